@@ -8,7 +8,11 @@
 
 namespace {
 
-std::string section_marker(const char *prefix, int number) { return "[" + std::string(prefix) + std::to_string(number) + "]"; }
+std::string section_marker(const char *prefix, int number) {
+    char marker[32];
+    std::snprintf(marker, sizeof marker, "[%s%d]", prefix, number);
+    return marker;
+}
 
 // A control id after "ID"; negative when no digits follow.
 int control_id_of(const std::string &key) {
