@@ -20,9 +20,9 @@ Counters sum_counters() {
     const SearchShared &s = search_shared();
     Counters c;
     for (int i = 0; i < s.threads; ++i) {
-        c.nodes += s.thread[i].nodes;
-        c.leaves += s.thread[i].leaves;
-        c.leaf_ply_sum += s.thread[i].leaf_ply_sum;
+        c.nodes += s.thread[i].nodes.get();
+        c.leaves += s.thread[i].leaves.get();
+        c.leaf_ply_sum += s.thread[i].leaf_ply_sum.get();
     }
     return c;
 }
@@ -34,8 +34,8 @@ double average_leaf_ply(const Counters &c) {
 void reset_leaf_counters() {
     SearchShared &s = search_shared();
     for (int i = 0; i < MAX_THREADS; ++i) {
-        s.thread[i].leaves = 0;
-        s.thread[i].leaf_ply_sum = 0;
+        s.thread[i].leaves.clear();
+        s.thread[i].leaf_ply_sum.clear();
     }
 }
 

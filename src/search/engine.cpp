@@ -15,6 +15,8 @@
 #include "platform/sync_event.h"
 #include "search/driver.h"
 #include "search/hash_table.h"
+#include "search/parallel.h"
+#include "egdb/egdb_driver.h"
 
 namespace {
 
@@ -72,7 +74,9 @@ void reset_search_counters() {
     SearchShared &s = search_shared();
     s.db_probes.store(0, std::memory_order_relaxed);
     for (ThreadRecord &t : s.thread) {
-        t.nodes = t.leaves = t.leaf_ply_sum = 0;
+        t.nodes.clear();
+        t.leaves.clear();
+        t.leaf_ply_sum.clear();
     }
     for (KillerMove &k : s.thread[0].killers) k = KillerMove{};
 }
@@ -107,8 +111,11 @@ int normal_driver(const Position &p, int side, char *text, int flags, Move *best
         max_depth = 1;
         *reliable = 0;
     }
-    s.threads = std::max(1, std::min(configured_threads.load(), 1));
+    s.threads = std::max(1, std::min(configured_threads.load(), created_threads()));
+    if (database_status().load() == DB_STATUS_INITIALISING && s.threads > 1) --s.threads;
+    wake_workers(s.threads);
     const DriverResult r = iterate(s.game_history.back(), moves, text, max_depth);
+    park_workers();
     *best = moves.moves[r.best_index];
     if (s.stop) s.stop->store(0, std::memory_order_relaxed);
     if (!(flags & GM_FAST)) log_printf("%s", r.log_line.c_str());
@@ -182,6 +189,7 @@ int getmove(const Position &p, int side, char *text, std::atomic<int> *stop, int
 }
 
 int engine_init() {
+    start_workers();
     if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
     if (load_program_weights() != 0) return 1;
     return 0;

@@ -4,6 +4,7 @@
 #include "egdb/egdb_driver.h"
 #include "eval/evaluate.h"
 #include "search/hash_table.h"
+#include "search/parallel.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ inline ThreadRecord &record(int thread) { return search_shared().thread[thread];
 
 inline int leaf(int thread, int ply, int score) {
     ThreadRecord &t = record(thread);
-    ++t.leaves;
-    t.leaf_ply_sum += static_cast<std::uint64_t>(ply);
+    t.leaves.add(1);
+    t.leaf_ply_sum.add(static_cast<std::uint64_t>(ply));
     return score;
 }
 
@@ -96,9 +97,9 @@ int ordering_value(const Position &p, const Move &m, int side, const KillerMove 
 bool node_stopped(int thread) {
     SearchShared &s = search_shared();
     ThreadRecord &t = record(thread);
-    ++t.nodes;
+    t.nodes.add(1);
     if (stop_requested(s)) return true;
-    if (thread == 0 && t.nodes % 2000 == 0 && s.iteration_depth.load(std::memory_order_relaxed) >= 5 &&
+    if (thread == 0 && t.nodes.get() % 2000 == 0 && s.iteration_depth.load(std::memory_order_relaxed) >= 5 &&
         elapsed_seconds() > s.limits.hard) {
         if (s.stop) s.stop->store(1, std::memory_order_relaxed);
         return true;
@@ -156,7 +157,7 @@ int database_draw_score(const Position &p, int side) {
 }
 
 int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thread) {
-    ++record(thread).nodes;
+    record(thread).nodes.add(1);
     if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
@@ -177,7 +178,7 @@ int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thr
 }
 
 int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread) {
-    ++record(thread).nodes;
+    record(thread).nodes.add(1);
     if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
@@ -298,7 +299,21 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
         }
         sort_moves(order + searched, values, rest);
         const bool reduce = depth >= 16 && !capture_node;
+        const int threads = search_shared().threads;
         while (searched < list.count && best < beta) {
+            if (threads > 1) {
+                if (cancelled(thread)) return 0;
+                if (split_allowed(threads, depth, list.count - searched)) {
+                    SplitRequest q{&node, &list, order, searched, ply, depth, prune, capture_node,
+                                   hash.protected_node, alpha, beta, best, best_index};
+                    if (offer_split(q, thread)) {
+                        best = q.best;
+                        best_index = q.best_move;
+                        searched = list.count;
+                        break;
+                    }
+                }
+            }
             const int index = order[searched];
             const int number = ++searched;  // 1 for the first move tried
             const Move &move = list.moves[index];
@@ -318,6 +333,7 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
         }
     }
 
+    if (search_shared().threads > 1 && cancelled(thread)) return 0;
     int result = best;
     if (loss_bound_set && result > loss_bound) result = loss_bound;
     if (result >= beta) result = beta + ((beta ^ result) & 1);

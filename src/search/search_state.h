@@ -52,11 +52,28 @@ struct KillerMove {
     std::uint8_t from = 0, to = 0;
 };
 
+// A counter written by one thread and read by others.
+struct Counter {
+    std::atomic<std::uint64_t> value{0};
+    void add(std::uint64_t n) { value.store(value.load(std::memory_order_relaxed) + n, std::memory_order_relaxed); }
+    std::uint64_t get() const { return value.load(std::memory_order_relaxed); }
+    void clear() { value.store(0, std::memory_order_relaxed); }
+};
+
+struct SplitPoint;
+
 struct ThreadRecord {
-    std::uint64_t nodes = 0;
-    std::uint64_t leaves = 0;
-    std::uint64_t leaf_ply_sum = 0;
+    Counter nodes;
+    Counter leaves;
+    Counter leaf_ply_sum;
     KillerMove killers[KILLER_PLIES];
+    // Parallel search.
+    std::atomic<SplitPoint *> current_split{nullptr};
+    std::atomic<int> splits_open{0};
+    std::atomic<std::uint8_t> cancelled{0};
+    std::atomic<std::uint8_t> idle{1};
+    std::atomic<std::uint8_t> work_assigned{0};
+    std::atomic<std::uint8_t> sleeping{0};
 };
 
 // Words shared by all search threads for one search.

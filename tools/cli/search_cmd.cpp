@@ -19,6 +19,7 @@ struct AnalyseOptions {
     double time = 5.0;
     int depth = 0;
     int hash = 64;
+    int threads = 1;
     std::string fen;
 };
 
@@ -27,6 +28,7 @@ void analyse(const AnalyseOptions &o) {
     int side = WHITE;
     if (!cli::read_position(o.fen, p, side)) return;
     if (!cli::start_engine(o.hash)) return;
+    engine_set_threads(o.threads);
     SearchShared &s = search_shared();
     s.depth_limit = o.depth;
     s.limits = limits_for(o.depth > 0 ? 1e9 : o.time, true);
@@ -75,10 +77,12 @@ const char *const BENCH_POSITIONS[] = {
 struct BenchOptions {
     int depth = 10;
     int hash = 64;
+    int threads = 1;
 };
 
 void bench(const BenchOptions &o) {
     if (!cli::start_engine(o.hash)) return;
+    engine_set_threads(o.threads);
     SearchShared &s = search_shared();
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;
@@ -97,7 +101,8 @@ void bench(const BenchOptions &o) {
         const auto start = std::chrono::steady_clock::now();
         getmove(p, side, text, nullptr, GM_ANALYSIS | GM_FAST, &best, &reliable);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::uint64_t nodes = s.thread[0].nodes;
+        std::uint64_t nodes = 0;
+        for (const ThreadRecord &t : s.thread) nodes += t.nodes.get();
         char notation[96];
         move_notation(p, best, side, notation);
         std::printf("%2d %-6s %12llu nodes %8.3f s\n", ++n, notation, static_cast<unsigned long long>(nodes), seconds);
@@ -115,6 +120,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *time = analyse_cmd->add_option("--time", a->time, "Seconds for the search")->check(CLI::PositiveNumber);
     analyse_cmd->add_option("--depth", a->depth, "Search to this depth instead")->check(CLI::Range(1, 60))->excludes(time);
     analyse_cmd->add_option("--hash", a->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
+    analyse_cmd->add_option("--threads", a->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));
     analyse_cmd->add_option("fen", a->fen, "Position as FEN")->required();
     analyse_cmd->callback([a] { analyse(*a); });
 
@@ -122,6 +128,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *bench_cmd = app.add_subcommand("bench", "Search a fixed set of positions to a fixed depth");
     bench_cmd->add_option("--depth", b->depth, "Depth of every search")->check(CLI::Range(1, 60));
     bench_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
+    bench_cmd->add_option("--threads", b->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));
     bench_cmd->callback([b] { bench(*b); });
 });
 
