@@ -44,7 +44,7 @@ std::string make_data_folder(const std::string &documents) {
     if (documents.empty()) return {};
     const std::string maker = documents + "/" + MAKER_NAME;
     const std::string data = maker + "/" + PROGRAM_NAME;
-    if (!make_folder(maker) || !make_folder(data)) return {};
+    if (!make_folder(documents) || !make_folder(maker) || !make_folder(data)) return {};
     return data + "/";
 }
 
