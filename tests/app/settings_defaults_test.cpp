@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/interface_font.h"
 #include "app/settings_check.h"
 #include "app/settings_defaults.h"
 #include "test_temp_env.h"
@@ -105,4 +106,24 @@ TEST(SettingsCheck, ValuesTheMenusOfferAreKept) {
     s2.language = 40131;
     check_settings2(s2);
     EXPECT_EQ(s2.language, 40117);
+}
+
+TEST(InterfaceFont, DescriptionFromTheFontFields) {
+    Settings s;
+    InterfaceFont font = interface_font(s, 96);
+    EXPECT_EQ(font.face, "MS Shell Dlg");
+    EXPECT_EQ(font.height, -12);  // 96 * 9 / 72
+    EXPECT_EQ(font.weight, 400);
+    EXPECT_FALSE(font.italic);
+    s.font_points = 10.0f;
+    s.font_bold = 1;
+    s.font_italic = 1;
+    font = interface_font(s, 96);
+    EXPECT_EQ(font.height, -13);  // 13.33 rounds to 13
+    EXPECT_EQ(font.weight, 700);
+    EXPECT_TRUE(font.italic);
+    s.font_points = 11.0f;
+    EXPECT_EQ(interface_font(s, 120).height, -18);  // 18.33
+    s.font_points = 7.5f;
+    EXPECT_EQ(interface_font(s, 96).height, -10);  // exactly 10
 }
