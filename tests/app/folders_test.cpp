@@ -137,6 +137,7 @@ Copy start_copy() {
         init_data_folder();
         const char n = static_cast<char>(app_folders().instance);
         (void)!::write(report[1], &n, 1);
+        ::alarm(30);  // never outlive a test that went wrong
         for (;;) ::pause();
     }
     ::close(report[1]);
@@ -147,8 +148,10 @@ Copy start_copy() {
 }
 
 void end_copy(Copy &copy) {
+    if (copy.pid <= 0) return;
     ::kill(copy.pid, SIGKILL);
     ::waitpid(copy.pid, nullptr, 0);
+    copy.pid = -1;
 }
 
 }  // namespace
