@@ -55,7 +55,7 @@ void set_instance_names(AppFolders &folders, int instance) {
     folders.suffix = suffix;
     folders.main_log_path = folders.data_folder + "Tarnwick" + folders.suffix + ".log";
     folders.egdb_log_path = folders.data_folder + "egdb" + folders.suffix + ".log";
-    folders.program_title = std::string(PROGRAM_NAME) + "" + folders.suffix + " " + VERSION_TEXT;
+    folders.program_title = std::string(PROGRAM_NAME) + folders.suffix + " " + VERSION_TEXT;
     folders.short_name = std::string(SHORT_PROGRAM_NAME) + folders.suffix + " " + VERSION_TEXT;
 }
 
