@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
+#include "eval/program_weights.h"
 #include "eval/weights.h"
 #include "platform/sync_event.h"
 #include "search/driver.h"
@@ -182,7 +183,7 @@ int getmove(const Position &p, int side, char *text, std::atomic<int> *stop, int
 
 int engine_init() {
     if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
-    if (load_weights() != 0) return 1;
+    if (load_program_weights() != 0) return 1;
     return 0;
 }
 

@@ -359,7 +359,7 @@ int root_search(const SearchNode &root, const MoveList &moves, int alpha, int be
 
     const bool captures = moves.count > 0 && moves_are_captures(root.position, moves.moves[0], root.side);
     int best = -WIN_SCORE - 1;
-    int best_move = order[0];
+    int best_move = moves.count > 0 ? order[0] : 0;
     int tried = 0;
     for (int k = 0; k < moves.count && best < beta; ++k) {
         const Move &move = moves.moves[order[k]];

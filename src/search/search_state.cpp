@@ -2,21 +2,7 @@
 
 #include <chrono>
 
-SearchShared &search_shared() {
-    static SearchShared shared;
-    return shared;
-}
-
-SearchNode make_child(const SearchNode &parent, const Move &move, bool captures) {
-    SearchNode child;
-    child.position = move;
-    child.side = parent.side ^ 1;
-    const Bitboard men_before = colour_set(parent.position, parent.side) & ~parent.position.kings;
-    const Bitboard men_after = colour_set(move, parent.side) & ~move.kings;
-    child.reversible = (captures || men_before != men_after) ? 0 : parent.reversible + 1;
-    child.parent = &parent;
-    return child;
-}
+SearchShared search_shared_state;
 
 SearchLimits limits_for(double t, bool analysis) {
     SearchLimits l;
@@ -57,10 +43,6 @@ void history_bad(int from_bit, int to_bit, int depth) {
     h.store(static_cast<std::int16_t>(v - 32 * n - n * v / 512), std::memory_order_relaxed);
 }
 
-MoveBits move_bits(const Position &before, const Move &m, int side) {
-    const Bitboard b = colour_set(before, side), a = colour_set(m, side);
-    return {lowest_bit(b & ~a), lowest_bit(a & ~b)};
-}
 
 bool is_promotion(const Position &before, const Move &m, int side) {
     return bit_count(colour_set(m, side) & m.kings) > bit_count(colour_set(before, side) & before.kings);

@@ -27,7 +27,16 @@ struct SearchNode {
 
 // The child of `parent` reached by `move`; `captures` tells whether the
 // parent's moves were captures.
-SearchNode make_child(const SearchNode &parent, const Move &move, bool captures);
+inline SearchNode make_child(const SearchNode &parent, const Move &move, bool captures) {
+    SearchNode child;
+    child.position = move;
+    child.side = parent.side ^ 1;
+    const Bitboard men_before = colour_set(parent.position, parent.side) & ~parent.position.kings;
+    const Bitboard men_after = colour_set(move, parent.side) & ~move.kings;
+    child.reversible = (captures || men_before != men_after) ? 0 : parent.reversible + 1;
+    child.parent = &parent;
+    return child;
+}
 
 // Time limits in seconds, set from the time per move before a search.
 struct SearchLimits {
@@ -71,7 +80,8 @@ struct SearchShared {
     std::function<void(const char *)> on_info;
 };
 
-SearchShared &search_shared();
+extern SearchShared search_shared_state;
+inline SearchShared &search_shared() { return search_shared_state; }
 
 // Milliseconds from a monotonic clock.
 std::int64_t now_ms();
@@ -91,5 +101,8 @@ void history_bad(int from_bit, int to_bit, int depth);
 struct MoveBits {
     int from, to;
 };
-MoveBits move_bits(const Position &before, const Move &m, int side);
+inline MoveBits move_bits(const Position &before, const Move &m, int side) {
+    const Bitboard b = colour_set(before, side), a = colour_set(m, side);
+    return {lowest_bit(b & ~a), lowest_bit(a & ~b)};
+}
 bool is_promotion(const Position &before, const Move &m, int side);
