@@ -44,7 +44,7 @@ std::string make_data_folder(const std::string &documents) {
     if (documents.empty()) return {};
     const std::string maker = documents + "/" + MAKER_NAME;
     const std::string data = maker + "/" + PROGRAM_NAME;
-    if (!make_folder(maker) || !make_folder(data)) return {};
+    if (!make_folder(documents) || !make_folder(maker) || !make_folder(data)) return {};
     return data + "/";
 }
 
@@ -55,7 +55,7 @@ void set_instance_names(AppFolders &folders, int instance) {
     folders.suffix = suffix;
     folders.main_log_path = folders.data_folder + "Tarnwick" + folders.suffix + ".log";
     folders.egdb_log_path = folders.data_folder + "egdb" + folders.suffix + ".log";
-    folders.program_title = std::string(PROGRAM_NAME) + "" + folders.suffix + " " + VERSION_TEXT;
+    folders.program_title = std::string(PROGRAM_NAME) + folders.suffix + " " + VERSION_TEXT;
     folders.short_name = std::string(SHORT_PROGRAM_NAME) + folders.suffix + " " + VERSION_TEXT;
 }
 

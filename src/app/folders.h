@@ -31,8 +31,9 @@ ProgramFolder program_folder_for(const std::string &program_file);
 // working folder.
 void init_program_folder();
 
-// "<documents>/Quillfen/Tarnwick International/", creating both folders when
-// missing; empty when `documents` is empty or a folder cannot be made.
+// "<documents>/Quillfen/Tarnwick International/", creating each of the three
+// folders when missing; empty when `documents` is empty or a folder cannot be
+// made (the logs then go to the working folder).
 std::string make_data_folder(const std::string &documents);
 
 // Fills the suffix, both log paths, the program title and the short name

@@ -33,10 +33,11 @@ TEST(FileLock, ProcessEndReleasesItsLockEvenWhenKilled) {
         FileLock lock = try_lock_file(path);
         const char state = lock.result == LockResult::LOCKED ? 'L' : 'F';
         (void)!::write(ready[1], &state, 1);
+        ::alarm(30);  // never outlive a test that went wrong
         for (;;) ::pause();
     }
     char state = 0;
-    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    EXPECT_EQ(::read(ready[0], &state, 1), 1);
     EXPECT_EQ(state, 'L');
     EXPECT_EQ(try_lock_file(path).result, LockResult::HELD_ELSEWHERE);
     ::kill(child, SIGKILL);
