@@ -6,6 +6,7 @@
 
 #include "board/fen.h"
 #include "eval/evaluate.h"
+#include "eval/weights.h"
 #include "eval_test_support.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "eval/evaluate.h"
 #include "eval/program_weights.h"
+#include "eval/weights.h"
 
 namespace {
 
