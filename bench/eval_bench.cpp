@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "board/movegen.h"
@@ -41,15 +44,23 @@ std::vector<Sample> middle_games(int count) {
     return samples;
 }
 
-void random_weights() {
+// Random weights, loaded through a file as the engine loads its own.
+void install_random_weights() {
+    static bool installed = false;
+    if (installed) return;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> value(-2000, 2000);
-    for (WeightPair &w : eval_weights) w = {static_cast<std::int16_t>(value(rng)), static_cast<std::int16_t>(value(rng))};
-    eval_weights[MEN_TERM] = {5000, 5000};
+    std::vector<WeightPair> pairs(WEIGHT_PAIRS);
+    for (WeightPair &w : pairs) w = {static_cast<std::int16_t>(value(rng)), static_cast<std::int16_t>(value(rng))};
+    pairs[MEN_TERM] = {5000, 5000};
+    const std::string file = (std::filesystem::temp_directory_path() / "tarnwick_bench_weights.bin").string();
+    installed = save_weights(file, pairs) == 0 && load_weights(file) == 0;
+    std::filesystem::remove(file);
+    if (!installed) std::fprintf(stderr, "cannot install the benchmark weights through %s\n", file.c_str());
 }
 
 void BM_Evaluate(benchmark::State &state) {
-    random_weights();
+    install_random_weights();
     std::vector<Sample> samples = middle_games(static_cast<int>(state.range(0)));
     const std::size_t mask = samples.size() - 1;
     std::size_t i = 0;
