@@ -1,6 +1,30 @@
 #include "eval/evaluate.h"
 
+#include "eval/weights.h"
+
 namespace {
+
+// The opening and endgame sums before blending, Black's point of view.
+struct PhaseSums {
+    long long opening;
+    long long endgame;
+};
+
+PhaseSums phase_sums(const EvalTerms &t) {
+    PhaseSums s{0, 0};
+    for (int r = 0; r < PATTERN_REGIONS; ++r) {
+        const WeightPair own = pattern_weight(r, t.black_index[r]);
+        const WeightPair other = pattern_weight(r, t.white_index[r]);
+        s.opening += own.opening - other.opening;
+        s.endgame += own.endgame - other.endgame;
+    }
+    for (int i = 0; i < TERM_COUNT; ++i) {
+        const WeightPair w = eval_weights[BALANCE_TERM + i];
+        s.opening += static_cast<long long>(t.term[i]) * w.opening;
+        s.endgame += static_cast<long long>(t.term[i]) * w.endgame;
+    }
+    return s;
+}
 
 long long divide_rounded(long long numerator, long long divisor) {
     const long long half = divisor / 2;

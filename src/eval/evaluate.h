@@ -6,7 +6,6 @@
 #include "board/position.h"
 #include "eval/eval_terms.h"
 #include "eval/piece_counts.h"
-#include "eval/weights.h"
 
 // Computes the static score, stores it in pc.cached_score and returns it.
 // `pc` must hold the counts of `p`; callers look at the cache first.
@@ -25,24 +24,3 @@ enum DatabaseValue : int {
 // Turns a database value into a score; values that do not settle the result
 // fall back on (and may bound) the static score.
 int evaluate_with_database(const Position &p, int side, int value, PieceCounts &pc);
-
-// The opening and endgame sums before blending, Black's point of view.
-struct PhaseSums {
-    long long opening;
-    long long endgame;
-};
-inline PhaseSums phase_sums(const EvalTerms &t) {
-    PhaseSums s{0, 0};
-    for (int r = 0; r < PATTERN_REGIONS; ++r) {
-        const WeightPair own = pattern_weight(r, t.black_index[r]);
-        const WeightPair other = pattern_weight(r, t.white_index[r]);
-        s.opening += own.opening - other.opening;
-        s.endgame += own.endgame - other.endgame;
-    }
-    for (int i = 0; i < TERM_COUNT; ++i) {
-        const WeightPair w = eval_weights[BALANCE_TERM + i];
-        s.opening += static_cast<long long>(t.term[i]) * w.opening;
-        s.endgame += static_cast<long long>(t.term[i]) * w.endgame;
-    }
-    return s;
-}

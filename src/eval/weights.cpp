@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <sys/mman.h>
+
 #include "app/log.h"
 #include "eval/patterns.h"
 
@@ -45,6 +47,21 @@ int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes
     }
     bytes.resize(WEIGHTS_FILE_SIZE);
     return 0;
+}
+
+// The patterns are looked up at random all over the array: ask for huge pages
+// on the part of it that is aligned to them, before its pages are first
+// touched, so that lookups rarely miss the address translation cache.
+void prefer_huge_pages() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<std::uintptr_t>(eval_weights);
+    const std::uintptr_t end = begin + sizeof eval_weights;
+    const std::uintptr_t first = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const std::uintptr_t last = end & ~(HUGE_PAGE - 1);
+    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -118,6 +135,7 @@ int load_weights(const std::string &path) {
                    men.opening, men.endgame);
         return 1;
     }
+    prefer_huge_pages();
     std::copy(pairs.begin(), pairs.end(), eval_weights);
     // The region tables are built at compile time; check them like every load.
     region_tables_self_check();

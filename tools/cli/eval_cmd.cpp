@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "eval/evaluate.h"
 #include "eval/program_weights.h"
+#include "eval/weights.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ void print_terms(const EvalTerms &t) {
 void run_eval(const std::string &fen) {
     Position p;
     int side = WHITE;
-    if (fen_to_position(fen, p, side) != 0) return cli::fail_input("invalid FEN: " + fen);
-    if (!is_legal_position(p)) return cli::fail_input("illegal position: " + fen);
+    if (fen_to_position(fen, p, side) != 0) return cli::fail_input("eval: cannot read FEN: " + fen);
+    if (!is_legal_position(p)) return cli::fail_input("eval: illegal position: " + fen);
     const std::string path = program_weights_path();
     if (load_weights(path) != 0) {
-        std::cerr << "cannot load the weights file " << path << '\n';
+        std::cerr << "eval: cannot load the weights file " << path << '\n';
         cli::exit_status() = 1;
         return;
     }

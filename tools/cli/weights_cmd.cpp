@@ -15,7 +15,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     init->add_option("file", *path, "file to write")->capture_default_str();
     init->callback([path] {
         if (save_weights(*path, baseline_weights()) != 0) {
-            std::cerr << "cannot write " << *path << '\n';
+            std::cerr << "weights init: cannot write " << *path << '\n';
             cli::exit_status() = 1;
             return;
         }
