@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "board/movegen.h"
@@ -141,6 +143,30 @@ TEST(PdnRecordWriter, FenElementLine) {
     const PdnGame more = only_game("19-23");
     g.elements.insert(g.elements.end(), more.elements.begin(), more.elements.end());
     EXPECT_EQ(game_record_text(g, 0), "1. 32-28\n/FEN \"B:W28:B19\"/\n   19-23\n*\n\n\n");
+}
+
+TEST(PdnRecordWriter, RecordsFileTruncatesOrAppends) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("pdn_records_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "out.pdn").string();
+    std::ofstream(path) << "old text that must go\n";
+    PdnGames games;
+    parse_pdn_text("[Event \"a\"] 32-28 * [Event \"b\"] 33-28 {x} *", games);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_TRUE(write_game_records_file(path, PDN_TRUNCATE | PDN_ALL_GAMES, games, 0));
+    EXPECT_TRUE(write_game_records_file(path, 0, games, 1));
+    EXPECT_TRUE(write_game_records_file(path, 0, games, 7));  // no such game: nothing added
+    EXPECT_FALSE(write_game_records_file((dir / "none" / "x.pdn").string(), 0, games, 0));
+    PdnGames back;
+    read_pdn_file(path, back);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(back.size(), 3u);
+    const char *events[] = {"a", "b", "b"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back[i].elements[0].text, events[i]);
+        EXPECT_EQ(replay_all(back[i]).states.size(), 2u);
+    }
 }
 
 }  // namespace
