@@ -237,6 +237,10 @@ int generate_non_captures(const Position &p, int colour, MoveList &list) {
 }
 
 int generate_captures(const Position &p, int colour, MoveList &list) {
+    if (!has_capture(p, colour)) {
+        list.count = 0;
+        return 0;
+    }
     return captures<false>(p, colour, list, nullptr);
 }
 

@@ -1,0 +1,250 @@
+#include "search/parallel.h"
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/sync_event.h"
+#include "search/search.h"
+
+namespace {
+
+SplitPoint split_points[MAX_THREADS][MAX_SPLITS_PER_THREAD];
+SpinLock split_lock;
+std::atomic<int> threads_in_use{1};
+std::atomic<std::uint64_t> splits_opened{0};
+int thread_count = 1;
+std::unique_ptr<SyncEvent> events[MAX_THREADS];
+std::vector<std::thread> workers;
+
+inline ThreadRecord &record(int t) { return search_shared().thread[t]; }
+
+bool available(int i, int owner) {
+    ThreadRecord &r = record(i);
+    if (i == owner || !r.idle.load(std::memory_order_acquire)) return false;
+    const int open = r.splits_open.load(std::memory_order_acquire);
+    if (open == 0 || threads_in_use.load(std::memory_order_relaxed) == 2) return true;
+    return split_points[i][open - 1].joined[owner].load(std::memory_order_acquire) != 0;
+}
+
+bool any_available(int owner) {
+    const int n = threads_in_use.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        if (available(i, owner)) return true;
+    return false;
+}
+
+// One thread's share of the moves at a split point.
+void search_split_point(SplitPoint &sp, int thread) {
+    const SearchNode &node = *sp.node;
+    while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(thread)) {
+        sp.lock.lock();
+        const int position = sp.next_move.load(std::memory_order_relaxed);
+        if (position >= sp.move_count) {
+            sp.lock.unlock();
+            break;
+        }
+        sp.next_move.store(position + 1, std::memory_order_relaxed);
+        const int alpha = sp.alpha.load(std::memory_order_relaxed);
+        sp.lock.unlock();
+
+        const int index = sp.order[position];
+        const Move &move = sp.moves->moves[index];
+        const int number = position + 1;
+        int r = 0;
+        if (sp.depth >= 16 && !sp.capture_node && !is_promotion(node.position, move, node.side)) {
+            if (sp.protected_node) r = number >= 5 ? 8 : 0;
+            else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
+        }
+        const SearchNode child = make_child(node, move, sp.capture_node);
+        int v = -node_search(child, sp.ply + 1, sp.depth - r - 8, -sp.beta, -alpha, sp.prune, thread);
+        if (cancelled(thread)) break;
+        if (r > 0 && v > alpha) v = -node_search(child, sp.ply + 1, sp.depth - 8, -sp.beta, -alpha, sp.prune, thread);
+
+        sp.lock.lock();
+        if (v > sp.best.load(std::memory_order_relaxed) && !cancelled(thread)) {
+            sp.best.store(v, std::memory_order_relaxed);
+            sp.best_move.store(index, std::memory_order_relaxed);
+            if (v > sp.alpha.load(std::memory_order_relaxed)) sp.alpha.store(v, std::memory_order_relaxed);
+            if (v >= sp.beta) {
+                for (int i = 0; i < MAX_THREADS; ++i)
+                    if (i != thread && (i == sp.owner || sp.joined[i].load(std::memory_order_relaxed)))
+                        record(i).cancelled.store(1, std::memory_order_release);
+                sp.stop.store(1, std::memory_order_release);
+            }
+        }
+        sp.lock.unlock();
+    }
+    sp.lock.lock();
+    if (thread == sp.owner && record(thread).cancelled.load(std::memory_order_acquire)) {
+        for (int i = 0; i < MAX_THREADS; ++i)
+            if (sp.joined[i].load(std::memory_order_relaxed)) record(i).cancelled.store(1, std::memory_order_release);
+    }
+    sp.joined[thread].store(0, std::memory_order_relaxed);
+    sp.workers.fetch_sub(1, std::memory_order_acq_rel);
+    sp.lock.unlock();
+}
+
+// Takes up assigned work: the worker loop's body, also run by a waiting owner.
+bool pick_up_work(int thread) {
+    ThreadRecord &r = record(thread);
+    if (!r.work_assigned.load(std::memory_order_acquire)) return false;
+    r.work_assigned.store(0, std::memory_order_relaxed);
+    SplitPoint *sp = r.current_split.load(std::memory_order_acquire);
+    search_split_point(*sp, thread);
+    r.idle.store(1, std::memory_order_release);
+    return true;
+}
+
+void worker_main(int thread) {
+    ThreadRecord &r = record(thread);
+    r.sleeping.store(1, std::memory_order_release);
+    for (;;) {
+        while (r.sleeping.load(std::memory_order_acquire)) events[thread]->wait();
+        pick_up_work(thread);
+    }
+}
+
+}  // namespace
+
+void start_workers() {
+    if (!workers.empty()) return;
+    unsigned n = std::thread::hardware_concurrency();
+    if (n < 1) n = 1;
+    if (n > MAX_THREADS) n = MAX_THREADS;
+    thread_count = static_cast<int>(n);
+    for (int t = 0; t < thread_count; ++t) {
+        record(t).splits_open.store(0);
+        events[t] = std::make_unique<SyncEvent>(false);
+    }
+    for (int t = 1; t < thread_count; ++t) {
+        ThreadRecord &r = record(t);
+        r.cancelled.store(0);
+        r.work_assigned.store(0);
+        r.sleeping.store(0);
+        r.idle.store(1);
+        workers.emplace_back(worker_main, t);
+        workers.back().detach();
+        while (!r.sleeping.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+}
+
+int created_threads() { return thread_count; }
+
+void wake_workers(int threads) {
+    threads_in_use.store(threads, std::memory_order_relaxed);
+    record(0).cancelled.store(0, std::memory_order_relaxed);
+    record(0).splits_open.store(0, std::memory_order_relaxed);
+    record(0).current_split.store(nullptr, std::memory_order_relaxed);
+    for (int t = 1; t < threads; ++t) {
+        ThreadRecord &r = record(t);
+        r.idle.store(1, std::memory_order_relaxed);
+        r.work_assigned.store(0, std::memory_order_relaxed);
+        r.cancelled.store(0, std::memory_order_relaxed);
+        r.sleeping.store(0, std::memory_order_release);
+        events[t]->set();
+    }
+}
+
+void park_workers() {
+    for (int t = 1; t < threads_in_use.load(std::memory_order_relaxed); ++t)
+        record(t).sleeping.store(1, std::memory_order_release);
+    threads_in_use.store(1, std::memory_order_relaxed);
+}
+
+bool all_workers_parked() {
+    for (int t = 1; t < thread_count; ++t) {
+        const ThreadRecord &r = record(t);
+        if (!r.sleeping.load(std::memory_order_acquire) || !r.idle.load(std::memory_order_acquire)) return false;
+    }
+    return true;
+}
+
+bool cancelled(int thread) {
+    ThreadRecord &r = record(thread);
+    if (r.cancelled.load(std::memory_order_acquire)) return true;
+    if (threads_in_use.load(std::memory_order_relaxed) <= 2) return false;
+    for (SplitPoint *sp = r.current_split.load(std::memory_order_acquire); sp; sp = sp->parent) {
+        if (sp->stop.load(std::memory_order_acquire)) {
+            r.cancelled.store(1, std::memory_order_release);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool split_allowed(int threads, int depth, int moves_left) { return threads > 1 && depth >= 32 && moves_left >= 2; }
+
+bool offer_split(SplitRequest &q, int thread) {
+    const SearchShared &s = search_shared();
+    if (!split_allowed(threads_in_use.load(std::memory_order_relaxed), q.depth, q.moves->count - q.next_move))
+        return false;
+    if (s.stop && s.stop->load(std::memory_order_relaxed)) return false;
+    if (!any_available(thread)) return false;
+    ThreadRecord &owner = record(thread);
+    split_lock.lock();
+    const int open = owner.splits_open.load(std::memory_order_relaxed);
+    if (open >= MAX_SPLITS_PER_THREAD || !any_available(thread)) {
+        split_lock.unlock();
+        return false;
+    }
+    SplitPoint &sp = split_points[thread][open];
+    sp.parent = owner.current_split.load(std::memory_order_relaxed);
+    sp.node = q.node;
+    sp.moves = q.moves;
+    sp.order = q.order;
+    sp.next_move.store(q.next_move, std::memory_order_relaxed);
+    sp.move_count = q.moves->count;
+    sp.ply = q.ply;
+    sp.depth = q.depth;
+    sp.prune = q.prune;
+    sp.capture_node = q.capture_node;
+    sp.protected_node = q.protected_node;
+    sp.alpha.store(q.alpha > q.best ? q.alpha : q.best, std::memory_order_relaxed);
+    sp.beta = q.beta;
+    sp.best.store(q.best, std::memory_order_relaxed);
+    sp.best_move.store(q.best_move, std::memory_order_relaxed);
+    sp.owner = thread;
+    for (auto &j : sp.joined) j.store(0, std::memory_order_relaxed);
+    sp.stop.store(0, std::memory_order_relaxed);
+    int helpers = 1;
+    const int n = threads_in_use.load(std::memory_order_relaxed);
+    std::vector<int> recruited;
+    for (int i = 0; i < n && helpers < THREADS_PER_SPLIT && helpers < q.moves->count - q.next_move; ++i) {
+        if (!available(i, thread)) continue;
+        record(i).current_split.store(&sp, std::memory_order_relaxed);
+        sp.joined[i].store(1, std::memory_order_relaxed);
+        for (int k = 0; k < 63; ++k) record(i).killers[k] = owner.killers[k];
+        recruited.push_back(i);
+        ++helpers;
+    }
+    sp.workers.store(helpers, std::memory_order_relaxed);
+    owner.splits_open.store(open + 1, std::memory_order_release);
+    owner.current_split.store(&sp, std::memory_order_release);
+    splits_opened.fetch_add(1, std::memory_order_relaxed);
+    recruited.push_back(thread);
+    for (int i : recruited) {
+        ThreadRecord &r = record(i);
+        r.cancelled.store(0, std::memory_order_relaxed);
+        r.idle.store(0, std::memory_order_relaxed);
+        r.work_assigned.store(1, std::memory_order_release);
+    }
+    split_lock.unlock();
+
+    // The owner works at its own split point first, then for the threads that
+    // joined it, until every thread has left.
+    while (sp.workers.load(std::memory_order_acquire) > 0) pick_up_work(thread);
+
+    split_lock.lock();
+    q.best = sp.best.load(std::memory_order_relaxed);
+    q.best_move = sp.best_move.load(std::memory_order_relaxed);
+    owner.splits_open.store(open, std::memory_order_release);
+    owner.cancelled.store(0, std::memory_order_relaxed);
+    owner.idle.store(0, std::memory_order_relaxed);
+    owner.current_split.store(sp.parent, std::memory_order_release);
+    split_lock.unlock();
+    return true;
+}
+
+std::uint64_t split_points_opened() { return splits_opened.load(std::memory_order_relaxed); }
+void clear_split_counter() { splits_opened.store(0, std::memory_order_relaxed); }

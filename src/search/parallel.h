@@ -1,0 +1,89 @@
+#pragma once
+// Parallel search by split points: a thread at a suitable interior node
+// offers the node's remaining moves to one idle thread, and both take moves
+// from the node's shared list until it is exhausted or a cutoff occurs.
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/move_list.h"
+#include "search/search_state.h"
+
+inline constexpr int MAX_SPLITS_PER_THREAD = 32;
+inline constexpr int THREADS_PER_SPLIT = 2;
+
+// A lock taken by spinning: test, then exchange.
+class SpinLock {
+public:
+    void lock() {
+        for (;;) {
+            while (word_.load(std::memory_order_relaxed)) {
+            }
+            if (!word_.exchange(1, std::memory_order_acquire)) return;
+        }
+    }
+    void unlock() { word_.store(0, std::memory_order_release); }
+
+private:
+    std::atomic<int> word_{0};
+};
+
+struct SplitPoint {
+    SplitPoint *parent = nullptr;
+    const SearchNode *node = nullptr;
+    const MoveList *moves = nullptr;
+    const int *order = nullptr;
+    std::atomic<int> next_move{0};
+    int move_count = 0;
+    int ply = 0;
+    int depth = 0;
+    bool prune = false;
+    bool capture_node = false;
+    bool protected_node = false;
+    std::atomic<int> alpha{0};
+    int beta = 0;
+    std::atomic<int> best{0};
+    std::atomic<int> best_move{0};
+    int owner = 0;
+    std::atomic<std::uint8_t> joined[MAX_THREADS];
+    SpinLock lock;
+    std::atomic<int> workers{0};
+    std::atomic<std::uint8_t> stop{0};
+};
+
+// The state of a node at the moment it offers its remaining moves.
+struct SplitRequest {
+    const SearchNode *node;
+    const MoveList *moves;
+    const int *order;  // the node's move order
+    int next_move;     // position in `order` of the next move to search
+    int ply, depth;
+    bool prune, capture_node, protected_node;
+    int alpha, beta;
+    int best, best_move;  // in and out
+};
+
+// Creates the worker threads once: as many as the machine's logical
+// processors, at most 16, thread 0 being the search thread itself.
+void start_workers();
+int created_threads();
+
+// Start and end of a search with `threads` threads in use.
+void wake_workers(int threads);
+void park_workers();
+// Waits until every worker is parked (for tests and shut-down).
+bool all_workers_parked();
+
+// Whether `thread` must abandon its work.
+bool cancelled(int thread);
+
+// Whether a node may offer its moves: several threads, depth, moves left.
+bool split_allowed(int threads, int depth, int moves_left);
+
+// Opens a split point for the node and searches its remaining moves with
+// another thread. Returns false (and does nothing) when no split happened.
+bool offer_split(SplitRequest &request, int thread);
+
+// Split points opened since the counter was last cleared.
+std::uint64_t split_points_opened();
+void clear_split_counter();

@@ -1,0 +1,145 @@
+#include "app/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include "app/languages.h"
+#include "app/settings_defaults.h"
+#include "platform/memory_info.h"
+#include "settings_test_records.h"
+#include "test_temp_env.h"
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        load_languages(env.root() + "/program/");  // no language files
+        app_settings() = Settings();
+        app_settings2() = Settings2();
+        set_current_language(ENGLISH_COMMAND);
+    }
+    std::string folder() const { return env.home() + "/.config/Quillfen/Tarnwick International/"; }
+
+    TempEnv env;
+};
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, FilesGoToTheConfigurationFolder) {
+    EXPECT_EQ(settings_folder(), folder());
+    TempEnv::set("XDG_CONFIG_HOME", env.root() + "/cfg");
+    EXPECT_EQ(settings_folder(), env.root() + "/cfg/Quillfen/Tarnwick International/");
+    ASSERT_TRUE(save_settings());
+    EXPECT_EQ(TempEnv::read_file(env.root() + "/cfg/Quillfen/Tarnwick International/settings").size(), SETTINGS_SIZE);
+    EXPECT_EQ(TempEnv::read_file(env.root() + "/cfg/Quillfen/Tarnwick International/settings2").size(), SETTINGS2_SIZE);
+}
+
+TEST_F(SettingsStoreTest, SaveAndLoadRestoreEveryField) {
+    std::filesystem::create_directories(env.root() + "/program/Languages");
+    TempEnv::write_file(env.root() + "/program/Languages/French.lng", "STRINGTABLE\n");
+    load_languages(env.root() + "/program/");
+    app_settings() = changed_settings();
+    app_settings2() = changed_settings2();
+    ASSERT_TRUE(save_settings());
+    app_settings() = Settings();
+    app_settings2() = Settings2();
+    load_settings();
+    EXPECT_TRUE(app_settings() == changed_settings());
+    EXPECT_TRUE(app_settings2() == changed_settings2());
+    EXPECT_EQ(current_language(), 40127);
+    EXPECT_FALSE(settings_were_defaulted());
+}
+
+TEST_F(SettingsStoreTest, AlteredSettingsGiveDefaultsWhileValidSettings2IsUsed) {
+    app_settings() = changed_settings();
+    app_settings2() = changed_settings2();
+    app_settings2().language = ENGLISH_COMMAND;
+    ASSERT_TRUE(save_settings());
+    std::string bytes = TempEnv::read_file(folder() + "settings");
+    bytes[300] = char(bytes[300] ^ 1);
+    TempEnv::write_file(folder() + "settings", bytes);
+    remembered_pdn_file() = "/home/u/games.pdn";
+
+    load_settings();
+    const Settings expected = machine_default_settings();
+    EXPECT_TRUE(app_settings() == expected);
+    const long long memory = physical_memory_mb();
+    ASSERT_GT(memory, 0);
+    EXPECT_EQ(app_settings().hash_mb, memory_sizing(memory).hash_mb);
+    EXPECT_EQ(app_settings().wld_cache_mb, memory_sizing(memory).cache_mb);
+    EXPECT_TRUE(settings_were_defaulted());
+    EXPECT_EQ(remembered_pdn_file(), "");
+    Settings2 expected2 = changed_settings2();
+    expected2.language = ENGLISH_COMMAND;
+    EXPECT_TRUE(app_settings2() == expected2);
+}
+
+TEST_F(SettingsStoreTest, MissingOrShortFilesGiveDefaults) {
+    load_settings();
+    EXPECT_TRUE(settings_were_defaulted());
+    EXPECT_TRUE(app_settings() == machine_default_settings());
+    EXPECT_TRUE(app_settings2() == Settings2());
+
+    app_settings() = changed_settings();
+    app_settings2() = changed_settings2();
+    ASSERT_TRUE(save_settings());
+    TempEnv::write_file(folder() + "settings2", TempEnv::read_file(folder() + "settings2").substr(0, 200));
+    load_settings();
+    EXPECT_FALSE(settings_were_defaulted());
+    EXPECT_EQ(app_settings().hash_mb, 512);
+    EXPECT_TRUE(app_settings2() == Settings2());
+}
+
+TEST_F(SettingsStoreTest, StoredLanguageWithoutItsFileBecomesEnglish) {
+    app_settings2().language = 40126;  // Dutch, whose file is missing
+    ASSERT_TRUE(save_settings());
+    load_settings();
+    EXPECT_EQ(app_settings2().language, ENGLISH_COMMAND);
+    EXPECT_EQ(current_language(), ENGLISH_COMMAND);
+}
+
+TEST_F(SettingsStoreTest, OutOfRangeStoredValuesAreReplacedOnLoad) {
+    app_settings().search_threads = 500;
+    app_settings().book_mode = 9;
+    app_settings().clock_moves = 33;
+    ASSERT_TRUE(save_settings());
+    load_settings();
+    EXPECT_EQ(app_settings().search_threads, 1);
+    EXPECT_EQ(app_settings().book_mode, 3);
+    EXPECT_EQ(app_settings().clock_moves, 33);
+    EXPECT_FALSE(settings_were_defaulted());
+}
+
+TEST_F(SettingsStoreTest, FailedSaveLeavesTheStoredRecordsAlone) {
+    app_settings() = changed_settings();
+    ASSERT_TRUE(save_settings());
+    // "settings2" cannot be replaced while a non-empty folder has its name.
+    std::filesystem::remove(folder() + "settings2");
+    TempEnv::write_file(folder() + "settings2/blocker", "x");
+    app_settings().hash_mb = 16;
+    EXPECT_FALSE(save_settings());
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(folder())) ++entries;
+    EXPECT_EQ(entries, 2) << "no temporary files left behind";
+    Settings read;
+    ASSERT_TRUE(decode_settings(TempEnv::read_file(folder() + "settings"), read));
+    EXPECT_EQ(read.hash_mb, 16);  // the first record was replaced whole
+    EXPECT_EQ(TempEnv::read_file(folder() + "settings2/blocker"), "x");
+
+    // Without any configuration folder nothing is written and nothing breaks.
+    TempEnv::unset("HOME");
+    EXPECT_EQ(settings_folder(), "");
+    EXPECT_FALSE(save_settings());
+    load_settings();
+    EXPECT_TRUE(settings_were_defaulted());
+}
+
+TEST_F(SettingsStoreTest, ResetReplacesSettingsButKeepsSettings2) {
+    app_settings() = changed_settings();
+    app_settings2() = changed_settings2();
+    settings_were_defaulted() = false;
+    default_settings();
+    EXPECT_TRUE(app_settings() == machine_default_settings());
+    EXPECT_TRUE(app_settings2() == changed_settings2());
+    EXPECT_TRUE(settings_were_defaulted());
+}
