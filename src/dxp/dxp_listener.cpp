@@ -125,6 +125,7 @@ void dxp_listener_wake(DxpListener &l) {
 }
 
 void dxp_wait_for_connection(DxpListener &l) {
+    if (dxp_connected(l.connection)) return;  // one connection at a time
     l.connection.state = DXP_STATE_LISTENING;
     dxp_listener_wake(l);
 }

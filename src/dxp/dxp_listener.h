@@ -52,7 +52,8 @@ void dxp_listener_stop(DxpListener &listener);
 // Wakes the thread to look at the state.
 void dxp_listener_wake(DxpListener &listener);
 
-// "Wait for DXP connection": state listening, wake the listener.
+// "Wait for DXP connection": state listening, wake the listener (nothing
+// while a connection is open).
 void dxp_wait_for_connection(DxpListener &listener);
 // "Terminate connection": close the connection and end any listening; state none.
 void dxp_terminate(DxpListener &listener);

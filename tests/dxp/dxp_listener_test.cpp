@@ -29,7 +29,10 @@ protected:
         listener.hooks.connected = [this] { ++connected_calls; };
         dxp_listener_start(listener);
     }
-    void TearDown() override { socket_close(peer); }
+    void TearDown() override {
+        dxp_close(connection);  // no event may reach the listener once it is gone
+        socket_close(peer);
+    }
 
     // Connects a raw peer to the listening socket.
     void connect_peer() {
