@@ -5,6 +5,7 @@
 #include <string>
 
 struct AppFolders {
+    std::string program_file;    // full path of the program's own file
     std::string program_folder;  // with a trailing separator
     std::string data_folder;     // with a trailing separator; empty: the working folder
     int instance = 0;
@@ -17,3 +18,27 @@ struct AppFolders {
 
 const AppFolders &app_folders();
 AppFolders &mutable_app_folders();
+
+struct ProgramFolder {
+    std::string folder;           // "./" for a development build
+    bool change_working_folder;   // false for a development build
+};
+// The program folder for the program file's path: its folder, or "./" when
+// that folder path contains "Release" or "Debug".
+ProgramFolder program_folder_for(const std::string &program_file);
+
+// Sets the program folder and, outside development builds, makes it the
+// working folder.
+void init_program_folder();
+
+// "<documents>/Quillfen/Tarnwick International/", creating both folders when
+// missing; empty when `documents` is empty or a folder cannot be made.
+std::string make_data_folder(const std::string &documents);
+
+// Fills the suffix, both log paths, the program title and the short name
+// from the data folder and the instance number.
+void set_instance_names(AppFolders &folders, int instance);
+
+// Data folder, instance number (held until the process ends), log paths and
+// titles. Calling it again gives up the number held before.
+void init_data_folder();

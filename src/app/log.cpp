@@ -34,7 +34,10 @@ void egdb_log(const char *text) {
 }
 
 void log_position(const Position &p, int side) {
-    std::string line = "[FEN \"" + position_to_fen(p, side) + "\"]\n\n";
+    char tag[256 + 2];
+    const int length = fen_tag(p, side, "", tag);
+    std::string line(tag, static_cast<std::size_t>(length > 0 ? length : 0));
+    line += "\n\n";
     append_text(app_folders().main_log_path, line.c_str());
 }
 

@@ -8,9 +8,14 @@
 inline constexpr int MAX_MOVES = 128;
 inline constexpr int MAX_PATH = 20;  // entry 0 and up to 19 jumps
 
+// The entries are left uninitialised on construction: a list lives on the
+// search's stack at every node, and generators write before anyone reads.
 struct MoveList {
     std::int32_t count = 0;
-    Move moves[MAX_MOVES];
+    union {
+        Move moves[MAX_MOVES];
+    };
+    MoveList() {}
 };
 
 // The path of one capture: path[0] is the position before the move, path[k]
@@ -24,7 +29,10 @@ struct MoveDescription {
 // Parallel to a MoveList. When the list holds non-captures only the first
 // entry's captured_count is set (to 0); readers test it first.
 struct MoveDescriptions {
-    MoveDescription entries[MAX_MOVES];
+    union {
+        MoveDescription entries[MAX_MOVES];
+    };
+    MoveDescriptions() {}
     MoveDescription &operator[](int i) { return entries[i]; }
     const MoveDescription &operator[](int i) const { return entries[i]; }
 };

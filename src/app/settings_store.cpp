@@ -1,0 +1,90 @@
+#include "app/settings_store.h"
+
+#include "app/folders.h"
+#include "app/languages.h"
+#include "app/settings_check.h"
+#include "app/settings_defaults.h"
+#include "app/version.h"
+#include "platform/file_system.h"
+#include "platform/memory_info.h"
+#include "platform/program_file.h"
+#include "platform/user_folders.h"
+
+Settings &app_settings() {
+    static Settings settings;
+    return settings;
+}
+
+Settings2 &app_settings2() {
+    static Settings2 settings;
+    return settings;
+}
+
+bool &settings_were_defaulted() {
+    static bool defaulted = false;
+    return defaulted;
+}
+
+std::string &remembered_pdn_file() {
+    static std::string name;
+    return name;
+}
+
+std::string settings_folder() {
+    const std::string config = config_home();
+    if (config.empty()) return {};
+    return config + "/" + MAKER_NAME + "/" + PROGRAM_NAME + "/";
+}
+
+Settings machine_default_settings() {
+    std::string program_file = app_folders().program_file;
+    if (program_file.empty()) program_file = program_file_path();
+    return make_default_settings(folder_of(program_file), physical_memory_mb());
+}
+
+void default_settings() {
+    remembered_pdn_file().clear();
+    settings_were_defaulted() = true;
+    app_settings() = machine_default_settings();
+}
+
+void load_settings_from(const std::string &folder) {
+    std::string bytes;
+    Settings settings;
+    if (!folder.empty() && read_whole_file(folder + "settings", bytes) && decode_settings(bytes, settings)) {
+        check_settings(settings, machine_default_settings());
+        app_settings() = settings;
+        settings_were_defaulted() = false;
+    } else {
+        default_settings();
+    }
+    Settings2 settings2;
+    if (folder.empty() || !read_whole_file(folder + "settings2", bytes) || !decode_settings2(bytes, settings2))
+        settings2 = Settings2();
+    check_settings2(settings2);
+    app_settings2() = settings2;
+    if (!language_available(settings2.language)) settings2.language = ENGLISH_COMMAND;
+    set_current_language(settings2.language);
+}
+
+void load_settings() { load_settings_from(settings_folder()); }
+
+namespace {
+
+// Creates each missing folder of an absolute path ending in '/'.
+bool make_folders(const std::string &folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        if (!make_folder(folder.substr(0, slash))) return false;
+    return true;
+}
+
+}  // namespace
+
+bool save_settings_to(const std::string &folder) {
+    if (folder.empty() || !make_folders(folder)) return false;
+    const bool first = replace_file_atomically(folder + "settings", encode_settings(app_settings()));
+    const bool second = replace_file_atomically(folder + "settings2", encode_settings2(app_settings2()));
+    return first && second;
+}
+
+bool save_settings() { return save_settings_to(settings_folder()); }

@@ -1,0 +1,125 @@
+#include "eval/weights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/log.h"
+#include "eval/patterns.h"
+
+WeightPair eval_weights[WEIGHT_PAIRS];
+
+namespace {
+
+// Integer division rounding halves away from zero.
+long long divide_rounded(long long numerator, long long divisor) {
+    const long long half = divisor / 2;
+    return numerator >= 0 ? (numerator + half) / divisor : -((-numerator + half) / divisor);
+}
+
+std::int16_t scaled(std::int16_t value, double scale) {
+    // A small divisor can push a value beyond 16 bits; keep it at the limit
+    // instead of wrapping it round to the other sign.
+    const double v = std::round(value * scale);
+    const double lo = std::numeric_limits<std::int16_t>::min();
+    const double hi = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(std::clamp(v, lo, hi));
+}
+
+// Reads the whole file; returns 1 (logged) when it cannot be opened or its
+// size is not that of a weights file.
+int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        log_printf("Cannot open %s for reading\n", path.c_str());
+        return 1;
+    }
+    bytes.assign(WEIGHTS_FILE_SIZE + 1, 0);
+    long size = static_cast<long>(std::fread(bytes.data(), 1, bytes.size(), f));
+    if (size > WEIGHTS_FILE_SIZE && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fclose(f);
+    if (size != WEIGHTS_FILE_SIZE) {
+        log_printf("Weights file %s has %ld bytes, expected %ld\n", path.c_str(), size, WEIGHTS_FILE_SIZE);
+        return 1;
+    }
+    bytes.resize(WEIGHTS_FILE_SIZE);
+    return 0;
+}
+
+}  // namespace
+
+int men_divisor(WeightPair men) {
+    const long long a = men.opening, b = men.endgame;
+    return static_cast<int>(divide_rounded((a - b) * 47 + b * 80, 4000));
+}
+
+int normalise_weights(std::vector<WeightPair> &pairs) {
+    const int d = men_divisor(pairs[MEN_TERM]);
+    if (d == 0) return 1;
+    const double scale = 100.0 / d;
+    for (WeightPair &w : pairs) {
+        w.opening = scaled(w.opening, scale);
+        w.endgame = scaled(w.endgame, scale);
+    }
+    return 0;
+}
+
+std::vector<unsigned char> weights_to_bytes(const std::vector<WeightPair> &pairs) {
+    std::vector<unsigned char> bytes(pairs.size() * 4);
+    unsigned char *out = bytes.data();
+    for (const WeightPair &w : pairs) {
+        for (std::int16_t v : {w.opening, w.endgame}) {
+            const auto u = static_cast<std::uint16_t>(v);
+            *out++ = static_cast<unsigned char>(u & 0xFF);
+            *out++ = static_cast<unsigned char>(u >> 8);
+        }
+    }
+    return bytes;
+}
+
+std::vector<WeightPair> weights_from_bytes(const std::vector<unsigned char> &bytes) {
+    std::vector<WeightPair> pairs(bytes.size() / 4);
+    const unsigned char *in = bytes.data();
+    auto next = [&in] {
+        const auto u = static_cast<std::uint16_t>(in[0] | in[1] << 8);
+        in += 2;
+        return static_cast<std::int16_t>(u);
+    };
+    for (WeightPair &w : pairs) {
+        w.opening = next();
+        w.endgame = next();
+    }
+    return pairs;
+}
+
+int save_weights(const std::string &path, const std::vector<WeightPair> &pairs) {
+    const std::vector<unsigned char> bytes = weights_to_bytes(pairs);
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return 1;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed ? 0 : 1;
+}
+
+int load_weights() {
+    char name[256];
+    std::snprintf(name, sizeof name, "%s%s", "", WEIGHTS_FILE_NAME);
+    return load_weights(name);
+}
+
+int load_weights(const std::string &path) {
+    std::vector<unsigned char> bytes;
+    if (read_weights_file(path, bytes) != 0) return 1;
+    std::vector<WeightPair> pairs = weights_from_bytes(bytes);
+    if (normalise_weights(pairs) != 0) {
+        const WeightPair men = pairs[MEN_TERM];
+        log_printf("Weights file %s: the men weights %d and %d blend to 0, cannot normalise\n", path.c_str(),
+                   men.opening, men.endgame);
+        return 1;
+    }
+    std::copy(pairs.begin(), pairs.end(), eval_weights);
+    // The region tables are built at compile time; check them like every load.
+    region_tables_self_check();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#include "platform/program_file.h"
+
+#include <climits>
+#include <unistd.h>
+
+std::string program_file_path() {
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (n <= 0) return {};
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::string folder_of(const std::string &path) {
+    const auto cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}

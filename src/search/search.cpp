@@ -1,0 +1,392 @@
+#include "search/search.h"
+
+#include "board/movegen.h"
+#include "egdb/egdb_driver.h"
+#include "eval/evaluate.h"
+#include "search/hash_table.h"
+
+namespace {
+
+inline ThreadRecord &record(int thread) { return search_shared().thread[thread]; }
+
+inline int leaf(int thread, int ply, int score) {
+    ThreadRecord &t = record(thread);
+    ++t.leaves;
+    t.leaf_ply_sum += static_cast<std::uint64_t>(ply);
+    return score;
+}
+
+inline int static_score(const SearchNode &n, PieceCounts &pc) {
+    if (pc.cached_score != NO_SCORE) return pc.cached_score;
+    return evaluate(n.position, n.side, pc);
+}
+
+inline bool no_pieces(const SearchNode &n) { return colour_set(n.position, n.side) == 0; }
+
+bool repeats(const SearchNode &n) {
+    if (n.reversible < 4) return false;
+    const SearchNode *q = &n;
+    for (int distance = 1; distance <= n.reversible; ++distance) {
+        q = q->parent;
+        if (!q) return false;
+        if (distance >= 4 && distance % 2 == 0 && q->position.black == n.position.black &&
+            q->position.white == n.position.white)
+            return true;
+    }
+    return false;
+}
+
+// Database context of one node.
+struct DatabaseView {
+    bool in_range = false;
+    bool allowed = false;  // the trust rule of the compressed kind
+};
+
+DatabaseView database_view(const SearchNode &n, const PieceCounts &pc) {
+    const WldDescriptor &db = wld_descriptor();
+    DatabaseView v;
+    v.in_range = in_wld_range(db, pc.total, pc.larger);
+    if (!v.in_range) return v;
+    const bool risky = db.idx1_flag && pc.total > 6 && pc.kings[BLACK] + pc.kings[WHITE] > 1;
+    v.allowed = !risky || !has_capture(n.position, n.side ^ 1);
+    return v;
+}
+
+int database_lookup(const SearchNode &n, bool conditional) {
+    const WldDescriptor &db = wld_descriptor();
+    search_shared().db_probes.fetch_add(1, std::memory_order_relaxed);
+    return db.handle->lookup(db.handle, n.position, n.side, conditional ? 1 : 0);
+}
+
+// Score of a database lookup at a horizon or capture node; values that do
+// not settle the result fall back on the static score.
+int database_score(const SearchNode &n, PieceCounts &pc) {
+    const int value = database_lookup(n, true);
+    return evaluate_with_database(n.position, n.side, value, pc);
+}
+
+inline bool moves_are_captures(const Position &before, const Move &m, int side) {
+    return bit_count(colour_set(m, side ^ 1)) < bit_count(colour_set(before, side ^ 1));
+}
+
+// Insertion sort of move indices by descending value; equal values keep
+// their generation order.
+void sort_moves(int *order, int *values, int count) {
+    for (int i = 1; i < count; ++i) {
+        const int v = values[i], o = order[i];
+        int j = i - 1;
+        while (j >= 0 && values[j] < v) {
+            values[j + 1] = values[j];
+            order[j + 1] = order[j];
+            --j;
+        }
+        values[j + 1] = v;
+        order[j + 1] = o;
+    }
+}
+
+int ordering_value(const Position &p, const Move &m, int side, const KillerMove &killer) {
+    const MoveBits b = move_bits(p, m, side);
+    int v = search_shared().history[b.from][b.to].load(std::memory_order_relaxed);
+    if (b.from == killer.from && b.to == killer.to) v += 250;
+    return v;
+}
+
+// Stop test at the top of a node; thread 0 also watches the hard limit.
+bool node_stopped(int thread) {
+    SearchShared &s = search_shared();
+    ThreadRecord &t = record(thread);
+    ++t.nodes;
+    if (stop_requested(s)) return true;
+    if (thread == 0 && t.nodes % 2000 == 0 && s.iteration_depth.load(std::memory_order_relaxed) >= 5 &&
+        elapsed_seconds() > s.limits.hard) {
+        if (s.stop) s.stop->store(1, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
+void raise_selective_depth(int ply) {
+    std::atomic<int> &sel = search_shared().selective_depth;
+    int current = sel.load(std::memory_order_relaxed);
+    while (ply > current && !sel.compare_exchange_weak(current, ply, std::memory_order_relaxed)) {
+    }
+}
+
+struct HashInfo {
+    int move = -1;
+    bool protected_node = false;
+    bool deepen = false;  // a lower bound at or above beta from a shallower search
+    bool cutoff = false;
+    int score = 0;
+};
+
+HashInfo probe_for_node(const HashKey &key, int depth, int alpha, int beta) {
+    HashInfo info;
+    HashEntry e;
+    if (!probe_hash(key, e)) return info;
+    info.move = entry_move(e.data);
+    const int score = entry_score(e.data);
+    const int bound = entry_bound(e.data);
+    if (entry_depth(e.data) + 1 >= depth + 1) {
+        if (bound == BOUND_EXACT || (bound == BOUND_UPPER && score <= alpha) ||
+            (bound == BOUND_LOWER && score >= beta)) {
+            info.cutoff = true;
+            info.score = score;
+            return info;
+        }
+    }
+    info.protected_node = entry_protected(e.data) && e.age == hash_table().age;
+    info.deepen = info.protected_node || (bound == BOUND_LOWER && score >= beta);
+    return info;
+}
+
+}  // namespace
+
+int database_draw_score(const Position &p, int side) {
+    const Bitboard bk = p.black & p.kings, wk = p.white & p.kings;
+    const int b = 3 * (bit_count(bk) - bit_count(wk)) + (bit_count(p.black & ~p.kings) - bit_count(p.white & ~p.kings));
+    int v;
+    if (b == 0) v = 1;
+    else if (b >= 4) v = 5;
+    else if (b > 0) v = 3;
+    else if (b <= -4) v = -5;
+    else v = -3;
+    return side == WHITE ? -v : v;
+}
+
+int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thread) {
+    ++record(thread).nodes;
+    if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
+    PieceCounts pc;
+    fill_piece_counts(node.position, pc);
+    if (ply >= MAX_SEARCH_PLY) return leaf(thread, ply, static_score(node, pc));
+    MoveList list;
+    if (generate_captures(node.position, node.side, list) == 0) {
+        const DatabaseView db = database_view(node, pc);
+        if (db.in_range && db.allowed) return leaf(thread, ply, database_score(node, pc));
+        return leaf(thread, ply, static_score(node, pc));
+    }
+    int best = -WIN_SCORE;
+    for (int i = 0; i < list.count && best < beta; ++i) {
+        const SearchNode child = make_child(node, list.moves[i], true);
+        const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
+        if (v > best) best = v;
+    }
+    return best;
+}
+
+int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread) {
+    ++record(thread).nodes;
+    if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
+    PieceCounts pc;
+    fill_piece_counts(node.position, pc);
+    if (ply >= MAX_SEARCH_PLY) return leaf(thread, ply, static_score(node, pc));
+    MoveList list;
+    if (generate_captures(node.position, node.side, list) > 0) {
+        int best = -WIN_SCORE;
+        for (int i = 0; i < list.count && best < beta; ++i) {
+            const SearchNode child = make_child(node, list.moves[i], true);
+            const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
+            if (v > best) best = v;
+        }
+        return best;
+    }
+    const DatabaseView db = database_view(node, pc);
+    if (!has_capture(node.position, node.side ^ 1)) {
+        if (db.in_range) return leaf(thread, ply, database_score(node, pc));
+        const int s = static_score(node, pc);
+        if (pc.total >= 12 && pc.kings[BLACK] + pc.kings[WHITE] == 0 && alpha - 40 < s && s < beta) {
+            int best = s;
+            generate_non_captures(node.position, node.side, list);
+            for (int i = 0; i < list.count && best < beta; ++i) {
+                if (!has_capture(list.moves[i], node.side ^ 1)) continue;
+                const SearchNode child = make_child(node, list.moves[i], false);
+                const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
+                if (v > best) best = v;
+            }
+            return leaf(thread, ply, best);
+        }
+        return leaf(thread, ply, s);
+    }
+    if (db.in_range && db.allowed) return leaf(thread, ply, database_score(node, pc));
+    if (depth < -7) return leaf(thread, ply, static_score(node, pc));
+    return node_search(node, ply, 8, alpha, beta, false, thread);
+}
+
+int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread) {
+    if (node_stopped(thread)) return 0;
+    raise_selective_depth(ply);
+    if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
+    if (repeats(node)) return leaf(thread, ply, REPETITION_SCORE);
+    if (depth < 1) return horizon_search(node, ply, depth, alpha, beta, thread);
+
+    const int entry_depth_value = depth;
+    const HashKey key = hash_key(node.position, node.side);
+    HashInfo hash = probe_for_node(key, depth, alpha, beta);
+    if (hash.cutoff) return hash.score;
+    if (hash.deepen) depth += 2;
+
+    PieceCounts pc;
+    fill_piece_counts(node.position, pc);
+    const bool capture_node = has_capture(node.position, node.side);
+    const DatabaseView db = database_view(node, pc);
+    bool loss_bound_set = false;
+    int loss_bound = 0;
+    if (!capture_node && db.in_range && db.allowed) {
+        const int limit = search_shared().probe_depth_limit;
+        const int value = database_lookup(node, depth <= 8 * limit && !hash.protected_node);
+        if (value == WLD_DRAW) return leaf(thread, ply, database_draw_score(node.position, node.side));
+        if (value == WLD_WIN) {
+            const int win = evaluate_with_database(node.position, node.side, WLD_WIN, pc);
+            if (win >= beta) return leaf(thread, ply, win);
+        } else if (value == WLD_LOSS) {
+            loss_bound = evaluate_with_database(node.position, node.side, WLD_LOSS, pc);
+            if (loss_bound <= alpha) return leaf(thread, ply, loss_bound);
+            loss_bound_set = true;
+        }
+    }
+
+    if (prune && depth >= 24 && !db.in_range && !hash.protected_node) {
+        const int m = (7 * depth) / 8;
+        const int t1 = beta + 5 + m / 3;
+        if (horizon_search(node, ply, -8, t1 - 1, t1, thread) >= t1) {
+            const int v = node_search(node, ply, (40 * depth) / 100, beta + m - 1, beta + m, false, thread);
+            if (v >= beta + m) {
+                const int r = v - m + 1;
+                return r - (r & 1);
+            }
+        }
+    }
+
+    MoveList list;
+    if (capture_node) generate_captures(node.position, node.side, list);
+    else generate_non_captures(node.position, node.side, list);
+    if (list.count == 0) return leaf(thread, ply, ply - WIN_SCORE);
+
+    int best = -WIN_SCORE - 1;
+    int best_index = 0;
+    int order[MAX_MOVES];
+    int searched = 0;  // entries of `order` tried so far
+
+    if (list.count == 1) {
+        const SearchNode child = make_child(node, list.moves[0], capture_node);
+        best = -node_search(child, ply + 1, prune ? depth - 4 : depth, -beta, -alpha, prune, thread);
+        order[searched++] = 0;
+    } else {
+        if ((hash.move < 0 || hash.move >= list.count) && depth >= 48) {
+            node_search(node, ply, (depth - 16) / 2, alpha, beta, prune, thread);
+            HashEntry e;
+            if (probe_hash(key, e)) hash.move = entry_move(e.data);
+        }
+        int first = -1;
+        if (hash.move >= 0 && hash.move < list.count) {
+            first = hash.move;
+            const SearchNode child = make_child(node, list.moves[first], capture_node);
+            best = -node_search(child, ply + 1, depth - 8, -beta, -alpha, prune, thread);
+            best_index = first;
+            order[searched++] = first;
+        }
+        int values[MAX_MOVES];
+        int rest = 0;
+        const KillerMove killer = record(thread).killers[ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
+        for (int i = 0; i < list.count; ++i) {
+            if (i == first) continue;
+            order[searched + rest] = i;
+            values[rest] = ordering_value(node.position, list.moves[i], node.side, killer);
+            ++rest;
+        }
+        sort_moves(order + searched, values, rest);
+        const bool reduce = depth >= 16 && !capture_node;
+        while (searched < list.count && best < beta) {
+            const int index = order[searched];
+            const int number = ++searched;  // 1 for the first move tried
+            const Move &move = list.moves[index];
+            int r = 0;
+            if (reduce && !is_promotion(node.position, move, node.side)) {
+                if (hash.protected_node) r = number >= 5 ? 8 : 0;
+                else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
+            }
+            const SearchNode child = make_child(node, move, capture_node);
+            const int floor = alpha > best ? alpha : best;
+            int v = -node_search(child, ply + 1, depth - r - 8, -beta, -floor, prune, thread);
+            if (r > 0 && v > floor) v = -node_search(child, ply + 1, depth - 8, -beta, -floor, prune, thread);
+            if (v > best) {
+                best = v;
+                best_index = index;
+            }
+        }
+    }
+
+    int result = best;
+    if (loss_bound_set && result > loss_bound) result = loss_bound;
+    if (result >= beta) result = beta + ((beta ^ result) & 1);
+
+    const int bound = result >= beta ? BOUND_LOWER : (result <= alpha ? BOUND_UPPER : BOUND_EXACT);
+    store_hash(key, result, entry_depth_value, best_index, bound);
+
+    if (best >= beta && list.count > 1 && depth >= 8) {
+        for (int k = 0; k < searched; ++k) {
+            const MoveBits b = move_bits(node.position, list.moves[order[k]], node.side);
+            if (order[k] == best_index) {
+                history_good(b.from, b.to, depth);
+                if (!capture_node && ply < KILLER_PLIES)
+                    record(thread).killers[ply] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
+                break;
+            }
+            history_bad(b.from, b.to, depth);
+        }
+    }
+    return result;
+}
+
+int root_search(const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
+    SearchShared &s = search_shared();
+    const int depth = 8 * s.iteration_depth.load(std::memory_order_relaxed);
+    if (root.side == WHITE) {
+        const int a = alpha;
+        alpha = -beta;
+        beta = -a;
+    }
+    int order[MAX_MOVES], values[MAX_MOVES];
+    const KillerMove killer = s.thread[0].killers[0];
+    for (int i = 0; i < moves.count; ++i) {
+        order[i] = i;
+        values[i] = ordering_value(root.position, moves.moves[i], root.side, killer);
+    }
+    if (best_index >= 0 && best_index < moves.count) values[best_index] = 2000000000;
+    sort_moves(order, values, moves.count);
+
+    const bool captures = moves.count > 0 && moves_are_captures(root.position, moves.moves[0], root.side);
+    int best = -WIN_SCORE - 1;
+    int best_move = moves.count > 0 ? order[0] : 0;
+    int tried = 0;
+    for (int k = 0; k < moves.count && best < beta; ++k) {
+        const Move &move = moves.moves[order[k]];
+        ++tried;
+        int r = 0;
+        if (depth >= 16 && !captures && !is_promotion(root.position, move, root.side) && k >= 4) r = 8;
+        const SearchNode child = make_child(root, move, captures);
+        const int floor = alpha > best ? alpha : best;
+        int v = -node_search(child, 1, depth - r - 8, -beta, -floor, true, 0);
+        if (r > 0 && v > alpha) v = -node_search(child, 1, depth - 8, -beta, -floor, true, 0);
+        if (stop_requested(s)) return STOPPED_SCORE;
+        if (v > best) {
+            best = v;
+            best_move = order[k];
+        }
+    }
+    if (best >= beta && moves.count > 1) {
+        for (int k = 0; k < tried; ++k) {
+            const MoveBits b = move_bits(root.position, moves.moves[order[k]], root.side);
+            if (order[k] == best_move) {
+                s.thread[0].killers[0] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
+                history_good(b.from, b.to, depth);
+                break;
+            }
+            history_bad(b.from, b.to, depth);
+        }
+    }
+    best_index = best_move;
+    return root.side == WHITE ? -best : best;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The recursive search: root move loop, interior nodes, the horizon and the
+// capture search. Scores inside are from the side to move's point of view;
+// the root search takes and returns Black's point of view.
+
+#include "board/move_list.h"
+#include "search/search_state.h"
+
+// Searches the root moves at the current iteration depth with the window
+// (alpha, beta) from Black's point of view. `best_index` holds the previous
+// best move on entry and the new one on return. Returns STOPPED_SCORE when
+// the search was stopped.
+int root_search(const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index);
+
+int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread);
+int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread);
+int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thread);
+
+// Database draw score by material balance, for the side to move.
+int database_draw_score(const Position &p, int side);

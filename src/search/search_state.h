@@ -1,0 +1,108 @@
+#pragma once
+// State the search routines share: the node records, the per-thread
+// records, the history table and the words every search thread reads.
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "board/move_list.h"
+
+inline constexpr int WIN_SCORE = 4000;
+inline constexpr int REPETITION_SCORE = -7;
+inline constexpr int MAX_SEARCH_PLY = 61;  // horizon and capture searches evaluate from here on
+inline constexpr int STOPPED_SCORE = INT_MAX;
+inline constexpr int MAX_THREADS = 16;
+inline constexpr int KILLER_PLIES = 72;
+
+// One position on the search path, or of the game history.
+struct SearchNode {
+    Position position;
+    int side = WHITE;
+    int reversible = 0;  // consecutive king moves without capture that led here
+    const SearchNode *parent = nullptr;
+};
+
+// The child of `parent` reached by `move`; `captures` tells whether the
+// parent's moves were captures.
+inline SearchNode make_child(const SearchNode &parent, const Move &move, bool captures) {
+    SearchNode child;
+    child.position = move;
+    child.side = parent.side ^ 1;
+    const Bitboard men_before = colour_set(parent.position, parent.side) & ~parent.position.kings;
+    const Bitboard men_after = colour_set(move, parent.side) & ~move.kings;
+    child.reversible = (captures || men_before != men_after) ? 0 : parent.reversible + 1;
+    child.parent = &parent;
+    return child;
+}
+
+// Time limits in seconds, set from the time per move before a search.
+struct SearchLimits {
+    double time_per_move = 1.0;
+    double soft = 0.65;
+    double double_step = 0.34;
+    double hard = 2.9;
+};
+// The limits for a time per move; `analysis` switches the double step off.
+SearchLimits limits_for(double time_per_move, bool analysis);
+
+struct KillerMove {
+    std::uint8_t from = 0, to = 0;
+};
+
+struct ThreadRecord {
+    std::uint64_t nodes = 0;
+    std::uint64_t leaves = 0;
+    std::uint64_t leaf_ply_sum = 0;
+    KillerMove killers[KILLER_PLIES];
+};
+
+// Words shared by all search threads for one search.
+struct SearchShared {
+    std::atomic<int> *stop = nullptr;      // the caller's stop word
+    std::atomic<int> iteration_depth{0};
+    std::atomic<int> selective_depth{0};
+    std::atomic<std::uint64_t> db_probes{0};
+    SearchLimits limits;
+    std::int64_t start_ms = 0;
+    int probe_depth_limit = -5;            // plies below which database probes are conditional
+    int threads = 1;
+    std::atomic<std::int16_t> history[54][54];
+    ThreadRecord thread[MAX_THREADS];
+    // The game up to the root position (its last entry); the root node's
+    // parent chain runs through it so that repetitions of game positions count.
+    std::vector<SearchNode> game_history;
+    // Fixed depth for analysis and benchmarks; 0: none.
+    int depth_limit = 0;
+    // Called with every information line.
+    std::function<void(const char *)> on_info;
+};
+
+extern SearchShared search_shared_state;
+inline SearchShared &search_shared() { return search_shared_state; }
+
+// Milliseconds from a monotonic clock.
+std::int64_t now_ms();
+// Seconds since the search started; never 0.
+double elapsed_seconds();
+
+inline bool stop_requested(const SearchShared &s) {
+    return s.stop && s.stop->load(std::memory_order_relaxed) != 0 &&
+           s.iteration_depth.load(std::memory_order_relaxed) >= 5;
+}
+
+void clear_history();
+void history_good(int from_bit, int to_bit, int depth);
+void history_bad(int from_bit, int to_bit, int depth);
+
+// From-bit and to-bit of a move of `side` from `before`.
+struct MoveBits {
+    int from, to;
+};
+inline MoveBits move_bits(const Position &before, const Move &m, int side) {
+    const Bitboard b = colour_set(before, side), a = colour_set(m, side);
+    return {lowest_bit(b & ~a), lowest_bit(a & ~b)};
+}
+bool is_promotion(const Position &before, const Move &m, int side);

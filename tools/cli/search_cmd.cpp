@@ -1,0 +1,128 @@
+// tarnwick-cli analyse and bench: the engine on one position or on a fixed set.
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/folders.h"
+#include "board/fen.h"
+#include "board/move_text.h"
+#include "engine_setup.h"
+#include "commands.h"
+#include "search/engine.h"
+#include "search/hash_table.h"
+
+namespace {
+
+struct AnalyseOptions {
+    double time = 5.0;
+    int depth = 0;
+    int hash = 64;
+    std::string fen;
+};
+
+void analyse(const AnalyseOptions &o) {
+    Position p;
+    int side = WHITE;
+    if (!cli::read_position(o.fen, p, side)) return;
+    if (!cli::start_engine(o.hash)) return;
+    SearchShared &s = search_shared();
+    s.depth_limit = o.depth;
+    s.limits = limits_for(o.depth > 0 ? 1e9 : o.time, true);
+    s.on_info = [](const char *line) { std::printf("%s\n", line), std::fflush(stdout); };
+    char text[2000];
+    Move best;
+    int reliable = 0;
+    const int score = getmove(p, side, text, nullptr, GM_ANALYSIS, &best, &reliable);
+    char notation[96];
+    if (move_notation(p, best, side, notation) == 0) {
+        std::printf("%s\n", text);
+        std::printf("bestmove none score %d\n", score);
+        return;
+    }
+    std::printf("bestmove %s score %d\n", notation, score);
+}
+
+// Openings, middle games with captures pending, endgames and king endings.
+const char *const BENCH_POSITIONS[] = {
+    "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+    "B:W28,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
+    "W:W27,28,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,22",
+    "B:W27,28,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,48:B1,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18,19,21,23",
+    "W:W25,27,28,30,32,33,34,35,37,38:B12,13,14,16,18,19,21,23,24,26",
+    "W:W26,27,28,29,31,32,33,36,37,38,39,40,42,43,44,45,47:B3,4,7,8,9,10,12,13,14,15,16,17,18,19,20,23,24,25",
+    "B:W29,31,32,33,34,35,36,37,38,39,40,41,42,43,45:B2,3,4,6,7,8,9,10,11,12,13,15,16,17,19",
+    "W:W24,27,28,30,31,32,33,34,35,36,37,38,39,41,42,43:B3,5,6,8,9,10,11,12,13,14,15,16,17,18,20,21",
+    "B:W25,27,28,31,32,33,34,36,37,38,40,41,42,43,44,46:B1,3,4,6,7,8,9,11,12,13,14,16,17,18,19,22",
+    "W:W26,27,28,29,32,33,35,36,37,38,41,42,43,44:B4,6,7,8,9,11,12,13,14,15,17,18,19,20",
+    "B:W23,27,28,32,33,34,35,38,39,40,42,43:B3,7,9,11,12,13,14,16,17,18,19,22",  // captures pending
+    "W:W22,27,28,30,31,33,34,35,36,39:B2,8,9,12,13,14,17,18,19,23,24",            // captures pending
+    "B:W29,30,32,34,35,37,38,40,44,45:B6,7,11,12,13,16,17,18,21,26",
+    "W:W27,32,33,36,37,38,42,43:B8,9,12,13,17,18,19,24",
+    "B:W28,33,34,39,40,45:B11,13,16,17,21,22",
+    "W:W30,34,35,40,44:B6,11,16,17,21",
+    "W:W32,38,43,48:B7,12,18,23",
+    "B:W33,39,44:B8,13,24",
+    "W:WK46,33,38:BK5,18",
+    "B:WK3,K48:BK22,16,11",
+    "W:WK28,K39:BK12",
+    "B:WK1,K50,29:BK17,K35",
+    "W:W37,38,42:BK23,14",
+    "B:W16,31,36,41:BK45,20,15",
+};
+
+struct BenchOptions {
+    int depth = 10;
+    int hash = 64;
+};
+
+void bench(const BenchOptions &o) {
+    if (!cli::start_engine(o.hash)) return;
+    SearchShared &s = search_shared();
+    std::uint64_t total_nodes = 0;
+    double total_seconds = 0;
+    int n = 0;
+    for (const char *fen : BENCH_POSITIONS) {
+        Position p;
+        int side = WHITE;
+        fen_to_position(fen, p, side);
+        rebuild_hash_table(o.hash);
+        s.depth_limit = o.depth;
+        s.limits = limits_for(1e9, true);
+        s.on_info = nullptr;
+        char text[2000];
+        Move best;
+        int reliable = 0;
+        const auto start = std::chrono::steady_clock::now();
+        getmove(p, side, text, nullptr, GM_ANALYSIS | GM_FAST, &best, &reliable);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::uint64_t nodes = s.thread[0].nodes;
+        char notation[96];
+        move_notation(p, best, side, notation);
+        std::printf("%2d %-6s %12llu nodes %8.3f s\n", ++n, notation, static_cast<unsigned long long>(nodes), seconds);
+        std::fflush(stdout);
+        total_nodes += nodes;
+        total_seconds += seconds;
+    }
+    std::printf("bench: %llu nodes, %.3f s, %.0f nps\n", static_cast<unsigned long long>(total_nodes), total_seconds,
+                total_seconds > 0 ? static_cast<double>(total_nodes) / total_seconds : 0.0);
+}
+
+cli::RegisterCommand reg([](CLI::App &app) {
+    auto a = std::make_shared<AnalyseOptions>();
+    auto *analyse_cmd = app.add_subcommand("analyse", "Search one position and print the engine's lines");
+    auto *time = analyse_cmd->add_option("--time", a->time, "Seconds for the search")->check(CLI::PositiveNumber);
+    analyse_cmd->add_option("--depth", a->depth, "Search to this depth instead")->check(CLI::Range(1, 60))->excludes(time);
+    analyse_cmd->add_option("--hash", a->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
+    analyse_cmd->add_option("fen", a->fen, "Position as FEN")->required();
+    analyse_cmd->callback([a] { analyse(*a); });
+
+    auto b = std::make_shared<BenchOptions>();
+    auto *bench_cmd = app.add_subcommand("bench", "Search a fixed set of positions to a fixed depth");
+    bench_cmd->add_option("--depth", b->depth, "Depth of every search")->check(CLI::Range(1, 60));
+    bench_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
+    bench_cmd->callback([b] { bench(*b); });
+});
+
+}  // namespace
