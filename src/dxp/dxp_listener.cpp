@@ -1,15 +1,20 @@
 #include "dxp/dxp_listener.h"
 
 #include "app/log.h"
-#include "dxp/dxp_texts.h"
+#include "app/languages.h"
 #include "platform/socket.h"
 
 namespace {
 
 constexpr int RETRY_PAUSE_MS = 100;
 
-void say(const std::function<void(const std::string &)> &sink, const char *text) {
-    if (sink) sink(text);
+// String ids of the listener's texts.
+constexpr int TEXT_LISTENING = 135;               // "Listening for Dxp connections"
+constexpr int TEXT_CONNECTION_ESTABLISHED = 136;  // "Connection established"
+constexpr int TEXT_LISTENING_TERMINATED = 137;    // "Listening terminated"
+
+void say(const std::function<void(const std::string &)> &sink, int text_id) {
+    if (sink) sink(language_text(text_id));
 }
 
 bool still_listening(DxpListener &l) {
@@ -65,17 +70,17 @@ bool listen_until_connected(DxpListener &l) {
 void listen_period(DxpListener &l) {
     DxpConnection &c = l.connection;
     l.waker.clear();
-    say(l.hooks.window_line, DXP_TEXT_LISTENING);
+    say(l.hooks.window_line, TEXT_LISTENING);
     if (listen_until_connected(l)) {
         int expected = DXP_STATE_LISTENING;
         if (c.state.compare_exchange_strong(expected, DXP_STATE_CONNECTED)) {
-            say(l.hooks.status_text, DXP_TEXT_CONNECTION_ESTABLISHED);
+            say(l.hooks.status_text, TEXT_CONNECTION_ESTABLISHED);
             if (l.hooks.connected) l.hooks.connected();
             return;
         }
         dxp_close(c);  // terminated while the connection came in
     }
-    say(l.hooks.window_line, DXP_TEXT_LISTENING_TERMINATED);
+    say(l.hooks.window_line, TEXT_LISTENING_TERMINATED);
     int expected = DXP_STATE_LISTENING;
     c.state.compare_exchange_strong(expected, DXP_STATE_NONE);
 }
