@@ -76,6 +76,9 @@ void listen_period(DxpListener &l) {
         if (c.state.compare_exchange_strong(expected, DXP_STATE_CONNECTED)) {
             say(l.hooks.status_text, TEXT_CONNECTION_ESTABLISHED);
             if (l.hooks.connected) l.hooks.connected();
+            // A peer that left at once may have been handled before the state
+            // said connected; do not stay "connected" without a connection.
+            if (!dxp_connected(c)) dxp_connection_lost(l);
             return;
         }
         dxp_close(c);  // terminated while the connection came in
