@@ -148,9 +148,6 @@ void set_repetition_history(const std::vector<SearchNode> &history) {
     pending_history = history;
 }
 
-bool book_move(const Position &, int, const MoveList &, Move *, int *) { return false; }
-
-bool auxiliary_database_move(const Position &, int, Move *, int *, char *) { return false; }
 
 bool is_forced_move(const Position &p, int side) {
     MoveList list;
@@ -290,4 +287,16 @@ void clear_search_finished() { search_thread().finished.store(false); }
 
 bool wait_search_idle(int milliseconds) {
     return search_thread().idle.wait_for(std::chrono::milliseconds(milliseconds));
+}
+
+int ponder_move(const Position &p, int side, Move *predicted) {
+    MoveList moves;
+    if (generate_moves(p, side, moves) == 0) return 1;
+    if (moves.count == 1) {
+        *predicted = moves.moves[0];
+        return 0;
+    }
+    int score = 0;
+    if (book_move(p, side, moves, predicted, &score)) return 0;
+    return 1;
 }

@@ -40,10 +40,14 @@ int engine_threads();
 // root, oldest first. An empty history means the root alone.
 void set_repetition_history(const std::vector<SearchNode> &history);
 
-// Answers of the book and the distance database; both say "nothing" until
-// those parts are present.
+// Answers of the book and the distance database (book_hook.cpp,
+// auxiliary_hook.cpp); false when they have nothing to say.
 bool book_move(const Position &p, int side, const struct MoveList &moves, Move *best, int *score);
 bool auxiliary_database_move(const Position &p, int side, Move *best, int *score, char *text);
+
+// The opponent's predicted reply to ponder on: 0 with the move in `predicted`,
+// 1 when there is none. Runs on the caller's thread and may call getmove.
+int ponder_move(const Position &p, int side, Move *predicted);
 
 // Whether the root's captures all lead to one position once every chain of
 // compulsory replies is followed (or there is exactly one capture).
