@@ -31,7 +31,7 @@ bool in_dxp(const Controller &c) { return c.gui_mode == DXP_MODE; }
 
 void clear_ponder(Controller &c) { c.ponder_result_ready = 0; }
 
-void stop_and_wait(Controller &c) {
+void stop_and_wait() {
     search_request().stop.store(1);
     wait_for_search_thread();
 }
@@ -197,7 +197,7 @@ void command_setup_mode(Controller &c) {
         return;
     }
     if (in_dxp(c)) return;
-    stop_and_wait(c);
+    stop_and_wait();
     set_gui_mode(c, SETUP_MODE);
     clear_clicks(c.clicks);
 }
@@ -273,7 +273,7 @@ void command_copy_position(Controller &c) {
 
 void command_mode(Controller &c, int command) {
     if (in_dxp(c)) return;
-    stop_and_wait(c);
+    stop_and_wait();
     switch (command) {
     case CMD_NORMAL: set_gui_mode(c, NORMAL_MODE); return;
     case CMD_TWO_PLAYERS: set_gui_mode(c, TWO_PLAYERS_MODE); return;
@@ -296,7 +296,7 @@ void command_mode(Controller &c, int command) {
 }
 
 void command_cancel_analyze(Controller &c) {
-    stop_and_wait(c);
+    stop_and_wait();
     set_gui_mode(c, NORMAL_MODE);
 }
 

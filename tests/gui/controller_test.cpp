@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/folders.h"
+#include "app/menu_values.h"
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "board/movegen.h"
@@ -102,6 +103,8 @@ protected:
         return true;
     }
 
+    void autoplay_with_draw_scores(const char *fen, bool expect_draw);
+
     FakeView view;
     Controller c;
 };
@@ -118,7 +121,9 @@ TEST_F(Play, AUserMoveStartsTheEnginesReply) {
     EXPECT_TRUE(c.clock.running.load());
     // Clicks on the board are refused while the engine thinks for itself.
     const Move other = find_move(c.current_position, BLACK, "19-23");
-    if (engine_thinking(c)) EXPECT_FALSE(play_user_move(c, other));
+    if (engine_thinking(c)) {
+        EXPECT_FALSE(play_user_move(c, other));
+    }
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 3; }));
     EXPECT_EQ(c.side_to_move, WHITE);
     EXPECT_EQ(c.history.history_pos, 3);
@@ -131,7 +136,9 @@ TEST_F(Play, AUserMoveStartsTheEnginesReply) {
 }
 
 TEST_F(Play, GoingBackAndPlayingAnotherMoveDropsTheLaterHistory) {
-    play("32-28");
+    // Far apart: no captures for a few moves, so every side has a choice.
+    set_position("W:W41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10");
+    play("41-37");
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 3; }));
     const Position engine_first_reply = c.history.entries[2].position;
     MoveList moves;
@@ -218,12 +225,12 @@ TEST_F(Play, PonderMissStartsANewSearch) {
 
 // Autoplay with the engine's scores replaced by a reliable draw score: six in
 // a row with six pieces end the run; with seven it goes on.
-void autoplay_with_draw_scores(Play &t, Controller &c, FakeView &view, const char *fen, bool expect_draw) {
-    t.set_position(fen);
+void Play::autoplay_with_draw_scores(const char *fen, bool expect_draw) {
+    set_position(fen);
     set_gui_mode(c, AUTOPLAY_MODE);
     start_search(c);
     for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(t.wait_finished()) << i;
+        ASSERT_TRUE(wait_finished()) << i;
         SearchRequest &r = search_request();
         r.score = i % 2 ? 1 : -3;
         r.reliable = 1;
@@ -243,11 +250,11 @@ void autoplay_with_draw_scores(Play &t, Controller &c, FakeView &view, const cha
 }
 
 TEST_F(Play, AutoplayDeclaresADrawWithSixPieces) {
-    autoplay_with_draw_scores(*this, c, view, "W:W46,47,48:B1,2,3", true);
+    autoplay_with_draw_scores("W:W46,47,48:B1,2,3", true);
 }
 
 TEST_F(Play, AutoplayGoesOnWithSevenPieces) {
-    autoplay_with_draw_scores(*this, c, view, "W:W46,47,48,49:B1,2,3", false);
+    autoplay_with_draw_scores("W:W46,47,48,49:B1,2,3", false);
 }
 
 TEST_F(Play, AutoplayEndsWhenTheGameIsOver) {

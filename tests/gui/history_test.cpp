@@ -44,24 +44,23 @@ TEST_F(TwoPlayers, PlayingAfterGoingBackDropsTheLaterMoves) {
     EXPECT_EQ(c.history.history_end, 5);
     EXPECT_EQ(view.game, "1. 32-28  19-23  \n2. 28x19  14x23\n");
     EXPECT_EQ(view.marked, "14x23");
-    command_navigate(c, CMD_BACK_ONE);
-    command_navigate(c, CMD_BACK_ONE);
+    for (int i = 0; i < 3; ++i) command_navigate(c, CMD_BACK_ONE);
+    EXPECT_EQ(c.history.history_pos, 2);
+    EXPECT_EQ(c.side_to_move, BLACK);
+    EXPECT_EQ(view.marked, "32-28");
+    EXPECT_EQ(view.pictures[SIDE_TO_MOVE_BUTTON], IMAGE_BLACK_TO_MOVE);
+    play("17-21");
     EXPECT_EQ(c.history.history_pos, 3);
-    EXPECT_EQ(c.side_to_move, WHITE);
-    EXPECT_EQ(view.marked, "19-23");
-    EXPECT_EQ(view.pictures[SIDE_TO_MOVE_BUTTON], IMAGE_WHITE_TO_MOVE);
-    play("37-32");
-    EXPECT_EQ(c.history.history_pos, 4);
-    EXPECT_EQ(c.history.history_end, 4);
-    EXPECT_EQ(view.game, "1. 32-28  19-23  \n2. 37-32");
+    EXPECT_EQ(c.history.history_end, 3);
+    EXPECT_EQ(view.game, "1. 32-28  17-21\n");
     // Forward has nowhere to go now; back to the start and forward to the end.
     command_navigate(c, CMD_FORWARD_ONE);
-    EXPECT_EQ(c.history.history_pos, 4);
+    EXPECT_EQ(c.history.history_pos, 3);
     command_navigate(c, CMD_BACK_TO_START);
     EXPECT_EQ(c.current_position, start_position());
     EXPECT_EQ(view.marked, "");
     command_navigate(c, CMD_FORWARD_TO_END);
-    EXPECT_EQ(c.history.history_pos, 4);
+    EXPECT_EQ(c.history.history_pos, 3);
 }
 
 TEST_F(TwoPlayers, MoveInGameHistoryOutsideTheEntriesChangesNothing) {
@@ -94,12 +93,13 @@ TEST_F(TwoPlayers, BlackToMoveFromASetUpStart) {
 
 TEST_F(TwoPlayers, PastedGameIsReplayedAndCopiedBack) {
     paste_text(c, "[Event \"club\"]\n1. 32-28 19-23 2. 28x19 14x23 *\n");
+    EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(c.history.history_end, 5);
     EXPECT_EQ(c.side_to_move, WHITE);
     const std::string text = copy_game_text(c);
     EXPECT_NE(text.find("1. 32-28 19-23 2. 28x19 14x23 *\r\n\r\n"), std::string::npos) << text;
-    // Text that is neither FEN nor a game changes nothing.
-    paste_text(c, "hello");
+    // A clipboard without a game changes nothing.
+    paste_text(c, " \n");
     EXPECT_EQ(c.history.history_end, 5);
     EXPECT_EQ(copy_position_text(c).substr(0, 6), "[FEN \"");
     EXPECT_EQ(copy_position_text(c).substr(copy_position_text(c).size() - 5), "\r\n*\r\n");
@@ -153,6 +153,8 @@ TEST(RepetitionHistory, StopsAtTheLastIrreversibleMove) {
     int side;
     Position p;
     ASSERT_EQ(fen_to_position("W:WK47,31:BK5", p, side), 0);
+    c.current_position = p;
+    set_side_to_move(c, side);
     reset_history(c, p, side);
     c.gui_mode = TWO_PLAYERS_MODE;
     const char *moves[] = {"31-27", "5-10", "47-42", "10-5", "42-47"};
