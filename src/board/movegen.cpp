@@ -53,14 +53,14 @@ void king_slides(const Position &p, int colour, int step, Bitboard empty, MoveLi
 // ---------------------------------------------------------------- captures
 
 // The state of one capture search (one generator call).
-template <bool Described>
+template <bool Described, int Colour>
 struct CaptureContext {
+    static constexpr int colour = Colour;
     MoveList &list;
     MoveDescriptions *desc;
     Bitboard empty;     // empty squares plus the capturing piece's origin
     Position position;  // the capturing piece removed
     Bitboard opponents;
-    int colour;
     int best = 0;
     bool king = false;
 
@@ -109,15 +109,21 @@ struct CaptureContext {
         ++list.count;
     }
 
+    template <int Step>
+    void man_jump(Bitboard at, Bitboard taken, int n) {
+        const Bitboard over = (Step > 0 ? at << Step : at >> -Step) & opponents & ~taken;
+        if (!over) return;
+        const Bitboard to = (Step > 0 ? over << Step : over >> -Step) & empty;
+        if (to) man_continue(to, taken | over, n + 1);
+    }
+
     void man_continue(Bitboard at, Bitboard taken, int n) {
         write_path(n, at, taken);
         if (n < MAX_PATH - 1) {
-            for (int step : STEPS) {
-                const Bitboard over = shift(at, step) & opponents & ~taken;
-                if (!over) continue;
-                const Bitboard to = shift(over, step) & empty;
-                if (to) man_continue(to, taken | over, n + 1);
-            }
+            man_jump<6>(at, taken, n);
+            man_jump<5>(at, taken, n);
+            man_jump<-5>(at, taken, n);
+            man_jump<-6>(at, taken, n);
         }
         record(n, at, taken);
     }
@@ -159,14 +165,15 @@ struct CaptureContext {
     }
 };
 
-template <bool Described>
-int captures(const Position &p, int colour, MoveList &list, MoveDescriptions *desc) {
+template <bool Described, int Colour>
+int captures_of(const Position &p, MoveList &list, MoveDescriptions *desc) {
+    constexpr int colour = Colour;
     list.count = 0;
     if constexpr (Described) (*desc)[0].captured_count = 0;
     const Bitboard own = colour_set(p, colour);
     const Bitboard opponents = colour_set(p, colour ^ 1);
     const Bitboard empty = empty_squares(p);
-    CaptureContext<Described> ctx{list, desc, 0, p, opponents, colour};
+    CaptureContext<Described, Colour> ctx{list, desc, 0, p, opponents};
 
     const Bitboard men = own & ~p.kings;
     for (int step : STEPS) {
@@ -204,6 +211,11 @@ int captures(const Position &p, int colour, MoveList &list, MoveDescriptions *de
         }
     }
     return list.count;
+}
+
+template <bool Described>
+int captures(const Position &p, int colour, MoveList &list, MoveDescriptions *desc) {
+    return colour == WHITE ? captures_of<Described, WHITE>(p, list, desc) : captures_of<Described, BLACK>(p, list, desc);
 }
 
 int king_slide_count(Bitboard kings, Bitboard empty) {
@@ -282,7 +294,7 @@ bool has_capture(const Position &p, int colour) {
 int count_moves(const Position &p, int colour) {
     if (has_capture(p, colour)) {
         MoveList list;
-        return generate_captures(p, colour, list);
+        return captures<false>(p, colour, list, nullptr);
     }
     const Bitboard empty = empty_squares(p);
     const Bitboard men = colour_set(p, colour) & ~p.kings;

@@ -13,6 +13,7 @@
 #include "eval/program_weights.h"
 #include "eval/weights.h"
 #include "platform/sync_event.h"
+#include "search/allscores.h"
 #include "search/driver.h"
 #include "search/hash_table.h"
 #include "search/parallel.h"
@@ -114,6 +115,14 @@ int normal_driver(const Position &p, int side, char *text, int flags, Move *best
     s.threads = std::max(1, std::min(configured_threads.load(), created_threads()));
     if (database_status().load() == DB_STATUS_INITIALISING && s.threads > 1) --s.threads;
     wake_workers(s.threads);
+    if (flags & GM_ALLSCORES) {
+        const AllscoresResult r = allscores_iterate(s.game_history.back(), moves, text, max_depth, flags);
+        park_workers();
+        *best = moves.moves[r.best_index];
+        *reliable = r.depth > 7 ? 1 : 0;
+        if (s.stop) s.stop->store(0, std::memory_order_relaxed);
+        return r.score;
+    }
     const DriverResult r = iterate(s.game_history.back(), moves, text, max_depth);
     park_workers();
     *best = moves.moves[r.best_index];
@@ -297,6 +306,35 @@ int ponder_move(const Position &p, int side, Move *predicted) {
         return 0;
     }
     int score = 0;
-    if (book_move(p, side, moves, predicted, &score)) return 0;
+    char move[32];
+    if (book_move(p, side, moves, predicted, &score)) {
+        log_printf("Getting ponder pos: book move %s\n", move_text(p, *predicted, move));
+        return 0;
+    }
+    SearchLimits &limits = search_shared().limits;
+    limits.time_per_move = 0.02;
+    limits.soft = 0.02;
+    limits.double_step = 0;
+    limits.hard = 0.02;
+    char text[2000];
+    if (auxiliary_database_move(p, side, predicted, &score, text)) {
+        log_printf("Getting ponder pos: %s\n", text);
+        return 0;
+    }
+    HashEntry e;
+    if (probe_hash(hash_key(p, side), e) && entry_depth(e.data) >= 64 && entry_move(e.data) < moves.count) {
+        *predicted = moves.moves[entry_move(e.data)];
+        return 0;
+    }
+    std::atomic<int> stop{0};
+    Move best;
+    int reliable = 0;
+    getmove(p, side, text, &stop, 0, &best, &reliable);
+    for (int i = 0; i < moves.count; ++i) {
+        if (moves.moves[i] == best) {
+            *predicted = best;
+            return 0;
+        }
+    }
     return 1;
 }

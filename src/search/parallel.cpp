@@ -1,6 +1,5 @@
 #include "search/parallel.h"
 
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -14,10 +13,23 @@ SpinLock split_lock;
 std::atomic<int> threads_in_use{1};
 std::atomic<std::uint64_t> splits_opened{0};
 int thread_count = 1;
-std::unique_ptr<SyncEvent> events[MAX_THREADS];
-std::vector<std::thread> workers;
+// Workers live until the process ends; their events are never destroyed, so
+// that a worker parked at exit waits on a live object.
+SyncEvent *events[MAX_THREADS];
+bool workers_started = false;
 
 inline ThreadRecord &record(int t) { return search_shared().thread[t]; }
+
+// One turn of a spin-wait. A waiting thread spins so that new work is picked
+// up at once, but gives its core away now and then: on a machine with more
+// runnable threads than cores, pure spinning would keep the very thread it
+// waits for from running.
+inline void spin_pause(unsigned &spins) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (++spins % 64 == 0) std::this_thread::yield();
+}
 
 bool available(int i, int owner) {
     ThreadRecord &r = record(i);
@@ -34,7 +46,45 @@ bool any_available(int owner) {
     return false;
 }
 
-// One thread's share of the moves at a split point.
+// Takes up assigned work: the worker loop's body, also run by a waiting owner.
+bool pick_up_work(int thread) {
+    ThreadRecord &r = record(thread);
+    if (!r.work_assigned.load(std::memory_order_acquire)) return false;
+    r.work_assigned.store(0, std::memory_order_relaxed);
+    SplitPoint *sp = r.current_split.load(std::memory_order_acquire);
+    search_split_point(*sp, thread);
+    r.idle.store(1, std::memory_order_release);
+    return true;
+}
+
+void worker_main(int thread) {
+    ThreadRecord &r = record(thread);
+    r.sleeping.store(1, std::memory_order_release);
+    unsigned spins = 0;
+    for (;;) {
+        while (r.sleeping.load(std::memory_order_acquire)) events[thread]->wait();
+        if (!pick_up_work(thread)) spin_pause(spins);
+    }
+}
+
+}  // namespace
+
+void record_split_result(SplitPoint &sp, int thread, int v, int index) {
+    sp.lock.lock();
+    if (v > sp.best.load(std::memory_order_relaxed) && !cancelled(thread)) {
+        sp.best.store(v, std::memory_order_relaxed);
+        sp.best_move.store(index, std::memory_order_relaxed);
+        if (v > sp.alpha.load(std::memory_order_relaxed)) sp.alpha.store(v, std::memory_order_relaxed);
+        if (v >= sp.beta) {
+            for (int i = 0; i < MAX_THREADS; ++i)
+                if (i != thread && (i == sp.owner || sp.joined[i].load(std::memory_order_relaxed)))
+                    record(i).cancelled.store(1, std::memory_order_release);
+            sp.stop.store(1, std::memory_order_release);
+        }
+    }
+    sp.lock.unlock();
+}
+
 void search_split_point(SplitPoint &sp, int thread) {
     const SearchNode &node = *sp.node;
     while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(thread)) {
@@ -61,19 +111,7 @@ void search_split_point(SplitPoint &sp, int thread) {
         if (cancelled(thread)) break;
         if (r > 0 && v > alpha) v = -node_search(child, sp.ply + 1, sp.depth - 8, -sp.beta, -alpha, sp.prune, thread);
 
-        sp.lock.lock();
-        if (v > sp.best.load(std::memory_order_relaxed) && !cancelled(thread)) {
-            sp.best.store(v, std::memory_order_relaxed);
-            sp.best_move.store(index, std::memory_order_relaxed);
-            if (v > sp.alpha.load(std::memory_order_relaxed)) sp.alpha.store(v, std::memory_order_relaxed);
-            if (v >= sp.beta) {
-                for (int i = 0; i < MAX_THREADS; ++i)
-                    if (i != thread && (i == sp.owner || sp.joined[i].load(std::memory_order_relaxed)))
-                        record(i).cancelled.store(1, std::memory_order_release);
-                sp.stop.store(1, std::memory_order_release);
-            }
-        }
-        sp.lock.unlock();
+        record_split_result(sp, thread, v, index);
     }
     sp.lock.lock();
     if (thread == sp.owner && record(thread).cancelled.load(std::memory_order_acquire)) {
@@ -85,37 +123,16 @@ void search_split_point(SplitPoint &sp, int thread) {
     sp.lock.unlock();
 }
 
-// Takes up assigned work: the worker loop's body, also run by a waiting owner.
-bool pick_up_work(int thread) {
-    ThreadRecord &r = record(thread);
-    if (!r.work_assigned.load(std::memory_order_acquire)) return false;
-    r.work_assigned.store(0, std::memory_order_relaxed);
-    SplitPoint *sp = r.current_split.load(std::memory_order_acquire);
-    search_split_point(*sp, thread);
-    r.idle.store(1, std::memory_order_release);
-    return true;
-}
-
-void worker_main(int thread) {
-    ThreadRecord &r = record(thread);
-    r.sleeping.store(1, std::memory_order_release);
-    for (;;) {
-        while (r.sleeping.load(std::memory_order_acquire)) events[thread]->wait();
-        pick_up_work(thread);
-    }
-}
-
-}  // namespace
-
-void start_workers() {
-    if (!workers.empty()) return;
-    unsigned n = std::thread::hardware_concurrency();
+void start_workers(int count) {
+    if (workers_started) return;
+    workers_started = true;
+    unsigned n = count > 0 ? static_cast<unsigned>(count) : std::thread::hardware_concurrency();
     if (n < 1) n = 1;
     if (n > MAX_THREADS) n = MAX_THREADS;
     thread_count = static_cast<int>(n);
     for (int t = 0; t < thread_count; ++t) {
         record(t).splits_open.store(0);
-        events[t] = std::make_unique<SyncEvent>(false);
+        events[t] = new SyncEvent(false);
     }
     for (int t = 1; t < thread_count; ++t) {
         ThreadRecord &r = record(t);
@@ -123,8 +140,7 @@ void start_workers() {
         r.work_assigned.store(0);
         r.sleeping.store(0);
         r.idle.store(1);
-        workers.emplace_back(worker_main, t);
-        workers.back().detach();
+        std::thread(worker_main, t).detach();
         while (!r.sleeping.load(std::memory_order_acquire)) std::this_thread::yield();
     }
 }
@@ -233,7 +249,9 @@ bool offer_split(SplitRequest &q, int thread) {
 
     // The owner works at its own split point first, then for the threads that
     // joined it, until every thread has left.
-    while (sp.workers.load(std::memory_order_acquire) > 0) pick_up_work(thread);
+    unsigned spins = 0;
+    while (sp.workers.load(std::memory_order_acquire) > 0)
+        if (!pick_up_work(thread)) spin_pause(spins);
 
     split_lock.lock();
     q.best = sp.best.load(std::memory_order_relaxed);

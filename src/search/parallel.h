@@ -64,8 +64,9 @@ struct SplitRequest {
 };
 
 // Creates the worker threads once: as many as the machine's logical
-// processors, at most 16, thread 0 being the search thread itself.
-void start_workers();
+// processors (or `count` when given), at most 16, thread 0 being the search
+// thread itself.
+void start_workers(int count = 0);
 int created_threads();
 
 // Start and end of a search with `threads` threads in use.
@@ -83,6 +84,11 @@ bool split_allowed(int threads, int depth, int moves_left);
 // Opens a split point for the node and searches its remaining moves with
 // another thread. Returns false (and does nothing) when no split happened.
 bool offer_split(SplitRequest &request, int thread);
+
+// One thread's share of the moves at a split point, and the recording of a
+// result there (a cutoff cancels the other threads).
+void search_split_point(SplitPoint &sp, int thread);
+void record_split_result(SplitPoint &sp, int thread, int score, int move_index);
 
 // Split points opened since the counter was last cleared.
 std::uint64_t split_points_opened();

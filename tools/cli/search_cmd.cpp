@@ -20,6 +20,7 @@ struct AnalyseOptions {
     int depth = 0;
     int hash = 64;
     int threads = 1;
+    bool allscores = false;
     std::string fen;
 };
 
@@ -36,7 +37,9 @@ void analyse(const AnalyseOptions &o) {
     char text[2000];
     Move best;
     int reliable = 0;
-    const int score = getmove(p, side, text, nullptr, GM_ANALYSIS, &best, &reliable);
+    const int flags = GM_ANALYSIS | (o.allscores ? GM_ALLSCORES : 0);
+    const int score = getmove(p, side, text, nullptr, flags, &best, &reliable);
+    if (o.allscores) std::printf("%s\n", text);
     char notation[96];
     if (move_notation(p, best, side, notation) == 0) {
         std::printf("%s\n", text);
@@ -121,6 +124,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     analyse_cmd->add_option("--depth", a->depth, "Search to this depth instead")->check(CLI::Range(1, 60))->excludes(time);
     analyse_cmd->add_option("--hash", a->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     analyse_cmd->add_option("--threads", a->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));
+    analyse_cmd->add_flag("--allscores", a->allscores, "Score every root move");
     analyse_cmd->add_option("fen", a->fen, "Position as FEN")->required();
     analyse_cmd->callback([a] { analyse(*a); });
 

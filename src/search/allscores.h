@@ -1,0 +1,32 @@
+#pragma once
+// The allscores driver: every root move gets its own exact score, iteration
+// after iteration, instead of only the best one being proved.
+
+#include <vector>
+
+#include "board/move_list.h"
+#include "search/hash_table.h"
+#include "search/search_state.h"
+
+struct AllscoresRecord {
+    Move move;
+    int side = WHITE;
+    int score = 0;           // Black's point of view
+    int previous_score = 0;  // of the last completed iteration
+    int index = 0;           // in the generated root list
+    std::vector<WalkedEntry> protected_entries;
+};
+
+// Best for the side to move first (descending for Black, ascending for
+// White); equal scores keep their order.
+void sort_allscores(std::vector<AllscoresRecord> &records, int side);
+
+struct AllscoresResult {
+    int score = 0;
+    int best_index = 0;
+    int depth = 0;
+};
+
+// Runs the iterations; `text` receives "depth <d>, <s> sec, <move>,<score> ..."
+// after each one and finally the principal variation.
+AllscoresResult allscores_iterate(const SearchNode &root, const MoveList &moves, char *text, int max_depth, int flags);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "app/folders.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "search/allscores.h"
+#include "search/engine.h"
+#include "search/hash_table.h"
+#include "search/parallel.h"
+
+namespace {
+
+// Four threads whatever the machine has, logs in a temporary folder.
+class Parallel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_workers(4);
+        folder = std::filesystem::temp_directory_path() / ("tarnwick-parallel-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        mutable_app_folders().main_log_path = (folder / "Tarnwick.log").string();
+        engine_set_hash_size(8);
+        set_repetition_history({});
+        search_shared().on_info = nullptr;
+    }
+    void TearDown() override {
+        engine_set_threads(1);
+        search_shared().depth_limit = 0;
+        search_shared().on_info = nullptr;
+        std::filesystem::remove_all(folder);
+    }
+
+    Move search(const char *fen, int threads, int depth, int flags = GM_FAST | GM_ANALYSIS) {
+        Position p;
+        int side;
+        fen_to_position(fen, p, side);
+        engine_set_threads(threads);
+        search_shared().limits = limits_for(1000.0, true);
+        search_shared().depth_limit = depth;
+        char text[2000];
+        Move best;
+        int reliable;
+        getmove(p, side, text, &stop, flags, &best, &reliable);
+        last_text = text;
+        return best;
+    }
+
+    bool parked_soon() {
+        for (int i = 0; i < 200; ++i) {
+            if (all_workers_parked()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    std::filesystem::path folder;
+    std::atomic<int> stop{0};
+    std::string last_text;
+};
+
+const char *MIDDLE_GAME = "W:W26,27,28,29,31,32,33,36,37,38,39,40,42,43,44,45,47:B3,4,7,8,9,10,12,13,14,15,16,17,18,19,20,23,24,25";
+
+TEST_F(Parallel, SplitPointsOpenOnlyWithSeveralThreads) {
+    clear_split_counter();
+    search(MIDDLE_GAME, 1, 9);
+    EXPECT_EQ(split_points_opened(), 0u);
+    search(MIDDLE_GAME, 2, 9);
+    EXPECT_GT(split_points_opened(), 0u);
+    EXPECT_TRUE(parked_soon());
+}
+
+TEST(SplitRule, NeedsTwoThreadsFourPliesAndTwoMoves) {
+    EXPECT_TRUE(split_allowed(2, 32, 2));
+    EXPECT_FALSE(split_allowed(2, 32, 1));
+    EXPECT_FALSE(split_allowed(1, 32, 5));
+    EXPECT_FALSE(split_allowed(2, 31, 5));
+}
+
+TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
+    Position p;
+    int side;
+    fen_to_position(MIDDLE_GAME, p, side);
+    SearchNode node;
+    node.position = p;
+    node.side = side;
+    MoveList list;
+    generate_moves(p, side, list);
+    int order[MAX_MOVES];
+    for (int i = 0; i < list.count; ++i) order[i] = i;
+    wake_workers(2);
+    search_shared().thread[0].splits_open = MAX_SPLITS_PER_THREAD;
+    SplitRequest q{&node, &list, order, 0, 1, 40, true, false, false, -10, 10, -4001, 0};
+    EXPECT_FALSE(offer_split(q, 0));
+    search_shared().thread[0].splits_open = 0;
+    park_workers();
+}
+
+TEST_F(Parallel, CutoffByTheJoinedThreadStopsTheOwner) {
+    Position p;
+    int side;
+    fen_to_position(MIDDLE_GAME, p, side);
+    SearchNode node;
+    node.position = p;
+    node.side = side;
+    MoveList list;
+    generate_moves(p, side, list);
+    int order[MAX_MOVES];
+    for (int i = 0; i < list.count; ++i) order[i] = i;
+    wake_workers(2);
+    SplitPoint sp;
+    sp.node = &node;
+    sp.moves = &list;
+    sp.order = order;
+    sp.move_count = list.count;
+    sp.next_move = 3;
+    sp.depth = 16;
+    sp.beta = 10;
+    sp.best = -4001;
+    sp.owner = 0;
+    for (auto &j : sp.joined) j = 0;
+    sp.joined[1] = 1;
+    sp.workers = 2;
+    record_split_result(sp, 1, 25, 2);  // the joined thread finds a cutoff
+    EXPECT_EQ(sp.best.load(), 25);
+    EXPECT_EQ(sp.best_move.load(), 2);
+    EXPECT_TRUE(sp.stop.load());
+    EXPECT_TRUE(cancelled(0));
+    search_split_point(sp, 0);  // the owner takes no further move
+    EXPECT_EQ(sp.next_move.load(), 3);
+    EXPECT_EQ(sp.workers.load(), 1);
+    search_shared().thread[0].cancelled = 0;
+    park_workers();
+}
+
+TEST_F(Parallel, StoppedAtRandomMomentsEverySearchEndsWithALegalMove) {
+    std::mt19937_64 rng(3);
+    for (int threads : {2, 4}) {
+        for (int round = 0; round < 12; ++round) {
+            Position p;
+            int side;
+            fen_to_position(MIDDLE_GAME, p, side);
+            MoveList list;
+            generate_moves(p, side, list);
+            stop = 0;
+            const int delay = static_cast<int>(rng() % 40);
+            std::thread stopper([this, delay] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                stop = 1;
+            });
+            const Move best = search(MIDDLE_GAME, threads, 40);
+            stopper.join();
+            bool legal = false;
+            for (int i = 0; i < list.count; ++i) legal |= list.moves[i] == best;
+            EXPECT_TRUE(legal) << threads << " threads, stop after " << delay << " ms";
+            EXPECT_TRUE(parked_soon());
+        }
+    }
+}
+
+TEST(Ponder, SingleReplyWithoutSearch) {
+    Position p;
+    int side;
+    fen_to_position("B:W28:B23,1", p, side);  // black must take 28
+    search_shared().thread[0].nodes.value = 12345;
+    Move predicted;
+    ASSERT_EQ(ponder_move(p, side, &predicted), 0);
+    MoveList list;
+    ASSERT_EQ(generate_moves(p, side, list), 1);
+    EXPECT_EQ(predicted, list.moves[0]);
+    EXPECT_EQ(search_shared().thread[0].nodes.get(), 12345u);
+}
+
+TEST(Ponder, DeepTableEntryGivesTheMove) {
+    ASSERT_EQ(rebuild_hash_table(1), 0);
+    const Position p = start_position();
+    store_hash(hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
+    search_shared().thread[0].nodes.value = 777;
+    Move predicted;
+    ASSERT_EQ(ponder_move(p, WHITE, &predicted), 0);
+    MoveList list;
+    generate_moves(p, WHITE, list);
+    EXPECT_EQ(predicted, list.moves[6]);
+    EXPECT_EQ(search_shared().thread[0].nodes.get(), 777u);
+}
+
+TEST(Allscores, EqualScoresKeepTheirOrder) {
+    std::vector<AllscoresRecord> r(4);
+    const int scores[] = {5, 9, 5, 9};
+    for (int i = 0; i < 4; ++i) {
+        r[i].score = scores[i];
+        r[i].index = i;
+    }
+    auto black = r;
+    sort_allscores(black, BLACK);
+    EXPECT_EQ((std::vector<int>{black[0].index, black[1].index, black[2].index, black[3].index}),
+              (std::vector<int>{1, 3, 0, 2}));
+    sort_allscores(r, WHITE);
+    EXPECT_EQ((std::vector<int>{r[0].index, r[1].index, r[2].index, r[3].index}), (std::vector<int>{0, 2, 1, 3}));
+}
+
+TEST_F(Parallel, StopDuringDepthNineShowsDepthEight) {
+    std::vector<std::string> lines;
+    search_shared().on_info = [&](const char *line) {
+        lines.emplace_back(line);
+        if (std::string(line).rfind("depth 8,", 0) == 0) stop = 1;
+    };
+    search("W:W31-50:B1-20", 1, 20, GM_FAST | GM_ANALYSIS | GM_ALLSCORES);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("depth 8,", 0), 0u);
+    EXPECT_EQ(last_text.rfind(lines.back(), 0), 0u);  // the final text is depth 8's list plus the line
+}
+
+}  // namespace
