@@ -331,6 +331,7 @@ void on_take_back(MatchManager &m, Controller &c, const DxpMessage &b) {
     }
     stop_running_search(c);
     move_in_game_history(c, n);
+    c.history.history_end = n;  // the moves taken back are no longer part of the game
     c.clock.moves.store((m.engine_colour == BLACK ? n - 1 : n) / 2);
     refresh_game_window(c);
     redraw_board(c);
@@ -378,6 +379,21 @@ void attach_match_manager(MatchManager &m, Controller &c) {
     c.match.title = [&m] { return match_title(m); };
     c.match.follower = [&m] { return m.counters.follower != 0; };
     c.match.send_info_line = [&m, &c](const std::string &line) { match_send_info_line(m, c, line); };
+    c.match.commands.start_match_autoconnect = [&m, &c] { start_match_autoconnect(m, c); };
+    c.match.commands.start_match = [&m, &c] {
+        if (dxp_connected(*m.connection)) start_match(m, c, match_setup_from_settings(), false);
+    };
+    c.match.commands.wait_for_connection = [&m] {
+        if (m.listener) dxp_wait_for_connection(*m.listener);
+    };
+    c.match.commands.terminate_connection = [&m, &c] {
+        if (m.listener) dxp_terminate(*m.listener);
+        else dxp_close(*m.connection);
+        m.connection->state.store(DXP_STATE_NONE);
+        m.initiator = false;
+        m.game_running = false;
+        if (c.gui_mode == DXP_MODE) set_gui_mode(c, NORMAL_MODE);
+    };
 }
 
 bool start_match(MatchManager &m, Controller &c, const MatchSetup &setup, bool resume) {
@@ -415,6 +431,35 @@ bool start_match(MatchManager &m, Controller &c, const MatchSetup &setup, bool r
     if (choose_opening(m, c)) send_game_request(m, c);
     else finish_match(m, c);
     return true;
+}
+
+MatchSetup match_setup_from_settings() {
+    const Settings &s = app_settings();
+    const Settings2 &s2 = app_settings2();
+    MatchSetup setup;
+    setup.source = s.match_start_positions;
+    setup.start_file = s2.start_positions_file;
+    setup.repeat = std::max(1, static_cast<int>(s2.match_repeat_count));
+    setup.incremental = s2.match_incremental_time != 0;
+    setup.initial_seconds = s2.initial_seconds;
+    setup.increment_seconds = s2.increment_seconds;
+    setup.minutes = s.clock_minutes;
+    setup.moves = s.clock_moves;
+    return setup;
+}
+
+bool start_match_autoconnect(MatchManager &m, Controller &c) {
+    const std::string host = app_settings().dxp_host;
+    window_line(c, language_text(155) + " " + host);
+    if (!dxp_open(*m.connection, host)) {
+        window_line(c, language_text(157));
+        set_gui_mode(c, NORMAL_MODE);
+        c.view->message_box(language_text(158), language_text(159), MessageKind::ERROR);
+        return false;
+    }
+    m.connection->state.store(DXP_STATE_CONNECTED);
+    window_line(c, language_text(156));
+    return start_match(m, c, match_setup_from_settings(), false);
 }
 
 void match_handle_event(MatchManager &m, Controller &c, int event) {

@@ -58,6 +58,12 @@ void attach_match_manager(MatchManager &m, Controller &c);
 // box) when the start positions cannot be read.
 bool start_match(MatchManager &m, Controller &c, const MatchSetup &setup, bool resume);
 
+// The match settings stored in the settings records.
+MatchSetup match_setup_from_settings();
+// "Start match autoconnect": connects to the stored host and starts the
+// match of the stored settings; false (and the reason shown) on failure.
+bool start_match_autoconnect(MatchManager &m, Controller &c);
+
 // Total games of a match: repeat × 2 × openings.
 int match_total_games(const MatchManager &m);
 int match_opening_count(const MatchManager &m);

@@ -50,7 +50,7 @@ TEST(MatchBallots, ThreeMoveBallotsLeaveOutEverySkippedSequence) {
     EXPECT_EQ(all.size(), 493u);
     for (const char *skipped : {"31-27 16-21 27x16", "35-30 20-24 34-29", "34-30 19-23 30-24", "32-28 16-21 28-23"})
         EXPECT_FALSE(all.count(skipped)) << skipped;
-    for (const char *kept : {"32-28 18-23 37-32", "33-28 16-21 31-27"}) EXPECT_TRUE(all.count(kept)) << kept;
+    for (const char *kept : {"32-28 18-23 33-29", "33-28 16-21 31-27"}) EXPECT_TRUE(all.count(kept)) << kept;
     for (const MatchOpening &o : list) EXPECT_EQ(o.side_to_move, BLACK);
 }
 
@@ -80,8 +80,11 @@ TEST_F(StartPositions, TakesTheFinalPositionOfEachGame) {
     ASSERT_TRUE(read_start_positions(file, list, error)) << error;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].side_to_move, WHITE);
-    for (const MatchOpening &o : two_move_ballots())
-        if (o.text == "32-28 18-23") EXPECT_EQ(list[0].position, o.position);
+    for (const MatchOpening &o : two_move_ballots()) {
+        if (o.text == "32-28 18-23") {
+            EXPECT_EQ(list[0].position, o.position);
+        }
+    }
     EXPECT_EQ(bit_count(list[0].position.white), 20);
     EXPECT_TRUE(list[0].position.white & square_number_bit(28));
     EXPECT_TRUE(list[0].position.black & square_number_bit(23));

@@ -219,6 +219,7 @@ TEST_F(Match, FollowerHandlesTakeBackAndBadMoves) {
     ASSERT_TRUE(expect(DXP_BACKACC, got));
     EXPECT_EQ(got.answer, 0);
     EXPECT_EQ(c.history.history_pos, 2);
+    EXPECT_EQ(c.history.history_end, 2);
     EXPECT_EQ(c.side_to_move, BLACK);
     EXPECT_EQ(c.current_position, after_first);
 

@@ -57,5 +57,5 @@ games=$(sed -n 's/^games file: //p' "$work/initiator.out")
 [ -f "$games" ] || fail "no games file $games"
 [ "$(grep -c '^\[Event ' "$games")" -eq 2 ] || fail "games file does not hold two games"
 grep -q '^\[Event "Game 2, opening ' "$games" || fail "second game has no opening in its event"
-"$cli" pdn check "$games" >"$work/check.out" 2>&1 || { cat "$work/check.out"; fail "pdn check failed"; }
+env $(side_env initiator) "$cli" pdn check "$games" >"$work/check.out" 2>&1 || { cat "$work/check.out"; fail "pdn check failed"; }
 echo "two-process match: $iw wins, $il losses, $id draws, $iu unknowns"
