@@ -133,6 +133,10 @@ TEST_F(Play, AUserMoveStartsTheEnginesReply) {
     EXPECT_EQ(view.game.substr(0, 10), "1. 32-28  ");
     EXPECT_FALSE(view.status.empty());
     EXPECT_TRUE(view.messages.empty());
+    // The search thread's toolbar pictures arrive through the event queue.
+    wait_for_search_thread();
+    c.events.drain();
+    EXPECT_EQ(view.pictures[SEARCH_BUTTON], IMAGE_IDLE);
 }
 
 TEST_F(Play, GoingBackAndPlayingAnotherMoveDropsTheLaterHistory) {
