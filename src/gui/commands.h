@@ -98,5 +98,10 @@ bool save_pdn_game(Controller &c, const std::string &file_name);
 // move is legal, switches the side to move and commits it. False otherwise.
 bool play_user_move(Controller &c, const Move &move);
 
+// The common start of an analysis run: the running search is stopped and its
+// result thrown away, no ponder result or finished search is left, the clock
+// is reset and the clicks are cleared. Nothing happens in DXP_MODE (false).
+bool prepare_for_run(Controller &c);
+
 // Check marks and enabled states of the whole menu.
 void refresh_menu_states(Controller &c);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "app/folders.h"
 #include "app/menu_values.h"
@@ -308,6 +309,53 @@ TEST_F(Play, AnalysisWithTheGameClockSwitchesToInfiniteTime) {
     EXPECT_TRUE(search_running());
     run_command(c, CMD_NORMAL);
     EXPECT_EQ(c.gui_mode, NORMAL_MODE);
+    EXPECT_FALSE(search_running());
+}
+
+TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
+    // What a match manager would do: a game where the engine plays White.
+    app_settings().pondering = 1;
+    app_settings().clock_minutes = 0.05;
+    std::vector<EngineMove> handed;
+    std::vector<std::string> chat;
+    c.match.server_switch = true;
+    c.match.send_info_line = [&](const std::string &line) { chat.push_back(line); };
+    c.match.title = [] { return std::string("Tarnwick vs Them:  0 wins, 0 losses, 0 draws, 0 unknowns"); };
+    c.match.after_search = [&](Controller &, const EngineMove &m, int verdict) {
+        handed.push_back(m);
+        return verdict != VERDICT_PLAY_ON || handed.size() == 2;  // the second move ends the game
+    };
+    set_position("W:W32,45,50:B27,17,5,6");
+    set_gui_mode(c, DXP_MODE);
+    EXPECT_EQ(view.title, "Tarnwick vs Them:  0 wins, 0 losses, 0 draws, 0 unknowns");
+    start_search(c);
+    EXPECT_TRUE(c.clock.running.load());
+    EXPECT_LT(search_request().time_per_move, 1.0);
+    ASSERT_TRUE(tick_until([&] { return handed.size() == 1; }));
+    const EngineMove &m = handed[0];
+    EXPECT_EQ(m.side, WHITE);
+    EXPECT_TRUE(m.matched);
+    EXPECT_EQ(m.move, c.current_position);
+    EXPECT_EQ(c.history.history_end, 2);
+    EXPECT_EQ(view.clicks.count, 0);  // nothing framed in a match
+    // 32x21x12, the only move: the captured squares come in jump order.
+    EXPECT_TRUE(m.capture);
+    EXPECT_EQ(m.origin, 31);
+    EXPECT_EQ(m.destination, 11);
+    EXPECT_EQ(m.captured, (std::vector<int>{26, 16}));
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.back(), search_request().text());
+    // The game goes on: the engine ponders on Black's predicted reply when it
+    // has one; the opponent's move reaches the engine either way.
+    MoveList replies;
+    ASSERT_GT(generate_moves(c.current_position, BLACK, replies), 0);
+    wait_for_search_thread();
+    apply_opponent_move(c, replies.moves[0]);
+    EXPECT_EQ(c.side_to_move, WHITE);
+    EXPECT_EQ(c.history.history_end, 3);
+    ASSERT_TRUE(tick_until([&] { return handed.size() == 2; }));
+    // Ended: no ponder search follows.
+    EXPECT_EQ(c.pondering, 0);
     EXPECT_FALSE(search_running());
 }
 
