@@ -82,6 +82,8 @@ void command_mode(Controller &c, int command);
 void command_cancel_analyze(Controller &c);
 void command_book_mode(Controller &c, int command);
 void command_clock(Controller &c, int command);
+// Defaults for the settings, handed to the engine; the windows then run
+// their "Reset windows".
 void command_reset_settings(Controller &c);
 // Toggles a flag setting (sound, pondering, invert board, square numbers,
 // save on exit) and its check mark.
