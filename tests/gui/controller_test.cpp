@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -357,6 +358,43 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     // Ended: no ponder search follows.
     EXPECT_EQ(c.pondering, 0);
     EXPECT_FALSE(search_running());
+}
+
+TEST_F(Play, AnalysisRunsGetEverySearchResult) {
+    // A run over a game of three moves: the start and each position after a move.
+    const char *moves[] = {"32-28", "19-23", "28x19"};
+    std::vector<std::string> comments;
+    int next = 0;
+    c.analysis.step = [&](Controller &ctl) {
+        std::string comment(1, '{');
+        comment.append(search_request().text()).push_back('}');
+        comments.push_back(comment);
+        if (next == 3) {
+            set_gui_mode(ctl, NORMAL_MODE);
+            return;
+        }
+        const Move m = find_move(ctl.current_position, ctl.side_to_move, moves[next++]);
+        ctl.current_position = m;
+        set_side_to_move(ctl, ctl.side_to_move ^ 1);
+        addto_game_history(ctl, m, ctl.side_to_move, 0);
+        start_search(ctl);
+    };
+    ASSERT_TRUE(prepare_for_run(c));
+    set_gui_mode(c, ANALYZE_GAME_MODE);
+    start_search(c);
+    ASSERT_TRUE(tick_until([&] { return c.gui_mode == NORMAL_MODE; }));
+    EXPECT_EQ(c.searches_started, 4);
+    EXPECT_EQ(c.searches_done, 4);
+    EXPECT_EQ(comments.size(), 4u);
+    EXPECT_EQ(c.history.history_end, 4);  // the engine's moves were not played
+    // A step that fails ends the run with its message.
+    c.analysis.step = [](Controller &) { throw std::runtime_error("Illegal move"); };
+    set_gui_mode(c, ANALYZE_PDN_MODE);
+    start_search(c);
+    ASSERT_TRUE(tick_until([&] { return c.gui_mode == NORMAL_MODE; }));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().text, "Illegal move");
+    EXPECT_EQ(view.messages.back().caption, "Error");
 }
 
 }  // namespace
