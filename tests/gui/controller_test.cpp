@@ -360,6 +360,31 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     EXPECT_FALSE(search_running());
 }
 
+TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
+    app_settings().clock_minutes = 0.72;  // about 1.2 s for the first move
+    std::vector<std::string> chat;
+    std::vector<std::int64_t> sent_at;
+    c.match.server_switch = true;
+    c.match.send_info_line = [&](const std::string &line) {
+        chat.push_back(line);
+        sent_at.push_back(controller_now());
+    };
+    c.match.after_search = [](Controller &, const EngineMove &, int) { return true; };
+    set_gui_mode(c, DXP_MODE);
+    start_search(c);
+    const std::int64_t started = controller_now();
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.back(), search_request().text());  // the last line, once more
+    for (std::size_t i = 0; i + 1 < chat.size(); ++i) {
+        EXPECT_NE(chat[i].find("value="), std::string::npos) << chat[i];
+        EXPECT_GE(sent_at[i] - started, 300);
+        if (i > 0) {
+            EXPECT_NE(chat[i], chat[i - 1]);
+        }
+    }
+}
+
 TEST_F(Play, AnalysisRunsGetEverySearchResult) {
     // A run over a game of three moves: the start and each position after a move.
     const char *moves[] = {"32-28", "19-23", "28x19"};
