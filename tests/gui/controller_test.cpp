@@ -19,6 +19,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
+#include "egdb/egdb_driver.h"
 #include "eval/weights.h"
 #include "fake_view.h"
 #include "gui/commands.h"
@@ -383,6 +384,20 @@ TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
             EXPECT_NE(chat[i], chat[i - 1]);
         }
     }
+}
+
+TEST_F(Play, SearchDoneReportsAFailedDatabaseAndPlaysTheSound) {
+    app_settings().sound = 1;
+    app_settings().wld_enable = 1;
+    const int status = database_status().exchange(DB_STATUS_FAILED);
+    play("32-28");
+    const bool replied = tick_until([&] { return c.history.history_end == 3; });
+    database_status().store(status);
+    ASSERT_TRUE(replied);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text.substr(0, 51), "Tarnwick is not using an endgame database, but you ");
+    EXPECT_EQ(view.messages[0].caption, "Error");
+    EXPECT_EQ(view.sounds, std::vector<std::string>{"start.wav"});
 }
 
 TEST_F(Play, AnalysisRunsGetEverySearchResult) {
