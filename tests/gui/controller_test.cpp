@@ -136,6 +136,10 @@ TEST_F(Play, AUserMoveStartsTheEnginesReply) {
     EXPECT_EQ(view.game.substr(0, 10), "1. 32-28  ");
     EXPECT_FALSE(view.status.empty());
     EXPECT_TRUE(view.messages.empty());
+    for (int i = 0; i < 5; ++i) controller_tick(c);
+    EXPECT_EQ(view.status_window_text, "Egdb: Disabled\r\nSearch mode: Normal\r\n");
+    EXPECT_EQ(view.clock.substr(0, 5), "W 00:");
+    EXPECT_NE(view.clock.find("moves 1\r\n"), std::string::npos) << view.clock;
     // The search thread's toolbar pictures arrive through the event queue.
     wait_for_search_thread();
     c.events.drain();
