@@ -392,6 +392,16 @@ bool play_user_move(Controller &c, const Move &move) {
     return true;
 }
 
+bool prepare_for_run(Controller &c) {
+    if (in_dxp(c)) return false;
+    stop_search_and_wait(c, true);
+    clear_ponder(c);
+    clear_search_finished();
+    reset_clock(c);
+    clear_clicks(c.clicks);
+    return true;
+}
+
 void refresh_menu_states(Controller &c) {
     const Settings &s = app_settings();
     c.view->check_menu_item(CMD_PONDERING, s.pondering != 0);

@@ -82,6 +82,8 @@ void command_mode(Controller &c, int command);
 void command_cancel_analyze(Controller &c);
 void command_book_mode(Controller &c, int command);
 void command_clock(Controller &c, int command);
+// Defaults for the settings, handed to the engine; the windows then run
+// their "Reset windows".
 void command_reset_settings(Controller &c);
 // Toggles a flag setting (sound, pondering, invert board, square numbers,
 // save on exit) and its check mark.
@@ -97,6 +99,11 @@ bool save_pdn_game(Controller &c, const std::string &file_name);
 // engine searches for its own move, not during a run or in setup mode) and the
 // move is legal, switches the side to move and commits it. False otherwise.
 bool play_user_move(Controller &c, const Move &move);
+
+// The common start of an analysis run: the running search is stopped and its
+// result thrown away, no ponder result or finished search is left, the clock
+// is reset and the clicks are cleared. Nothing happens in DXP_MODE (false).
+bool prepare_for_run(Controller &c);
 
 // Check marks and enabled states of the whole menu.
 void refresh_menu_states(Controller &c);

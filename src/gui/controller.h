@@ -16,15 +16,21 @@
 // Seams for the DamExchange match manager (`c.match`):
 //   - its event handler runs on this thread: connect the connection's event
 //     sink to dxp_event_sink(c), which queues every event for match.on_event;
-//   - to play a received move: apply_opponent_move(c, move), which plays it,
-//     records it and then, as the match rules ask, turns a ponder search on
-//     this very position into the real search, uses a finished ponder result,
-//     or starts a new search (start_search);
+//   - to play a received move: charge_user(c.clock, controller_now()), match
+//     it to one legal move of c.current_position, then
+//     apply_opponent_move(c, move), which plays it, records it and then turns
+//     a ponder search on this very position into the real search, uses a
+//     finished ponder result, or starts a new search (start_search);
+//   - to throw a running search away (game request, game end, take-back):
+//     stop_search_and_wait(c, true); take-back then move_in_game_history and
+//     c.clock.moves;
 //   - it starts searches with set_gui_mode(c, DXP_MODE) and start_search(c),
 //     resets the board with reset_history / new_game / set_side_to_move;
 //   - after every search in DXP_MODE search_done calls match.after_search
-//     with the engine's move already played and its verdict; its answer
-//     (game ended) decides whether a ponder search follows;
+//     with the engine's move already played (EngineMove: origin, destination,
+//     list index, captured squares in jump order) and its verdict; c.draw_count
+//     holds the adjudication's draw counter; its answer (game ended) decides
+//     whether a ponder search follows;
 //   - match.title gives the window title in DXP_MODE, match.follower the
 //     role shown in the status window, match.send_info_line sends the engine's
 //     information lines as chat while it searches (the "-s" switch,
@@ -32,7 +38,8 @@
 //   - the DamExchange menu commands call match.commands (commands.h).
 //
 // Seams for the analysis runs (`c.analysis`):
-//   - they set an analysis mode with set_gui_mode, fill the history
+//   - prepare_for_run (commands.h) is their common start; they set an
+//     analysis mode with set_gui_mode, fill the history
 //     (reset_history / addto_game_history) and call start_search;
 //   - after every search in modes 7 to 10 search_done calls analysis.step,
 //     which reads search_request() (text, score, best move) and usually starts

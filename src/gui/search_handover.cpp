@@ -10,7 +10,13 @@ namespace {
 
 constexpr int IDLE_WAIT_MS = 10000;
 
-// The position, side and time are in the request; the rest of the hand-over.
+// The search thread still reads the request for a moment after it has
+// cleared `searching`; the request is rewritten only once it waits again.
+void wait_until_request_is_free() {
+    if (!search_running()) wait_search_idle(IDLE_WAIT_MS);
+}
+
+// The time is in the request; the rest of the hand-over.
 void dispatch(Controller &c, const Position &p, int side) {
     set_repetition_history(repetition_history(c.history));
     SearchRequest &r = search_request();
@@ -46,6 +52,7 @@ void start_search(Controller &c) {
     c.ponder_result_ready = 0;
     c.this_search_aborted = 0;
     c.ponder_hit = 0;
+    wait_until_request_is_free();
     SearchRequest &r = search_request();
     const std::int64_t now = controller_now();
     switch (c.gui_mode) {
@@ -85,6 +92,7 @@ void start_ponder_search(Controller &c) {
     Move predicted;
     if (!c.predict || c.predict(c.current_position, c.side_to_move, &predicted) != 0) return;
     const int engine_side = c.side_to_move ^ 1;
+    wait_until_request_is_free();
     c.ponder_result_ready = 0;
     c.pondering = 1;
     addto_game_history(c, predicted, engine_side, 0);

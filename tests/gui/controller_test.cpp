@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/folders.h"
 #include "app/menu_values.h"
@@ -17,6 +19,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
+#include "egdb/egdb_driver.h"
 #include "eval/weights.h"
 #include "fake_view.h"
 #include "gui/commands.h"
@@ -133,6 +136,14 @@ TEST_F(Play, AUserMoveStartsTheEnginesReply) {
     EXPECT_EQ(view.game.substr(0, 10), "1. 32-28  ");
     EXPECT_FALSE(view.status.empty());
     EXPECT_TRUE(view.messages.empty());
+    for (int i = 0; i < 5; ++i) controller_tick(c);
+    EXPECT_EQ(view.status_window_text, "Egdb: Disabled\r\nSearch mode: Normal\r\n");
+    EXPECT_EQ(view.clock.substr(0, 5), "W 00:");
+    EXPECT_NE(view.clock.find("moves 1\r\n"), std::string::npos) << view.clock;
+    // The search thread's toolbar pictures arrive through the event queue.
+    wait_for_search_thread();
+    c.events.drain();
+    EXPECT_EQ(view.pictures[SEARCH_BUTTON], IMAGE_IDLE);
 }
 
 TEST_F(Play, GoingBackAndPlayingAnotherMoveDropsTheLaterHistory) {
@@ -305,6 +316,129 @@ TEST_F(Play, AnalysisWithTheGameClockSwitchesToInfiniteTime) {
     run_command(c, CMD_NORMAL);
     EXPECT_EQ(c.gui_mode, NORMAL_MODE);
     EXPECT_FALSE(search_running());
+}
+
+TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
+    // What a match manager would do: a game where the engine plays White.
+    app_settings().pondering = 1;
+    app_settings().clock_minutes = 0.05;
+    std::vector<EngineMove> handed;
+    std::vector<std::string> chat;
+    c.match.server_switch = true;
+    c.match.send_info_line = [&](const std::string &line) { chat.push_back(line); };
+    c.match.title = [] { return std::string("Tarnwick vs Them:  0 wins, 0 losses, 0 draws, 0 unknowns"); };
+    c.match.after_search = [&](Controller &, const EngineMove &m, int verdict) {
+        handed.push_back(m);
+        return verdict != VERDICT_PLAY_ON || handed.size() == 2;  // the second move ends the game
+    };
+    set_position("W:W32,45,50:B27,17,5,6");
+    set_gui_mode(c, DXP_MODE);
+    EXPECT_EQ(view.title, "Tarnwick vs Them:  0 wins, 0 losses, 0 draws, 0 unknowns");
+    start_search(c);
+    EXPECT_TRUE(c.clock.running.load());
+    EXPECT_LT(search_request().time_per_move, 1.0);
+    ASSERT_TRUE(tick_until([&] { return handed.size() == 1; }));
+    const EngineMove &m = handed[0];
+    EXPECT_EQ(m.side, WHITE);
+    EXPECT_TRUE(m.matched);
+    EXPECT_EQ(m.move, c.current_position);
+    EXPECT_EQ(c.history.history_end, 2);
+    EXPECT_EQ(view.clicks.count, 0);  // nothing framed in a match
+    // 32x21x12, the only move: the captured squares come in jump order.
+    EXPECT_TRUE(m.capture);
+    EXPECT_EQ(m.origin, 31);
+    EXPECT_EQ(m.destination, 11);
+    EXPECT_EQ(m.captured, (std::vector<int>{26, 16}));
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.back(), search_request().text());
+    // The game goes on: the engine ponders on Black's predicted reply when it
+    // has one; the opponent's move reaches the engine either way.
+    MoveList replies;
+    ASSERT_GT(generate_moves(c.current_position, BLACK, replies), 0);
+    wait_for_search_thread();
+    apply_opponent_move(c, replies.moves[0]);
+    EXPECT_EQ(c.side_to_move, WHITE);
+    EXPECT_EQ(c.history.history_end, 3);
+    ASSERT_TRUE(tick_until([&] { return handed.size() == 2; }));
+    // Ended: no ponder search follows.
+    EXPECT_EQ(c.pondering, 0);
+    EXPECT_FALSE(search_running());
+}
+
+TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
+    app_settings().clock_minutes = 0.72;  // about 1.2 s for the first move
+    std::vector<std::string> chat;
+    std::vector<std::int64_t> sent_at;
+    c.match.server_switch = true;
+    c.match.send_info_line = [&](const std::string &line) {
+        chat.push_back(line);
+        sent_at.push_back(controller_now());
+    };
+    c.match.after_search = [](Controller &, const EngineMove &, int) { return true; };
+    set_gui_mode(c, DXP_MODE);
+    start_search(c);
+    const std::int64_t started = controller_now();
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
+    ASSERT_FALSE(chat.empty());
+    EXPECT_EQ(chat.back(), search_request().text());  // the last line, once more
+    for (std::size_t i = 0; i + 1 < chat.size(); ++i) {
+        EXPECT_NE(chat[i].find("value="), std::string::npos) << chat[i];
+        EXPECT_GE(sent_at[i] - started, 300);
+        if (i > 0) {
+            EXPECT_NE(chat[i], chat[i - 1]);
+        }
+    }
+}
+
+TEST_F(Play, SearchDoneReportsAFailedDatabaseAndPlaysTheSound) {
+    app_settings().sound = 1;
+    app_settings().wld_enable = 1;
+    const int status = database_status().exchange(DB_STATUS_FAILED);
+    play("32-28");
+    const bool replied = tick_until([&] { return c.history.history_end == 3; });
+    database_status().store(status);
+    ASSERT_TRUE(replied);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text.substr(0, 51), "Tarnwick is not using an endgame database, but you ");
+    EXPECT_EQ(view.messages[0].caption, "Error");
+    EXPECT_EQ(view.sounds, std::vector<std::string>{"start.wav"});
+}
+
+TEST_F(Play, AnalysisRunsGetEverySearchResult) {
+    // A run over a game of three moves: the start and each position after a move.
+    const char *moves[] = {"32-28", "19-23", "28x19"};
+    std::vector<std::string> comments;
+    int next = 0;
+    c.analysis.step = [&](Controller &ctl) {
+        std::string comment(1, '{');
+        comment.append(search_request().text()).push_back('}');
+        comments.push_back(comment);
+        if (next == 3) {
+            set_gui_mode(ctl, NORMAL_MODE);
+            return;
+        }
+        const Move m = find_move(ctl.current_position, ctl.side_to_move, moves[next++]);
+        ctl.current_position = m;
+        set_side_to_move(ctl, ctl.side_to_move ^ 1);
+        addto_game_history(ctl, m, ctl.side_to_move, 0);
+        start_search(ctl);
+    };
+    ASSERT_TRUE(prepare_for_run(c));
+    set_gui_mode(c, ANALYZE_GAME_MODE);
+    start_search(c);
+    ASSERT_TRUE(tick_until([&] { return c.gui_mode == NORMAL_MODE; }));
+    EXPECT_EQ(c.searches_started, 4);
+    EXPECT_EQ(c.searches_done, 4);
+    EXPECT_EQ(comments.size(), 4u);
+    EXPECT_EQ(c.history.history_end, 4);  // the engine's moves were not played
+    // A step that fails ends the run with its message.
+    c.analysis.step = [](Controller &) { throw std::runtime_error("Illegal move"); };
+    set_gui_mode(c, ANALYZE_PDN_MODE);
+    start_search(c);
+    ASSERT_TRUE(tick_until([&] { return c.gui_mode == NORMAL_MODE; }));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().text, "Illegal move");
+    EXPECT_EQ(view.messages.back().caption, "Error");
 }
 
 }  // namespace

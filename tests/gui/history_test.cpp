@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "board/fen.h"
 #include "board/movegen.h"
@@ -179,6 +184,76 @@ TEST(TextFormat, ConversionsMustMatchTheBuiltInText) {
     EXPECT_NE(format_conversions("%n"), format_conversions(""));
     EXPECT_NE(format_conversions("%*d"), format_conversions("%d"));
     EXPECT_EQ(format_text(160, 3, 0), "DXP_GAMEEND received, reason 3, stop code 0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TwoPlayers, SteppingWithTheClockRunningCountsOnlyTheEnginesSide) {
+    for (const char *m : {"32-28", "17-21", "37-32", "21-26"}) play(m);
+    c.gui_mode = NORMAL_MODE;
+    c.clock.running = 1;
+    c.clock.engine_colour = BLACK;
+    c.clock.moves = 2;
+    const int expected[] = {1, 1, 1, 2};  // back, back, forward, forward
+    const int commands[] = {CMD_BACK_ONE, CMD_BACK_ONE, CMD_FORWARD_ONE, CMD_FORWARD_ONE};
+    for (int i = 0; i < 4; ++i) {
+        command_navigate(c, commands[i]);
+        EXPECT_EQ(c.clock.moves.load(), expected[i]) << i;
+    }
+    c.clock.moves = 0;
+    command_navigate(c, CMD_BACK_ONE);  // Black to move again: never below 0
+    EXPECT_EQ(c.clock.moves.load(), 0);
+}
+
+class Files : public TwoPlayers {
+protected:
+    void SetUp() override {
+        TwoPlayers::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("tarnwick-gui-files-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string path(const char *name) { return (folder / name).string(); }
+    std::filesystem::path folder;
+};
+
+TEST_F(Files, LoadReadsTheChosenGameAndItsTags) {
+    {
+        std::ofstream f(path("two.pdn"));
+        f << "[Event \"first\"]\n1. 32-28 *\n\n"
+             "[EVENT \"second\"]\n[white \"Ann\"]\n[Black \"Bob\"]\n[Result \"0-2\"]\n[Date \"2024.01.02\"]\n"
+             "1. 33-29 18-23 0-2\n";
+    }
+    ASSERT_TRUE(load_pdn_game(c, path("two.pdn"), 1));
+    EXPECT_EQ(c.info.event, "second");
+    EXPECT_EQ(c.info.white_name, "Ann");
+    EXPECT_EQ(c.info.black_name, "Bob");
+    EXPECT_EQ(c.info.date, "2024.01.02");
+    EXPECT_EQ(c.info.result, RESULT_BLACK_WIN);
+    EXPECT_EQ(c.history.history_end, 3);
+    EXPECT_EQ(c.side_to_move, WHITE);
+    EXPECT_EQ(view.game, "1. 33-29  18-23\n");
+    // Saved twice into a new file: two games with one empty line between.
+    ASSERT_TRUE(save_pdn_game(c, path("out.pdn")));
+    ASSERT_TRUE(save_pdn_game(c, path("out.pdn")));
+    std::ifstream in(path("out.pdn"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("*\n\n[Event \"second\"]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("*\n\n\n"), std::string::npos) << text;
+}
+
+TEST_F(Files, LoadRefusesMissingAndHugeFiles) {
+    EXPECT_FALSE(load_pdn_game(c, path("missing.pdn"), 0));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, "Cannot open file for reading");
+    EXPECT_EQ(view.messages[0].kind, MessageKind::WARNING);
+    { std::ofstream f(path("huge.pdn")); }
+    std::filesystem::resize_file(path("huge.pdn"), 30u * 1000 * 1000);  // sparse: costs no disk
+    EXPECT_FALSE(load_pdn_game(c, path("huge.pdn"), 0));
+    EXPECT_EQ(view.messages.back().text, "File is too big!");
+    EXPECT_EQ(c.history.history_end, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // windows would show.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/settings_store.h"
@@ -52,6 +53,11 @@ void autoplay(const AutoplayOptions &o) {
                                       history_entries(c.history))
                           .c_str());
     if (!ended) cli::exit_status() = 1;
+    // The engine's worker threads wait on events that static destructors
+    // would destroy under them; leave without running those destructors.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(cli::exit_status());
 }
 
 }  // namespace
