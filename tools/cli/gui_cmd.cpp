@@ -1,0 +1,75 @@
+// tarnwick-cli autoplay: the engine plays both sides through the game
+// controller, the way the desktop program's "Autoplay" does, printing what the
+// windows would show.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/settings_store.h"
+#include "commands.h"
+#include "engine_setup.h"
+#include "gui/commands.h"
+#include "gui/controller_loop.h"
+#include "gui/headless_view.h"
+#include "pdn/board_game.h"
+#include "search/engine.h"
+
+namespace {
+
+struct AutoplayOptions {
+    double time = 0.2;
+    std::string fen;
+    int max_moves = 200;
+    int hash = 64;
+    int threads = 1;
+    bool board = false;
+};
+
+void autoplay(const AutoplayOptions &o) {
+    Position p;
+    int side = WHITE;
+    if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
+    if (!cli::start_engine(o.hash)) return;
+    engine_set_threads(o.threads);
+    start_search_thread();
+    app_settings().seconds_per_move = o.time;
+    app_settings().pondering = 0;
+    HeadlessOptions view_options;
+    view_options.board = o.board;
+    HeadlessView view(stdout, view_options);
+    Controller c;
+    controller_init(c, view);
+    if (!o.fen.empty()) paste_text(c, o.fen);
+    run_command(c, CMD_AUTOPLAY);
+    const bool ended = run_controller_loop(c, [&] {
+        return c.gui_mode != AUTOPLAY_MODE || c.history.history_end > o.max_moves;
+    });
+    if (c.gui_mode == AUTOPLAY_MODE) run_command(c, CMD_NORMAL);
+    controller_shutdown(c);
+    stop_search_thread();
+    const GameInfo &i = c.info;
+    std::printf("%s", board_game_text(i.event, i.date, i.white_name, i.black_name, result_text(i.result), "\n",
+                                      history_entries(c.history))
+                          .c_str());
+    if (!ended) cli::exit_status() = 1;
+    // The engine's worker threads wait on events that static destructors
+    // would destroy under them; leave without running those destructors.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(cli::exit_status());
+}
+
+}  // namespace
+
+static cli::RegisterCommand reg([](CLI::App &app) {
+    auto options = std::make_shared<AutoplayOptions>();
+    auto *sub = app.add_subcommand("autoplay", "The engine plays both sides through the game controller");
+    sub->add_option("--time", options->time, "Seconds per move")->check(CLI::Range(0.001, 3600.0));
+    sub->add_option("--fen", options->fen, "Start position (FEN); the standard start when absent");
+    sub->add_option("--max-moves", options->max_moves, "Stop after this many half moves")->check(CLI::Range(1, 799));
+    sub->add_option("--hash", options->hash, "Hash table size in MB")->check(CLI::Range(1, 4096));
+    sub->add_option("--threads", options->threads, "Search threads")->check(CLI::Range(1, 16));
+    sub->add_flag("--board", options->board, "Print the board after every move");
+    sub->callback([options] { autoplay(*options); });
+});
