@@ -244,6 +244,7 @@ void run_one_request(SearchRequest &r) {
     search_shared().on_info = [&r](const char *line) { r.set_text(line); };
     char text[2000];
     r.score = getmove(r.position, r.side, text, &r.stop, flags, &r.best_move, &r.reliable);
+    search_shared().on_info = nullptr;  // a later getmove elsewhere (ponder prediction) must not write here
     r.set_text(text);
     r.time_used = static_cast<double>(now_ms() - start) / 1000.0;
     if (!r.pondering.load() && r.on_engine_charge) r.on_engine_charge(r.time_used);
@@ -251,8 +252,9 @@ void run_one_request(SearchRequest &r) {
 
 void search_thread_main() {
     SearchThread &st = search_thread();
+    // The idle event starts set and is set again as soon as a search is
+    // over, before the interface can see it finished and post the next one.
     for (;;) {
-        st.idle.set();
         st.request.wait();
         if (st.quit.load()) return;
         SearchRequest &r = search_request();
@@ -262,6 +264,7 @@ void search_thread_main() {
         const bool idle_picture = !r.pondering.load() && r.toolbar;
         const std::function<void(int)> toolbar = idle_picture ? r.toolbar : nullptr;
         st.searching.store(false);
+        st.idle.set();
         st.finished.store(true);
         if (toolbar) toolbar(8);
     }
