@@ -229,36 +229,44 @@ struct SearchThread {
     std::atomic<bool> quit{false};
 };
 
+// Lives until the process ends (never destroyed), like the thread itself.
 SearchThread &search_thread() {
-    static SearchThread st;
-    return st;
+    static SearchThread *st = new SearchThread;
+    return *st;
 }
 
 void run_one_request(SearchRequest &r) {
-    if (!r.pondering && r.toolbar) r.toolbar(7);
+    if (!r.pondering.load() && r.toolbar) r.toolbar(7);
     const int flags = flags_for_mode(r.mode, r.time_per_move);
     const std::int64_t start = now_ms();
-    if (!r.pondering && r.on_engine_start) r.on_engine_start();
+    if (!r.pondering.load() && r.on_engine_start) r.on_engine_start();
     search_shared().limits = limits_for(r.time_per_move, flags & GM_ANALYSIS);
     search_shared().on_info = [&r](const char *line) { r.set_text(line); };
     char text[2000];
     r.score = getmove(r.position, r.side, text, &r.stop, flags, &r.best_move, &r.reliable);
+    search_shared().on_info = nullptr;  // a later getmove elsewhere (ponder prediction) must not write here
     r.set_text(text);
     r.time_used = static_cast<double>(now_ms() - start) / 1000.0;
-    if (!r.pondering && r.on_engine_charge) r.on_engine_charge(r.time_used);
+    if (!r.pondering.load() && r.on_engine_charge) r.on_engine_charge(r.time_used);
 }
 
 void search_thread_main() {
     SearchThread &st = search_thread();
+    // The idle event starts set and is set again as soon as a search is
+    // over, before the interface can see it finished and post the next one.
     for (;;) {
-        st.idle.set();
         st.request.wait();
         if (st.quit.load()) return;
         SearchRequest &r = search_request();
         run_one_request(r);
+        // The interface may write the next request as soon as `finished` is
+        // set: read what is still needed first.
+        const bool idle_picture = !r.pondering.load() && r.toolbar;
+        const std::function<void(int)> toolbar = idle_picture ? r.toolbar : nullptr;
         st.searching.store(false);
+        st.idle.set();
         st.finished.store(true);
-        if (!r.pondering && r.toolbar) r.toolbar(8);
+        if (toolbar) toolbar(8);
     }
 }
 

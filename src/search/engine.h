@@ -67,7 +67,7 @@ struct SearchRequest {
     std::function<void(int image)> toolbar;  // 7 searching, 8 idle
     std::atomic<int> stop{0};
     int mode = 0;
-    int pondering = 0;
+    std::atomic<int> pondering{0};  // cleared by the interface on a ponder hit
     // Called on the search thread around a search that is no ponder search,
     // for the game clock.
     std::function<void()> on_engine_start;

@@ -327,8 +327,10 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     c.match.server_switch = true;
     c.match.send_info_line = [&](const std::string &line) { chat.push_back(line); };
     c.match.title = [] { return std::string("Tarnwick vs Them:  0 wins, 0 losses, 0 draws, 0 unknowns"); };
+    std::string text_when_handed;
     c.match.after_search = [&](Controller &, const EngineMove &m, int verdict) {
         handed.push_back(m);
+        if (handed.size() == 1) text_when_handed = search_request().text();
         return verdict != VERDICT_PLAY_ON || handed.size() == 2;  // the second move ends the game
     };
     set_position("W:W32,45,50:B27,17,5,6");
@@ -350,7 +352,7 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     EXPECT_EQ(m.destination, 11);
     EXPECT_EQ(m.captured, (std::vector<int>{26, 16}));
     ASSERT_FALSE(chat.empty());
-    EXPECT_EQ(chat.back(), search_request().text());
+    EXPECT_EQ(chat.back(), text_when_handed);  // a ponder search may already be writing a new one
     // The game goes on: the engine ponders on Black's predicted reply when it
     // has one; the opponent's move reaches the engine either way.
     MoveList replies;
