@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/folders.h"
+#include "gui/dxp_texts.h"
 #include "pdn/board_game.h"
 
 void reset_match_counters(MatchCounters &c) { c = MatchCounters{}; }
@@ -14,8 +15,7 @@ std::string match_games_path() { return app_folders().data_folder + "dxpgames" +
 std::string match_stats_path() { return app_folders().data_folder + "dxpstats" + app_folders().suffix + ".txt"; }
 
 std::string match_stats_line(const std::string &ours, const std::string &theirs, const MatchCounters &c) {
-    return ours + " vs " + theirs + ":  " + std::to_string(c.wins) + " wins, " + std::to_string(c.losses) +
-           " losses, " + std::to_string(c.draws) + " draws, " + std::to_string(c.unknowns) + " unknowns\n";
+    return match_title_text(ours, theirs, c.wins, c.losses, c.draws, c.unknowns) + "\n";
 }
 
 bool write_match_stats(const std::string &path, const std::string &line) {

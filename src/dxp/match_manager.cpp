@@ -11,14 +11,13 @@
 #include "dxp/dxp_board.h"
 #include "dxp/dxp_encode.h"
 #include "gui/commands.h"
+#include "gui/dxp_texts.h"
 #include "gui/text_format.h"
 #include "search/engine.h"
 
 namespace {
 
 constexpr int INCREMENTAL_MOVE_LIMIT = 130;
-constexpr std::size_t WINDOW_LIMIT = 15000;
-constexpr std::size_t WINDOW_KEEP = 1500;
 
 void window_line(Controller &c, const std::string &text) { c.view->dxp_append(text + "\n"); }
 
@@ -290,7 +289,7 @@ void on_move(MatchManager &m, Controller &c, const DxpMessage &mv) {
 
 void on_game_end(MatchManager &m, Controller &c, const DxpMessage &e) {
     c.view->status_bar(format_text(160, static_cast<int>(e.reason), static_cast<int>(e.stop_code)));
-    if (c.view->dxp_length() > WINDOW_LIMIT) c.view->dxp_replace_head(c.view->dxp_length() - WINDOW_KEEP, " ");
+    shorten_dxp_window(*c.view);
     window_message(c, e);
     if (!m.game_running) return;  // no game to end
     stop_running_search(c);

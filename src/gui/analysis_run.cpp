@@ -20,19 +20,6 @@ namespace {
 
 constexpr int INFINITE_TIME_COMMAND = 40021;
 
-// What every run command does first: no search left running, nothing waiting.
-void common_start(Controller &c) {
-    search_request().stop.store(1);
-    c.this_search_aborted = 1;
-    c.ponder_result_ready = 0;
-    wait_for_search_thread();
-    clear_search_finished();
-    c.this_search_aborted = 0;
-    c.pondering = 0;
-    clock_reset(c.clock);
-    clear_clicks(c.clicks);
-}
-
 // The time settings allow no run: shows why.
 bool time_conflict(Controller &c, const std::string &clock_text, const std::string &infinite_text,
                    const std::string &caption) {
@@ -96,8 +83,7 @@ void begin_run(AnalysisRun &run, Controller &c) {
 std::string analysis_file_path() { return app_folders().data_folder + "analysis" + app_folders().suffix + ".txt"; }
 
 void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores) {
-    if (c.gui_mode == DXP_MODE) return;
-    common_start(c);
+    if (!prepare_for_run(c)) return;
     if (c.history.history_end <= 1) {
         set_gui_mode(c, NORMAL_MODE);
         c.view->message_box(language_text(222), language_text(223), MessageKind::INFO);
@@ -111,8 +97,7 @@ void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores) {
 }
 
 void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores) {
-    if (c.gui_mode == DXP_MODE) return;
-    common_start(c);
+    if (!prepare_for_run(c)) return;
     if (time_conflict(c, "Select a fixed time per move for Analyze Game.",
                       "Search time per move is set to Infinite.  Select a shorter time per move using the Time menu.",
                       "Settings Conflict"))
