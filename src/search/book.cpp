@@ -1,8 +1,8 @@
 #include "search/book.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "app/log.h"
 #include "board/movegen.h"
@@ -106,7 +106,20 @@ BookLoad load_book(const std::string &path, OpeningBook &book) {
     book = OpeningBook{};
     std::ifstream in(path, std::ios::binary);
     if (!in) return BookLoad::MISSING;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    // Read the rest only when the header's counts give the file's size, so
+    // that a damaged header never makes us allocate or read more than is there.
+    std::string raw(BOOK_HEADER_SIZE, '\0');
+    in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
+    raw.resize(static_cast<std::size_t>(in.gcount()));
+    if (!ec && raw.size() == BOOK_HEADER_SIZE &&
+        header_fits(static_cast<std::size_t>(size), static_cast<std::int32_t>(book_word(raw, 20)),
+                    static_cast<std::int32_t>(book_word(raw, 24)), static_cast<std::int32_t>(book_word(raw, 28)))) {
+        raw.resize(static_cast<std::size_t>(size));
+        in.read(raw.data() + BOOK_HEADER_SIZE, static_cast<std::streamsize>(raw.size() - BOOK_HEADER_SIZE));
+        raw.resize(BOOK_HEADER_SIZE + static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) return BookLoad::MISSING;
     return read_book(raw, path, book);
 }

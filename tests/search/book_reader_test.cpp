@@ -139,6 +139,8 @@ TEST_F(BookReader, HeaderCountsThatDoNotFitTheFileAreRefused) {
         EXPECT_EQ(read_book(bytes, "bad.odb", book), BookLoad::DAMAGED);
         EXPECT_FALSE(book.loaded);
         EXPECT_LT(book_find(book, f.position, f.side), 0);
+        EXPECT_EQ(load_book(write_bytes(bytes, "bad.odb"), book), BookLoad::DAMAGED);
+        EXPECT_FALSE(book.loaded);
     }
     EXPECT_NE(log_text().find("bad.odb: header counts do not fit the file size, book not loaded\n"), std::string::npos);
     EXPECT_NE(log_text().find("bad.odb: file too short, book not loaded\n"), std::string::npos);
