@@ -30,17 +30,26 @@ struct Grower {
     const BookGrowth &g;
     std::vector<BookRecord> records;
     std::set<PositionKey> in_book;
-    std::map<PositionKey, int> values;
+    std::map<PositionKey, int> known;  // values already searched
     std::priority_queue<Leaf, std::vector<Leaf>, std::greater<Leaf>> leaves;
     long pushed = 0;
 
-    int value_of(const Position &p, int side) {
-        const PositionKey k = key_of(p, side);
-        const auto it = values.find(k);
-        if (it != values.end()) return it->second;
-        const int v = g.value(p, side);
-        values.emplace(k, v);
-        return v;
+    bool failed = false;
+
+    // The values of the positions after each move, searching only those not seen before.
+    bool successor_values(const MoveList &moves, int side, std::vector<int> &value) {
+        std::vector<BookQuery> queries;
+        for (int i = 0; i < moves.count; ++i)
+            if (!known.count(key_of(moves.moves[i], side))) queries.push_back(BookQuery{moves.moves[i], side});
+        if (!queries.empty()) {
+            const std::vector<int> found = g.values(queries);
+            if (found.size() != queries.size()) return false;
+            for (std::size_t i = 0; i < queries.size(); ++i)
+                known.emplace(key_of(queries[i].position, queries[i].side), found[i]);
+        }
+        value.resize(static_cast<std::size_t>(moves.count));
+        for (int i = 0; i < moves.count; ++i) value[i] = known.at(key_of(moves.moves[i], side));
+        return true;
     }
 
     void expand(const Leaf &leaf) {
@@ -48,8 +57,11 @@ struct Grower {
         MoveList moves;
         const int count = generate_moves(p, leaf.side, moves);
         if (count == 0 || count > BOOK_MAX_MOVE_INDEX + 1) return;
-        std::vector<int> value(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) value[i] = value_of(moves.moves[i], leaf.side ^ 1);
+        std::vector<int> value;
+        if (!successor_values(moves, leaf.side ^ 1, value)) {
+            failed = true;
+            return;
+        }
         // Better for the side to move first; the generator's order among equals.
         std::vector<int> rank(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) rank[i] = i;
@@ -74,15 +86,23 @@ struct Grower {
 }  // namespace
 
 std::vector<BookRecord> grow_book(const BookGrowth &g, const Position &start, int side) {
-    Grower grower{g, {}, {}, {}, {}, 0};
+    Grower grower{g, {}, {}, {}, {}, 0, false};
     grower.leaves.push(Leaf{0, grower.pushed++, start, side});
-    while (static_cast<int>(grower.records.size()) < g.positions && !grower.leaves.empty()) {
+    while (static_cast<int>(grower.records.size()) < g.positions && !grower.leaves.empty() && !grower.failed) {
         const Leaf leaf = grower.leaves.top();
         grower.leaves.pop();
         if (leaf.position.black == 0 || grower.in_book.count(key_of(leaf.position, leaf.side))) continue;
         grower.expand(leaf);
     }
     return grower.records;
+}
+
+BookBatchFunction one_at_a_time(BookValueFunction value) {
+    return [value](const std::vector<BookQuery> &queries) {
+        std::vector<int> out;
+        for (const BookQuery &q : queries) out.push_back(value(q.position, q.side));
+        return out;
+    };
 }
 
 BookValueFunction engine_book_value(int depth, double seconds) {

@@ -6,6 +6,7 @@
 
 #include "search/book_builder.h"
 #include "search/book_hash.h"
+#include "search/book_jobs.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST_F(BookBuilder, GrownBookStoresBestAndSecondMovesAndReadsBack) {
     const Position start = start_position();
     BookGrowth g;
     g.positions = 120;
-    g.value = fake_value;
+    g.values = one_at_a_time(fake_value);
     int calls = 0;
     g.progress = [&calls](int stored) { EXPECT_EQ(stored, ++calls); };
     const std::vector<BookRecord> records = grow_book(g, start, START_SIDE);
@@ -82,6 +83,38 @@ TEST_F(BookBuilder, GrownBookStoresBestAndSecondMovesAndReadsBack) {
         }
     }
     EXPECT_GT(absent, 100);
+}
+
+bool same_records(const std::vector<BookRecord> &a, const std::vector<BookRecord> &b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].position == b[i].position) || a[i].side != b[i].side || a[i].best != b[i].best ||
+            a[i].second != b[i].second || a[i].value != b[i].value)
+            return false;
+    return true;
+}
+
+TEST_F(BookBuilder, WorkerProcessesGrowTheSameBook) {
+    BookGrowth g;
+    g.positions = 60;
+    g.values = one_at_a_time(fake_value);
+    const std::vector<BookRecord> alone = grow_book(g, start_position(), START_SIDE);
+    BookJobs jobs;
+    ASSERT_TRUE(start_book_jobs(3, [] { return BookValueFunction(fake_value); }, jobs));
+    g.values = book_jobs_values(jobs);
+    const std::vector<BookRecord> shared = grow_book(g, start_position(), START_SIDE);
+    EXPECT_TRUE(stop_book_jobs(jobs));
+    EXPECT_TRUE(same_records(alone, shared));
+}
+
+TEST_F(BookBuilder, FailedWorkerStopsTheGrowth) {
+    BookJobs jobs;
+    ASSERT_TRUE(start_book_jobs(2, [] { return BookValueFunction(); }, jobs));
+    BookGrowth g;
+    g.positions = 60;
+    g.values = book_jobs_values(jobs);
+    EXPECT_TRUE(grow_book(g, start_position(), START_SIDE).empty());
+    EXPECT_FALSE(stop_book_jobs(jobs));
 }
 
 TEST_F(BookBuilder, WriterSkipsWhatTheFileCannotHold) {

@@ -13,6 +13,7 @@
 #include "engine_setup.h"
 #include "search/book.h"
 #include "search/book_builder.h"
+#include "search/book_jobs.h"
 #include "search/book_probe.h"
 #include "search/book_writer.h"
 
@@ -25,6 +26,7 @@ struct BuildOptions {
     int depth = 0;
     int hash = 64;
     int ply_cost = 8;
+    int jobs = 1;
 };
 
 constexpr int DEFAULT_BUILD_DEPTH = 6;
@@ -40,20 +42,49 @@ bool open_book(const std::string &path, OpeningBook &book) {
     return false;
 }
 
-void build(const BuildOptions &o) {
-    if (!cli::start_engine(o.hash)) return;
+// Grows the book with the searches in this process, or in `o.jobs` worker
+// processes. False when a search process failed.
+bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records) {
     const int depth = o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH);
+    if (o.jobs <= 1) {
+        if (!cli::start_engine(o.hash)) return false;
+        g.values = one_at_a_time(engine_book_value(depth, o.time));
+        records = grow_book(g, start_position(), START_SIDE);
+        return true;
+    }
+    BookJobs jobs;
+    const auto make_value = [&o, depth]() -> BookValueFunction {
+        if (!cli::start_engine(o.hash)) return nullptr;
+        return engine_book_value(depth, o.time);
+    };
+    bool failed = !start_book_jobs(o.jobs, make_value, jobs);
+    const BookBatchFunction values = book_jobs_values(jobs);
+    g.values = [&values, &failed](const std::vector<BookQuery> &queries) {
+        std::vector<int> v = values(queries);
+        failed = failed || v.size() != queries.size();
+        return v;
+    };
+    if (!failed) records = grow_book(g, start_position(), START_SIDE);
+    failed = !stop_book_jobs(jobs) || failed;
+    return !failed;
+}
+
+void build(const BuildOptions &o) {
     BookGrowth g;
     g.positions = o.positions;
     g.ply_cost = o.ply_cost;
-    g.value = engine_book_value(depth, o.time);
     const auto start = std::chrono::steady_clock::now();
     g.progress = [start](int stored) {
         if (stored % 250 != 0) return;
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "%d positions, %.0f s\n", stored, s);
     };
-    const std::vector<BookRecord> records = grow_book(g, start_position(), START_SIDE);
+    std::vector<BookRecord> records;
+    if (!grow(o, g, records)) {
+        std::fprintf(stderr, "book build failed: a search process ended early; nothing written\n");
+        cli::exit_status() = 1;
+        return;
+    }
     const BookImage image = make_book_image(records);
     if (!write_book_file(o.out, image)) {
         std::fprintf(stderr, "cannot write %s\n", o.out.c_str());
@@ -133,6 +164,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     build_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     build_cmd->add_option("--ply-cost", b->ply_cost, "Cost of one ply of a line against score losses")
         ->check(CLI::Range(0, 4000));
+    build_cmd->add_option("--jobs", b->jobs, "Search processes")->check(CLI::Range(1, 64));
     build_cmd->callback([b] { build(*b); });
 
     auto file = std::make_shared<std::string>();
