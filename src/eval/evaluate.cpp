@@ -113,16 +113,16 @@ int evaluate(const Position &p, int side, PieceCounts &pc) {
 
 int evaluate_with_database(const Position &p, int side, int value, PieceCounts &pc) {
     switch (value) {
-    case DB_WIN:
+    case WLD_WIN:
         return database_win_score(pc, side);
-    case DB_LOSS:
+    case WLD_LOSS:
         return -database_win_score(pc, side ^ 1);
-    case DB_DRAW:
+    case WLD_DRAW:
         return database_draw_score(pc, side);
-    case DB_DRAW_OR_LOSS:
+    case WLD_DRAW_OR_LOSS:
         if (static_score(p, side, pc) > 0) pc.cached_score = 0;
         return pc.cached_score;
-    case DB_WIN_OR_DRAW:
+    case WLD_WIN_OR_DRAW:
         if (static_score(p, side, pc) < 0) pc.cached_score = 0;
         return pc.cached_score;
     default:

@@ -4,6 +4,7 @@
 // except +1 and -1 for endings with kings on both sides that are drawn.
 
 #include "board/position.h"
+#include "egdb/egdb_driver.h"
 #include "eval/eval_terms.h"
 #include "eval/piece_counts.h"
 
@@ -11,16 +12,6 @@
 // `pc` must hold the counts of `p`; callers look at the cache first.
 int evaluate(const Position &p, int side, PieceCounts &pc);
 
-// Endgame-database values of a lookup, for the side to move.
-enum DatabaseValue : int {
-    DB_UNKNOWN = 0,
-    DB_WIN = 1,
-    DB_LOSS = 2,
-    DB_DRAW = 3,
-    DB_DRAW_OR_LOSS = 4,
-    DB_WIN_OR_DRAW = 5,
-};
-
-// Turns a database value into a score; values that do not settle the result
+// Turns a database value (a lookup's WLD value, for the side to move) into a score; values that do not settle the result
 // fall back on (and may bound) the static score.
 int evaluate_with_database(const Position &p, int side, int value, PieceCounts &pc);

@@ -15,6 +15,7 @@
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_reader.h"
 #include "pdn/pdn_replay.h"
+#include "search/book_engine.h"
 #include "search/engine.h"
 
 namespace {
@@ -301,8 +302,11 @@ void command_cancel_analyze(Controller &c) {
 }
 
 void command_book_mode(Controller &c, int command) {
-    for (const BookCommand &b : BOOK_COMMANDS)
-        if (b.command == command) app_settings().book_mode = b.mode;
+    for (const BookCommand &b : BOOK_COMMANDS) {
+        if (b.command != command) continue;
+        app_settings().book_mode = b.mode;
+        set_engine_book_mode(b.mode);
+    }
     check_book_items(c);
 }
 

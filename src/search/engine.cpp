@@ -14,6 +14,7 @@
 #include "eval/weights.h"
 #include "platform/sync_event.h"
 #include "search/allscores.h"
+#include "search/book_engine.h"
 #include "search/driver.h"
 #include "search/hash_table.h"
 #include "search/parallel.h"
@@ -96,9 +97,8 @@ int normal_driver(const Position &p, int side, char *text, int flags, Move *best
     MoveList moves;
     generate_moves(p, side, moves);
     int score = 0;
-    if (book_move(p, side, moves, best, &score)) {
-        char move[32];
-        log_printf("book move %s\n", move_text(p, *best, move));
+    if (book_answer(p, side, moves, best, &score, text)) {
+        log_printf("%s\n", text);
         return score;
     }
     if (auxiliary_database_move(p, side, best, &score, text)) return score;
@@ -198,6 +198,7 @@ int engine_init() {
     start_workers();
     if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
     if (load_program_weights() != 0) return 1;
+    load_engine_book();
     return 0;
 }
 
@@ -314,9 +315,9 @@ int ponder_move(const Position &p, int side, Move *predicted) {
         return 0;
     }
     int score = 0;
-    char move[32];
-    if (book_move(p, side, moves, predicted, &score)) {
-        log_printf("Getting ponder pos: book move %s\n", move_text(p, *predicted, move));
+    char text[2000];
+    if (book_answer(p, side, moves, predicted, &score, text)) {
+        log_printf("Getting ponder pos: %s\n", text);
         return 0;
     }
     SearchLimits &limits = search_shared().limits;
@@ -324,7 +325,6 @@ int ponder_move(const Position &p, int side, Move *predicted) {
     limits.soft = 0.02;
     limits.double_step = 0;
     limits.hard = 0.02;
-    char text[2000];
     if (auxiliary_database_move(p, side, predicted, &score, text)) {
         log_printf("Getting ponder pos: %s\n", text);
         return 0;

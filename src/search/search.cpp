@@ -142,6 +142,17 @@ HashInfo probe_for_node(const HashKey &key, int depth, int alpha, int beta) {
     return info;
 }
 
+// Every capture of the list with the capture search; no standing pat.
+int search_captures(const SearchNode &node, const MoveList &list, int ply, int alpha, int beta, int thread) {
+    int best = -WIN_SCORE;
+    for (int i = 0; i < list.count && best < beta; ++i) {
+        const SearchNode child = make_child(node, list.moves[i], true);
+        const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
+        if (v > best) best = v;
+    }
+    return best;
+}
+
 }  // namespace
 
 int database_draw_score(const Position &p, int side) {
@@ -168,13 +179,7 @@ int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thr
         if (db.in_range && db.allowed) return leaf(thread, ply, database_score(node, pc));
         return leaf(thread, ply, static_score(node, pc));
     }
-    int best = -WIN_SCORE;
-    for (int i = 0; i < list.count && best < beta; ++i) {
-        const SearchNode child = make_child(node, list.moves[i], true);
-        const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
-        if (v > best) best = v;
-    }
-    return best;
+    return search_captures(node, list, ply, alpha, beta, thread);
 }
 
 int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread) {
@@ -184,15 +189,7 @@ int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int be
     fill_piece_counts(node.position, pc);
     if (ply >= MAX_SEARCH_PLY) return leaf(thread, ply, static_score(node, pc));
     MoveList list;
-    if (generate_captures(node.position, node.side, list) > 0) {
-        int best = -WIN_SCORE;
-        for (int i = 0; i < list.count && best < beta; ++i) {
-            const SearchNode child = make_child(node, list.moves[i], true);
-            const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
-            if (v > best) best = v;
-        }
-        return best;
-    }
+    if (generate_captures(node.position, node.side, list) > 0) return search_captures(node, list, ply, alpha, beta, thread);
     const DatabaseView db = database_view(node, pc);
     if (!has_capture(node.position, node.side ^ 1)) {
         if (db.in_range) return leaf(thread, ply, database_score(node, pc));

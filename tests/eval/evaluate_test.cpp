@@ -246,16 +246,16 @@ TEST_F(DatabaseScoreTest, WinsAndLossesCountMaterialAndAdvancement) {
     };
     // Black man on 16 and 17 advanced 3 rows each, white man on 30 advanced 4, on 35 advanced 3.
     const Case cases[] = {
-        {"Black wins, more pieces", make_position({1, 16}, {35}, {1}), BLACK, DB_WIN, 2900 - 30 * 5 + 2 * 3},
-        {"White to move loses the same", make_position({1, 16}, {35}, {1}), WHITE, DB_LOSS, -(2900 - 30 * 5 + 2 * 3)},
-        {"Black wins three against one", make_position({1, 16, 17}, {30}, {1}), BLACK, DB_WIN, 2900 - 30 * 7 + 2 * 6},
-        {"Black loses to White's win score", make_position({1, 16, 17}, {30}, {1}), BLACK, DB_LOSS,
+        {"Black wins, more pieces", make_position({1, 16}, {35}, {1}), BLACK, WLD_WIN, 2900 - 30 * 5 + 2 * 3},
+        {"White to move loses the same", make_position({1, 16}, {35}, {1}), WHITE, WLD_LOSS, -(2900 - 30 * 5 + 2 * 3)},
+        {"Black wins three against one", make_position({1, 16, 17}, {30}, {1}), BLACK, WLD_WIN, 2900 - 30 * 7 + 2 * 6},
+        {"Black loses to White's win score", make_position({1, 16, 17}, {30}, {1}), BLACK, WLD_LOSS,
          -(2900 - 30 * 7 + 2 * 4)},
-        {"equal totals: the loser's men count too", make_position({1, 16}, {50, 30}, {1, 50}), BLACK, DB_WIN,
+        {"equal totals: the loser's men count too", make_position({1, 16}, {50, 30}, {1, 50}), BLACK, WLD_WIN,
          2900 - 30 * 6 + 2 * (3 + 4)},
-        {"equal totals, White wins", make_position({1, 16}, {50, 30}, {1, 50}), WHITE, DB_WIN,
+        {"equal totals, White wins", make_position({1, 16}, {50, 30}, {1, 50}), WHITE, WLD_WIN,
          2900 - 30 * 6 + 2 * (4 + 3)},
-        {"equal totals, loser without men", make_position({1, 16}, {49, 50}, {1, 49, 50}), BLACK, DB_WIN,
+        {"equal totals, loser without men", make_position({1, 16}, {49, 50}, {1, 49, 50}), BLACK, WLD_WIN,
          2900 - 30 * 5 + 2 * 3},
     };
     for (const Case &c : cases) EXPECT_EQ(db_score(c.position, c.side, c.value), c.score) << c.name;
@@ -278,8 +278,8 @@ TEST_F(DatabaseScoreTest, DrawsAreOddByMaterialBalance) {
         {"White two kings up", make_position({1}, {48, 49, 50}, {1, 48, 49, 50}), -5},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(db_score(c.position, BLACK, DB_DRAW), c.black_to_move) << c.name;
-        EXPECT_EQ(db_score(c.position, WHITE, DB_DRAW), -c.black_to_move) << c.name;
+        EXPECT_EQ(db_score(c.position, BLACK, WLD_DRAW), c.black_to_move) << c.name;
+        EXPECT_EQ(db_score(c.position, WHITE, WLD_DRAW), -c.black_to_move) << c.name;
     }
 }
 
@@ -290,8 +290,8 @@ TEST_F(DatabaseScoreTest, OneSidedResultsBoundTheStaticScore) {
         int side, value, score;
     };
     const Case cases[] = {
-        {BLACK, DB_DRAW_OR_LOSS, 0},    {WHITE, DB_DRAW_OR_LOSS, -100}, {BLACK, DB_WIN_OR_DRAW, 100},
-        {WHITE, DB_WIN_OR_DRAW, 0},     {BLACK, DB_UNKNOWN, 100},       {WHITE, DB_UNKNOWN, -100},
+        {BLACK, WLD_DRAW_OR_LOSS, 0},    {WHITE, WLD_DRAW_OR_LOSS, -100}, {BLACK, WLD_WIN_OR_DRAW, 100},
+        {WHITE, WLD_WIN_OR_DRAW, 0},     {BLACK, WLD_UNKNOWN, 100},       {WHITE, WLD_UNKNOWN, -100},
         {BLACK, -1, 100},               {WHITE, -2, -100},
     };
     for (const Case &c : cases) {
@@ -303,8 +303,8 @@ TEST_F(DatabaseScoreTest, OneSidedResultsBoundTheStaticScore) {
 TEST_F(DatabaseScoreTest, UsesTheCachedStaticScore) {
     install_weights(folder, unit_scale_weights());
     const Position p = make_position({16, 17}, {35}, {});
-    EXPECT_EQ(db_score(p, BLACK, DB_UNKNOWN, 42), 42);
-    EXPECT_EQ(db_score(p, BLACK, DB_DRAW_OR_LOSS, 42), 0);
-    EXPECT_EQ(db_score(p, BLACK, DB_WIN_OR_DRAW, -42), 0);
-    EXPECT_EQ(db_score(p, BLACK, DB_WIN_OR_DRAW, 42), 42);
+    EXPECT_EQ(db_score(p, BLACK, WLD_UNKNOWN, 42), 42);
+    EXPECT_EQ(db_score(p, BLACK, WLD_DRAW_OR_LOSS, 42), 0);
+    EXPECT_EQ(db_score(p, BLACK, WLD_WIN_OR_DRAW, -42), 0);
+    EXPECT_EQ(db_score(p, BLACK, WLD_WIN_OR_DRAW, 42), 42);
 }

@@ -378,8 +378,8 @@ TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
     };
     c.match.after_search = [](Controller &, const EngineMove &, int) { return true; };
     set_gui_mode(c, DXP_MODE);
+    const std::int64_t started = controller_now();  // before the controller stamps its own start
     start_search(c);
-    const std::int64_t started = controller_now();
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
     ASSERT_FALSE(chat.empty());
     EXPECT_EQ(chat.back(), search_request().text());  // the last line, once more

@@ -73,6 +73,18 @@ TEST_F(Parallel, SplitPointsOpenOnlyWithSeveralThreads) {
     EXPECT_TRUE(parked_soon());
 }
 
+// A node of the middle-game position with its moves in generation order.
+struct MiddleGameNode {
+    SearchNode node;
+    MoveList list;
+    int order[MAX_MOVES];
+    MiddleGameNode() {
+        fen_to_position(MIDDLE_GAME, node.position, node.side);
+        generate_moves(node.position, node.side, list);
+        for (int i = 0; i < list.count; ++i) order[i] = i;
+    }
+};
+
 TEST(SplitRule, NeedsTwoThreadsFourPliesAndTwoMoves) {
     EXPECT_TRUE(split_allowed(2, 32, 2));
     EXPECT_FALSE(split_allowed(2, 32, 1));
@@ -81,41 +93,23 @@ TEST(SplitRule, NeedsTwoThreadsFourPliesAndTwoMoves) {
 }
 
 TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
-    Position p;
-    int side;
-    fen_to_position(MIDDLE_GAME, p, side);
-    SearchNode node;
-    node.position = p;
-    node.side = side;
-    MoveList list;
-    generate_moves(p, side, list);
-    int order[MAX_MOVES];
-    for (int i = 0; i < list.count; ++i) order[i] = i;
+    const MiddleGameNode m;
     wake_workers(2);
     search_shared().thread[0].splits_open = MAX_SPLITS_PER_THREAD;
-    SplitRequest q{&node, &list, order, 0, 1, 40, true, false, false, -10, 10, -4001, 0};
+    SplitRequest q{&m.node, &m.list, m.order, 0, 1, 40, true, false, false, -10, 10, -4001, 0};
     EXPECT_FALSE(offer_split(q, 0));
     search_shared().thread[0].splits_open = 0;
     park_workers();
 }
 
 TEST_F(Parallel, CutoffByTheJoinedThreadStopsTheOwner) {
-    Position p;
-    int side;
-    fen_to_position(MIDDLE_GAME, p, side);
-    SearchNode node;
-    node.position = p;
-    node.side = side;
-    MoveList list;
-    generate_moves(p, side, list);
-    int order[MAX_MOVES];
-    for (int i = 0; i < list.count; ++i) order[i] = i;
+    const MiddleGameNode m;
     wake_workers(2);
     SplitPoint sp;
-    sp.node = &node;
-    sp.moves = &list;
-    sp.order = order;
-    sp.move_count = list.count;
+    sp.node = &m.node;
+    sp.moves = &m.list;
+    sp.order = m.order;
+    sp.move_count = m.list.count;
     sp.next_move = 3;
     sp.depth = 16;
     sp.beta = 10;

@@ -10,6 +10,7 @@
 #include "board/move_text.h"
 #include "engine_setup.h"
 #include "commands.h"
+#include "search/book_engine.h"
 #include "search/engine.h"
 #include "search/hash_table.h"
 
@@ -30,6 +31,7 @@ void analyse(const AnalyseOptions &o) {
     if (!cli::read_position(o.fen, p, side)) return;
     if (!cli::start_engine(o.hash)) return;
     engine_set_threads(o.threads);
+    set_engine_book_mode(0);  // analysis searches every position
     SearchShared &s = search_shared();
     s.depth_limit = o.depth;
     s.limits = limits_for(o.depth > 0 ? 1e9 : o.time, true);
@@ -86,6 +88,7 @@ struct BenchOptions {
 void bench(const BenchOptions &o) {
     if (!cli::start_engine(o.hash)) return;
     engine_set_threads(o.threads);
+    set_engine_book_mode(0);  // the benchmark searches every position
     SearchShared &s = search_shared();
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;

@@ -1,0 +1,183 @@
+// tarnwick-cli book build | dump | probe: the opening book file.
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/folders.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "board/move_text.h"
+#include "commands.h"
+#include "engine_setup.h"
+#include "search/book.h"
+#include "search/book_builder.h"
+#include "search/book_jobs.h"
+#include "search/book_probe.h"
+#include "search/book_writer.h"
+
+namespace {
+
+struct BuildOptions {
+    std::string out;
+    int positions = 10000;
+    double time = 0;
+    int depth = 0;
+    int hash = 64;
+    int ply_cost = 8;
+    int jobs = 1;
+};
+
+constexpr int DEFAULT_BUILD_DEPTH = 6;
+
+bool open_book(const std::string &path, OpeningBook &book) {
+    init_data_folder();
+    switch (load_book(path, book)) {
+    case BookLoad::LOADED: return true;
+    case BookLoad::MISSING: cli::fail_input("cannot open book file " + path); return false;
+    case BookLoad::OLD_VERSION: cli::fail_input("older book version in " + path); return false;
+    case BookLoad::DAMAGED: cli::fail_input("damaged book file " + path + " (see the log)"); return false;
+    }
+    return false;
+}
+
+// Grows the book with the searches in this process, or in `o.jobs` worker
+// processes. False when a search process failed.
+bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records) {
+    const int depth = o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH);
+    if (o.jobs <= 1) {
+        if (!cli::start_engine(o.hash)) return false;
+        g.values = one_at_a_time(engine_book_value(depth, o.time));
+        records = grow_book(g, start_position(), START_SIDE);
+        return true;
+    }
+    BookJobs jobs;
+    const auto make_value = [&o, depth]() -> BookValueFunction {
+        if (!cli::start_engine(o.hash)) return nullptr;
+        return engine_book_value(depth, o.time);
+    };
+    bool failed = !start_book_jobs(o.jobs, make_value, jobs);
+    const BookBatchFunction values = book_jobs_values(jobs);
+    g.values = [&values, &failed](const std::vector<BookQuery> &queries) {
+        std::vector<int> v = values(queries);
+        failed = failed || v.size() != queries.size();
+        return v;
+    };
+    if (!failed) records = grow_book(g, start_position(), START_SIDE);
+    failed = !stop_book_jobs(jobs) || failed;
+    return !failed;
+}
+
+void build(const BuildOptions &o) {
+    BookGrowth g;
+    g.positions = o.positions;
+    g.ply_cost = o.ply_cost;
+    const auto start = std::chrono::steady_clock::now();
+    g.progress = [start](int stored) {
+        if (stored % 250 != 0) return;
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "%d positions, %.0f s\n", stored, s);
+    };
+    std::vector<BookRecord> records;
+    if (!grow(o, g, records)) {
+        std::fprintf(stderr, "book build failed: a search process ended early; nothing written\n");
+        cli::exit_status() = 1;
+        return;
+    }
+    const BookImage image = make_book_image(records);
+    if (!write_book_file(o.out, image)) {
+        std::fprintf(stderr, "cannot write %s\n", o.out.c_str());
+        cli::exit_status() = 1;
+        return;
+    }
+    std::printf("%s: %d positions, %d slots, longest probe run %d\n", o.out.c_str(), image.positions, image.slot_count,
+                image.probe_run);
+}
+
+void print_slot(const OpeningBook &book, std::size_t slot) {
+    const BookSlot &s = book.slots[slot];
+    const BookInfo info = decode_book_info(s.info);
+    const Position p = book_slot_position(book, s);
+    MoveList moves;
+    generate_moves(p, info.side, moves);
+    char best[32] = "-", second[32] = "-";
+    if (info.best < moves.count) move_text(p, moves.moves[info.best], best);
+    if (info.second != BOOK_NO_MOVE && info.second < moves.count) move_text(p, moves.moves[info.second], second);
+    std::printf("%zu %s best %s second %s value %d%s\n", slot, position_to_fen(p, info.side).c_str(), best, second,
+                info.value, book.ignored[slot] ? " ignored" : "");
+}
+
+void dump(const std::string &path) {
+    OpeningBook book;
+    if (!open_book(path, book)) return;
+    std::printf("version %s, %d positions, %d slots, longest probe run %d, %zu king sets\n", book.version.c_str(),
+                book.positions, book.slot_count, book.probe_run, book.king_sets.size());
+    for (std::size_t i = 0; i < book.slots.size(); ++i)
+        if (!book_slot_empty(book.slots[i])) print_slot(book, i);
+}
+
+struct ProbeOptions {
+    std::string file;
+    std::string fen;
+    int mode = 3;
+};
+
+void probe(const ProbeOptions &o) {
+    OpeningBook book;
+    Position p;
+    int side = WHITE;
+    if (!cli::read_position(o.fen, p, side) || !open_book(o.file, book)) return;
+    MoveList moves;
+    generate_moves(p, side, moves);
+    const std::vector<BookEntry> entries = book_entries(book, p, side, moves, o.mode);
+    if (entries.empty()) {
+        std::printf("not in book\n");
+        return;
+    }
+    char move[32];
+    for (const BookEntry &e : entries)
+        std::printf("%-7s value %5d line %3d%s%s%s%s\n", move_text(p, moves.moves[e.index], move), e.value, e.length,
+                    e.best ? " best" : "", e.second ? " second" : "", e.in_book ? " in-book" : "",
+                    e.chosen ? " candidate" : "");
+    BookRandom random;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    book_random_seed(random, static_cast<std::uint32_t>(ms) | 0xaaaU);
+    BookChoice choice;
+    if (book_probe(book, p, side, moves, o.mode, random, choice))
+        std::printf("%s\n", choice.text.c_str());
+    else
+        std::printf("no book move\n");
+}
+
+cli::RegisterCommand reg([](CLI::App &app) {
+    auto *book = app.add_subcommand("book", "Build, list or ask the opening book");
+    book->require_subcommand(1);
+
+    auto b = std::make_shared<BuildOptions>();
+    auto *build_cmd = book->add_subcommand("build", "Grow a book from the start position by engine search");
+    build_cmd->add_option("--out", b->out, "Book file to write")->required();
+    build_cmd->add_option("--positions", b->positions, "Positions in the book")->check(CLI::Range(1, 1000000));
+    auto *time = build_cmd->add_option("--time", b->time, "Seconds for each search")->check(CLI::PositiveNumber);
+    build_cmd->add_option("--depth", b->depth, "Depth of each search (default 6)")->check(CLI::Range(1, 60))->excludes(time);
+    build_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
+    build_cmd->add_option("--ply-cost", b->ply_cost, "Cost of one ply of a line against score losses")
+        ->check(CLI::Range(0, 4000));
+    build_cmd->add_option("--jobs", b->jobs, "Search processes")->check(CLI::Range(1, 64));
+    build_cmd->callback([b] { build(*b); });
+
+    auto file = std::make_shared<std::string>();
+    auto *dump_cmd = book->add_subcommand("dump", "List every stored position");
+    dump_cmd->add_option("file", *file, "Book file")->required();
+    dump_cmd->callback([file] { dump(*file); });
+
+    auto p = std::make_shared<ProbeOptions>();
+    auto *probe_cmd = book->add_subcommand("probe", "Show the book moves of a position and pick one");
+    probe_cmd->add_option("file", p->file, "Book file")->required();
+    probe_cmd->add_option("fen", p->fen, "Position as FEN")->required();
+    probe_cmd->add_option("--mode", p->mode, "1 all kinds of moves, 2 good moves, 3 best moves")->check(CLI::Range(1, 3));
+    probe_cmd->callback([p] { probe(*p); });
+});
+
+}  // namespace
