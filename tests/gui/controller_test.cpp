@@ -359,9 +359,11 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     ASSERT_GT(generate_moves(c.current_position, BLACK, replies), 0);
     wait_for_search_thread();
     apply_opponent_move(c, replies.moves[0]);
-    EXPECT_EQ(c.side_to_move, WHITE);
-    EXPECT_EQ(c.history.history_end, 3);
+    // The reply is in; a ponder search that had already finished on it may
+    // have given the engine's answer at once.
+    EXPECT_GE(c.history.history_end, 3);
     ASSERT_TRUE(tick_until([&] { return handed.size() == 2; }));
+    EXPECT_EQ(c.history.history_end, 4);
     // Ended: no ponder search follows.
     EXPECT_EQ(c.pondering, 0);
     EXPECT_FALSE(search_running());
