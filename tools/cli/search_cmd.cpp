@@ -13,6 +13,7 @@
 #include "search/book_engine.h"
 #include "search/engine.h"
 #include "search/hash_table.h"
+#include "search/parallel.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ void bench(const BenchOptions &o) {
         std::fflush(stdout);
         total_nodes += nodes;
         total_seconds += seconds;
+    }
+    if (o.threads > 1) {
+        std::printf("split points: %llu\n", static_cast<unsigned long long>(split_points_opened()));
     }
     std::printf("bench: %llu nodes, %.3f s, %.0f nps\n", static_cast<unsigned long long>(total_nodes), total_seconds,
                 total_seconds > 0 ? static_cast<double>(total_nodes) / total_seconds : 0.0);
