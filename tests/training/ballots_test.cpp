@@ -38,7 +38,8 @@ TEST(Ballots, SkippedSequencesAreMissingAndOthersPresent) {
     EXPECT_TRUE(has_text(two_move_ballots(), "32-28 18-23"));
     EXPECT_FALSE(has_text(three_move_ballots(), "31-27 16-21 27-16"));  // a capture, skipped
     EXPECT_FALSE(has_text(three_move_ballots(), "35-30 20-24 34-29"));  // last of the list
-    EXPECT_TRUE(has_text(three_move_ballots(), "32-28 18-23 37-32"));
+    EXPECT_TRUE(has_text(three_move_ballots(), "32-28 17-21 37-32"));
+    EXPECT_FALSE(has_text(three_move_ballots(), "32-28 18-23 37-32"));
     EXPECT_TRUE(has_text(three_move_ballots(), "33-28 18-23 39-33"));
 }
 

@@ -55,7 +55,8 @@ TEST_F(TrainerTest, LossFallsOnFittedAndHeldOutDataAndTheFileLoadsUnchanged) {
     const std::vector<TrainingRecord> records = synthetic_games(3000);
     ASSERT_GT(records.size(), 1000u);
     TrainOptions o;
-    o.epochs = 15;
+    o.epochs = 40;
+    o.score_share = 0;  // the synthetic records carry results only
     o.holdout = 0.2;
     std::vector<WeightPair> weights;
     TrainReport report;
@@ -71,7 +72,7 @@ TEST_F(TrainerTest, LossFallsOnFittedAndHeldOutDataAndTheFileLoadsUnchanged) {
     ASSERT_EQ(save_weights(path, weights), 0);
     ASSERT_EQ(load_weights(path), 0);
     EXPECT_EQ(men_divisor(eval_weights[MEN_TERM]), 100);
-    for (int j : {MEN_TERM, TEMPO_TERM, BALANCE_TERM, PATTERN_CENTRE, 2 * PATTERN_PAIRS + 17}) {
+    for (int j : {int{MEN_TERM}, int{TEMPO_TERM}, int{BALANCE_TERM}, PATTERN_CENTRE, 2 * PATTERN_PAIRS + 17}) {
         EXPECT_EQ(eval_weights[j].opening, weights[static_cast<std::size_t>(j)].opening) << j;
         EXPECT_EQ(eval_weights[j].endgame, weights[static_cast<std::size_t>(j)].endgame) << j;
     }

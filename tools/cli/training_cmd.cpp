@@ -66,6 +66,8 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
     std::printf("train: held-out loss %.6f before, %.6f after; fitted loss %.6f before, %.6f after\n",
                 report.held_out_loss_before, report.held_out_loss_after, report.fitted_loss_before,
                 report.fitted_loss_after);
+    std::printf("train: held-out loss against game results %.6f before, %.6f after\n",
+                report.held_out_result_loss_before, report.held_out_result_loss_after);
     std::printf("train: wrote %s in %.1f s\n", out.c_str(), seconds_since(start));
 }
 

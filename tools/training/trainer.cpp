@@ -17,6 +17,7 @@ struct Sample {
     float opening_share;                      // factor * phase / 80
     float endgame_share;                      // factor * (80 - phase) / 80
     float target;                             // expected result for Black, 0..1
+    float result;                             // the game's result for Black, 0..1
 };
 
 // Parameters in evaluation units: pair j of the file is (w[2j], w[2j+1]) / 50.
@@ -58,10 +59,12 @@ double loss_of(double target, double p) {
     return -(target * std::log(p + eps) + (1 - target) * std::log(1 - p + eps));
 }
 
-double mean_loss(const Model &m, const std::vector<Sample> &samples, double k) {
+// Mean loss against the training target, or against the game results.
+double mean_loss(const Model &m, const std::vector<Sample> &samples, double k, bool results = false) {
     if (samples.empty()) return 0;
     double total = 0, slope;
-    for (const Sample &s : samples) total += loss_of(s.target, sigmoid(k * compressed(m.score(s), slope)));
+    for (const Sample &s : samples)
+        total += loss_of(results ? s.result : s.target, sigmoid(k * compressed(m.score(s), slope)));
     return total / static_cast<double>(samples.size());
 }
 
@@ -95,6 +98,7 @@ bool make_sample(const TrainingRecord &r, double k, double score_share, Sample &
     s.endgame_share = static_cast<float>(f * (80 - t.phase) / 80.0);
     const double result = r.result / 2.0;
     s.target = static_cast<float>((1 - score_share) * result + score_share * sigmoid(k * r.score));
+    s.result = static_cast<float>(result);
     return true;
 }
 
@@ -111,8 +115,10 @@ double fit_scale(const Model &m, const std::vector<Sample> &samples) {
 }
 
 // One damped diagonal Newton step over all samples.
-void newton_step(Model &m, const std::vector<Sample> &samples, double k, double rate, double prior,
-                 std::vector<double> &grad, std::vector<double> &curv) {
+// Pattern weights are pulled toward 0, the single terms toward where they
+// started (kings are rare in games and their terms would wander).
+void newton_step(Model &m, const Model &start, const std::vector<Sample> &samples, double k, double rate,
+                 double prior, std::vector<double> &grad, std::vector<double> &curv) {
     std::fill(grad.begin(), grad.end(), 0.0);
     std::fill(curv.begin(), curv.end(), 0.0);
     for (const Sample &s : samples) {
@@ -139,9 +145,8 @@ void newton_step(Model &m, const std::vector<Sample> &samples, double k, double 
     const std::size_t men = 2 * static_cast<std::size_t>(MEN_TERM);
     for (std::size_t at = 0; at < m.w.size(); ++at) {
         if (at == men || at == men + 1 || curv[at] == 0) continue;
-        const bool pattern = at < 2 * static_cast<std::size_t>(BALANCE_TERM);
-        const double lambda = pattern ? prior : 0;
-        m.w[at] -= rate * (grad[at] + lambda * m.w[at]) / (curv[at] + lambda + 1e-12);
+        const double pull = at < 2 * static_cast<std::size_t>(BALANCE_TERM) ? m.w[at] : m.w[at] - start.w[at];
+        m.w[at] -= rate * (grad[at] + prior * pull) / (curv[at] + prior + 1e-12);
     }
 }
 
@@ -205,9 +210,11 @@ bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &rec
     report.held_out = static_cast<long>(held_out.size());
     report.fitted_loss_before = mean_loss(m, fitted, k);
     report.held_out_loss_before = mean_loss(m, held_out, k);
+    report.held_out_result_loss_before = mean_loss(m, held_out, k, true);
     const double prior = o.l2 * k * k * 0.25 * 0.25;  // l2 positions' worth of curvature
     std::vector<double> grad(m.w.size()), curv(m.w.size());
-    for (int epoch = 0; epoch < o.epochs; ++epoch) newton_step(m, fitted, k, o.rate, prior, grad, curv);
+    const Model start = m;
+    for (int epoch = 0; epoch < o.epochs; ++epoch) newton_step(m, start, fitted, k, o.rate, prior, grad, curv);
     out.resize(pairs.size());
     for (std::size_t j = 0; j < pairs.size(); ++j)
         out[j] = {to_file_value(m.w[2 * j]), to_file_value(m.w[2 * j + 1])};
@@ -215,5 +222,6 @@ bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &rec
     Model rounded(out);
     report.fitted_loss_after = mean_loss(rounded, fitted, k);
     report.held_out_loss_after = mean_loss(rounded, held_out, k);
+    report.held_out_result_loss_after = mean_loss(rounded, held_out, k, true);
     return true;
 }

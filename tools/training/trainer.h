@@ -5,7 +5,8 @@
 // game's result (optionally mixed with the search score) by the logistic
 // loss. The fit is a damped diagonal Newton iteration over the whole data:
 // each weight moves by its gradient over its curvature plus a prior that
-// pulls rarely seen pattern weights toward 0. The men pair stays as it is,
+// pulls rarely seen pattern weights toward 0 and the single terms toward
+// their starting values. The men pair stays as it is,
 // so that a man keeps its value of 100 and the file needs no rescaling.
 
 #include <cstdint>
@@ -17,10 +18,10 @@
 
 struct TrainOptions {
     std::string init;         // weights to start from; empty: the baseline
-    int epochs = 40;
-    double rate = 0.7;        // share of the Newton step taken
-    double l2 = 20;           // prior strength, in positions' worth of evidence
-    double score_share = 0;   // weight of sigmoid(K * search score) in the target
+    int epochs = 60;
+    double rate = 0.15;       // share of the Newton step taken (about 1 / features per position)
+    double l2 = 200;          // prior strength, in positions' worth of evidence
+    double score_share = 1;   // weight of sigmoid(K * search score) in the target
     double holdout = 0.1;     // share of games held out
     std::uint64_t seed = 1;
 };
@@ -29,7 +30,8 @@ struct TrainReport {
     long positions = 0, quiet = 0, fitted = 0, held_out = 0;
     double scale = 0;  // K, per evaluation unit
     double fitted_loss_before = 0, fitted_loss_after = 0;
-    double held_out_loss_before = 0, held_out_loss_after = 0;
+    double held_out_loss_before = 0, held_out_loss_after = 0;                // against the target
+    double held_out_result_loss_before = 0, held_out_result_loss_after = 0;  // against the results alone
 };
 
 // Records of different files must differ in `game` (add a file number).
