@@ -34,7 +34,8 @@ struct TrainReport {
     double held_out_result_loss_before = 0, held_out_result_loss_after = 0;  // against the results alone
 };
 
-// Records of different files must differ in `game` (add a file number).
+// Games are held out by their number: game g of every file given is either
+// held out or fitted, so that no game is on both sides.
 bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &records, std::vector<WeightPair> &out,
                    TrainReport &report, std::string &error);
 
