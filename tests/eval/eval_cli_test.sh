@@ -22,6 +22,10 @@ expect_last() {
 }
 
 expect_last 0 "score 0" eval "W:W31-50:B1-20"
+[ -e weights.bin ] && fail "eval wrote a weights file"
+# The term-by-term checks use the baseline weights in the working folder
+# (the shipped file is trained and its values change with each training).
+"$cli" weights init >/dev/null || fail "weights init failed"
 expect_last 0 "score 104" eval "B:W50:B1,2"
 expect_last 0 "score -104" eval "W:W50:B1,2"
 out=$("$cli" eval "B:W50:B1,2")
@@ -42,9 +46,10 @@ expect_last 1 "" eval "W:W31-50:B1-20"
 grep -q "weights.bin has 7 bytes, expected 8503076" Tarnwick.log || fail "short weights file not logged"
 rm -f weights.bin Tarnwick.log
 
-# The generator writes the shipped baseline file.
+# The generator writes a whole weights file; the shipped one differs from it.
 "$cli" weights init >/dev/null || fail "weights init failed"
-cmp -s weights.bin "$shipped" || fail "weights init differs from the shipped file"
+[ "$(wc -c <weights.bin)" -eq 8503076 ] || fail "weights init wrote the wrong size"
+cmp -s weights.bin "$shipped" && fail "the shipped file is still the baseline"
 "$cli" weights init sub/none/w.bin >/dev/null 2>stderr.txt && fail "writing into a missing folder succeeded"
 grep -q "cannot write" stderr.txt || fail "no write error on stderr"
 

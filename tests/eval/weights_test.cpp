@@ -160,20 +160,20 @@ TEST(LoadWeights, WithoutAPathReadsWeightsBinInTheWorkingFolder) {
     EXPECT_TRUE(same_weights(pairs));
 }
 
-TEST(BaselineWeights, GeneratorReproducesTheShippedFile) {
+// The shipped file is trained from the baseline; training keeps the men pair.
+TEST(BaselineWeights, ShippedFileKeepsTheBaselineManValue) {
     const std::vector<unsigned char> shipped = read_bytes(TW_SHIPPED_WEIGHTS);
     ASSERT_EQ(shipped.size(), static_cast<std::size_t>(WEIGHTS_FILE_SIZE));
-    EXPECT_TRUE(shipped == weights_to_bytes(baseline_weights()));
+    const std::vector<WeightPair> pairs = weights_from_bytes(shipped);
+    EXPECT_EQ(pairs[MEN_TERM].opening, baseline_weights()[MEN_TERM].opening);
+    EXPECT_EQ(pairs[MEN_TERM].endgame, baseline_weights()[MEN_TERM].endgame);
 }
 
 TEST(BaselineWeights, ShippedFileLoadsWithAManWorth100) {
     ScratchFolder folder;
     ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS), 0) << folder.log_text();
-    const std::vector<WeightPair> baseline = baseline_weights();
     EXPECT_EQ(men_divisor(eval_weights[MEN_TERM]), 100);
-    EXPECT_TRUE(same_weights(baseline));  // normalisation by 100 / 100 changes nothing
-    for (int term : {KINGS_TERM, HAS_KINGS_TERM}) {
-        EXPECT_GT(eval_weights[term].opening, 2 * eval_weights[MEN_TERM].opening);
-        EXPECT_GT(eval_weights[term].endgame, 2 * eval_weights[MEN_TERM].endgame);
-    }
+    EXPECT_TRUE(same_weights(weights_from_bytes(read_bytes(TW_SHIPPED_WEIGHTS))));  // scaled by 100 / 100
+    // A king is worth more than two men where a man is worth 100 (blended at phase 47).
+    for (int term : {KINGS_TERM, HAS_KINGS_TERM}) EXPECT_GT(men_divisor(eval_weights[term]), 200) << term;
 }

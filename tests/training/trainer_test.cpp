@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "board/movegen.h"
+#include "eval/weights.h"
+#include "training/game_seed.h"
+#include "training/trainer.h"
+
+namespace {
+
+// Quiet positions from random play; Black wins when it holds square 23 and
+// White has no man on 28, else the result is a coin toss weighted against it.
+std::vector<TrainingRecord> synthetic_games(int games) {
+    std::vector<TrainingRecord> out;
+    const Bitboard sq23 = SQUARE_MASK[22], sq28 = SQUARE_MASK[27];
+    for (int g = 0; g < games; ++g) {
+        GameRandom random(3, static_cast<std::uint64_t>(g));
+        Position p = start_position();
+        int side = START_SIDE;
+        const int plies = 6 + random.below(30);
+        for (int i = 0; i < plies; ++i) {
+            MoveList list;
+            if (generate_moves(p, side, list) == 0) break;
+            p = list.moves[random.below(list.count)];
+            side ^= 1;
+        }
+        if (!is_quiet(p)) continue;
+        TrainingRecord r;
+        r.position = p;
+        r.side = side;
+        r.game = g;
+        const bool good = (p.black & ~p.kings & sq23) && !(p.white & sq28);
+        r.result = good ? (random.below(10) < 9 ? RESULT_BLACK_WIN : RESULT_DRAW)
+                        : (random.below(10) < 6 ? RESULT_BLACK_LOSS : RESULT_DRAW);
+        out.push_back(r);
+    }
+    return out;
+}
+
+class TrainerTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("tw_trainer_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        setenv("HOME", dir.c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", dir.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(TrainerTest, LossFallsOnFittedAndHeldOutDataAndTheFileLoadsUnchanged) {
+    const std::vector<TrainingRecord> records = synthetic_games(3000);
+    ASSERT_GT(records.size(), 1000u);
+    TrainOptions o;
+    o.epochs = 40;
+    o.score_share = 0;  // the synthetic records carry results only
+    o.holdout = 0.2;
+    std::vector<WeightPair> weights;
+    TrainReport report;
+    std::string error;
+    ASSERT_TRUE(train_weights(o, records, weights, report, error)) << error;
+    EXPECT_EQ(report.quiet, static_cast<long>(records.size()));
+    EXPECT_EQ(report.fitted + report.held_out, report.quiet);
+    EXPECT_GT(report.held_out, 300);
+    EXPECT_LT(report.fitted_loss_after, report.fitted_loss_before - 0.05);
+    EXPECT_LT(report.held_out_loss_after, report.held_out_loss_before - 0.02);
+
+    const std::string path = (dir / "trained.bin").string();
+    ASSERT_EQ(save_weights(path, weights), 0);
+    ASSERT_EQ(load_weights(path), 0);
+    EXPECT_EQ(men_divisor(eval_weights[MEN_TERM]), 100);
+    for (int j : {int{MEN_TERM}, int{TEMPO_TERM}, int{BALANCE_TERM}, PATTERN_CENTRE, 2 * PATTERN_PAIRS + 17}) {
+        EXPECT_EQ(eval_weights[j].opening, weights[static_cast<std::size_t>(j)].opening) << j;
+        EXPECT_EQ(eval_weights[j].endgame, weights[static_cast<std::size_t>(j)].endgame) << j;
+    }
+}
+
+TEST_F(TrainerTest, TooLittleDataOrABadStartIsAnError) {
+    std::vector<WeightPair> weights;
+    TrainReport report;
+    std::string error;
+    EXPECT_FALSE(train_weights(TrainOptions{}, synthetic_games(3), weights, report, error));
+    EXPECT_FALSE(error.empty());
+    TrainOptions o;
+    o.init = (dir / "missing.bin").string();
+    error.clear();
+    EXPECT_FALSE(train_weights(o, synthetic_games(200), weights, report, error));
+    EXPECT_NE(error.find("missing.bin"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/bin/sh
+# tarnwick-cli selfplay, train and match on a tiny scale, in a scratch home.
+# Usage: training_cli_test.sh <tarnwick-cli>
+cli=$1
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents"
+mkdir -p "$HOME"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$cli" weights init base.bin >/dev/null || fail "weights init"
+
+# Same seed, same games, whatever the number of processes.
+"$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 5 --out one.bin --jobs 1 >out1.txt || fail "selfplay --jobs 1"
+"$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 5 --out two.bin --jobs 2 >out2.txt || fail "selfplay --jobs 2"
+cmp -s one.bin two.bin || fail "selfplay output depends on --jobs"
+grep -q '^selfplay: 3 games' out1.txt || fail "selfplay summary: $(cat out1.txt)"
+"$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 6 --out other.bin >/dev/null || fail "selfplay seed 6"
+cmp -s one.bin other.bin && fail "another seed gave the same games"
+
+# The self-play output reads back into the trainer, which writes a loadable file.
+"$cli" train --data one.bin other.bin --out trained.bin --epochs 2 --holdout 0.3 >train.txt || fail "train: $(cat train.txt)"
+grep -q 'held-out loss' train.txt || fail "train reports no held-out loss"
+[ "$(wc -c <trained.bin)" -eq 8503076 ] || fail "trained file has the wrong size"
+
+printf 'not a training file' >junk.bin
+"$cli" train --data junk.bin --out x.bin >/dev/null 2>err.txt
+[ $? -eq 2 ] || fail "train on junk should exit 2"
+[ -e x.bin ] && fail "train on junk wrote a file"
+
+# A match prints its totals in the closing line.
+"$cli" match --a trained.bin --b base.bin --games 2 --depth 1 >match.txt || fail "match failed"
+line=$(tail -n 1 match.txt)
+echo "$line" | grep -Eq '^match: [0-9]+-[0-9]+-[0-9]+ for A, score [0-9.]+%, elo [+-][0-9]+ \+/- [0-9]+$' ||
+    fail "match line: $line"
+counts=$(echo "$line" | sed -E 's/^match: ([0-9]+)-([0-9]+)-([0-9]+).*/\1 \2 \3/')
+set -- $counts
+total=$(($1 + $2 + $3))
+[ "$total" = 2 ] || fail "match played $total games, expected 2"
+"$cli" match --a missing.bin --b base.bin --games 2 >/dev/null 2>&1 && fail "match with a missing file succeeded"
+
+[ "$failures" -eq 0 ] && echo "all training cli checks passed"
+exit "$failures"

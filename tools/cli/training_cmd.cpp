@@ -1,0 +1,139 @@
+// tarnwick-cli selfplay, train and match: making evaluation weights and
+// measuring them against each other.
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "training/match.h"
+#include "training/selfplay.h"
+#include "training/trainer.h"
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void selfplay(const SelfplayOptions &o, const std::string &out) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<TrainingRecord> records;
+    SelfplaySummary s;
+    std::string error;
+    if (!run_selfplay(o, records, s, error)) {
+        std::cerr << "selfplay: " << error << '\n';
+        cli::exit_status() = 1;
+        return;
+    }
+    if (write_training_file(out, records) != 0) {
+        std::cerr << "selfplay: cannot write " << out << '\n';
+        cli::exit_status() = 1;
+        return;
+    }
+    const double seconds = seconds_since(start);
+    std::printf("selfplay: %d games (black %d, draws %d, white %d), %ld positions, %.1f s, %.0f games/hour\n",
+                s.games, s.black_wins, s.draws, s.white_wins, s.positions, seconds,
+                seconds > 0 ? 3600.0 * s.games / seconds : 0.0);
+}
+
+void train(const TrainOptions &o, const std::vector<std::string> &data, const std::string &out) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<TrainingRecord> records;
+    for (const std::string &path : data) {
+        if (read_training_file(path, records) != 0) {
+            cli::fail_input("train: cannot read training file " + path);
+            return;
+        }
+    }
+    TrainReport report;
+    std::vector<WeightPair> weights;
+    std::string error;
+    if (!train_weights(o, records, weights, report, error)) {
+        cli::fail_input("train: " + error);
+        return;
+    }
+    if (save_weights(out, weights) != 0) {
+        std::cerr << "train: cannot write " << out << '\n';
+        cli::exit_status() = 1;
+        return;
+    }
+    std::printf("train: %ld positions (%ld quiet: %ld fitted, %ld held out), K %.5f\n", report.positions,
+                report.quiet, report.fitted, report.held_out, report.scale);
+    std::printf("train: held-out loss %.6f before, %.6f after; fitted loss %.6f before, %.6f after\n",
+                report.held_out_loss_before, report.held_out_loss_after, report.fitted_loss_before,
+                report.fitted_loss_after);
+    std::printf("train: held-out loss against game results %.6f before, %.6f after\n",
+                report.held_out_result_loss_before, report.held_out_result_loss_after);
+    std::printf("train: wrote %s in %.1f s\n", out.c_str(), seconds_since(start));
+}
+
+void match(const MatchOptions &o) {
+    MatchScore score;
+    std::string error;
+    if (!run_match(o, score, error)) {
+        std::cerr << "match: " << error << '\n';
+        cli::exit_status() = 1;
+        return;
+    }
+    std::printf("%s\n", match_line(score).c_str());
+}
+
+void add_search_options(CLI::App *cmd, SearchBudget &budget, bool with_time) {
+    auto *depth = cmd->add_option("--depth", budget.depth, "Fixed search depth per move")->check(CLI::Range(1, 30));
+    if (with_time)
+        cmd->add_option("--time", budget.seconds, "Seconds per move instead of a fixed depth")
+            ->check(CLI::PositiveNumber)
+            ->excludes(depth);
+}
+
+cli::RegisterCommand reg([](CLI::App &app) {
+    auto sp = std::make_shared<SelfplayOptions>();
+    auto sp_out = std::make_shared<std::string>();
+    auto *sp_cmd = app.add_subcommand("selfplay", "Play engine-against-engine games and write a training file");
+    sp_cmd->add_option("--weights", sp->weights, "Weights of both players")->required()->check(CLI::ExistingFile);
+    sp_cmd->add_option("--games", sp->games, "Number of games")->required()->check(CLI::Range(1, 1000000));
+    sp_cmd->add_option("--out", *sp_out, "Training file to write")->required();
+    add_search_options(sp_cmd, sp->budget, false);
+    sp_cmd->add_option("--seed", sp->seed, "Seed of the openings and random plies");
+    sp_cmd->add_option("--jobs", sp->jobs, "Games in parallel, one process each")->check(CLI::Range(1, 64));
+    sp_cmd->add_option("--random-plies", sp->max_random_plies, "Random plies after the ballot: 1 to this")
+        ->check(CLI::Range(0, 10));
+    sp_cmd->add_option("--max-plies", sp->rules.max_plies, "Draw after this many plies")->check(CLI::Range(10, 2000));
+    sp_cmd->add_flag("--progress", sp->progress, "One line per finished game on stderr");
+    sp_cmd->callback([sp, sp_out] { selfplay(*sp, *sp_out); });
+
+    auto tr = std::make_shared<TrainOptions>();
+    auto tr_data = std::make_shared<std::vector<std::string>>();
+    auto tr_out = std::make_shared<std::string>();
+    auto *tr_cmd = app.add_subcommand("train", "Fit the evaluation weights to self-play games");
+    tr_cmd->add_option("--data", *tr_data, "Training files")->required()->expected(1, -1);
+    tr_cmd->add_option("--out", *tr_out, "Weights file to write")->required();
+    tr_cmd->add_option("--init", tr->init, "Weights to start from (default: the baseline weights)")
+        ->check(CLI::ExistingFile);
+    tr_cmd->add_option("--epochs", tr->epochs, "Passes over the data")->check(CLI::Range(1, 10000));
+    tr_cmd->add_option("--rate", tr->rate, "Learning rate")->check(CLI::PositiveNumber);
+    tr_cmd->add_option("--l2", tr->l2, "Regularisation of the pattern weights")->check(CLI::NonNegativeNumber);
+    tr_cmd->add_option("--score-share", tr->score_share, "Share of the search score in the target (0..1)")
+        ->check(CLI::Range(0.0, 1.0));
+    tr_cmd->add_option("--holdout", tr->holdout, "Share of the games held out (0..0.5)")->check(CLI::Range(0.0, 0.5));
+    tr_cmd->add_option("--seed", tr->seed, "Seed of the hold-out choice and the order");
+    tr_cmd->callback([tr, tr_data, tr_out] { train(*tr, *tr_data, *tr_out); });
+
+    auto m = std::make_shared<MatchOptions>();
+    auto *m_cmd = app.add_subcommand("match", "Play two weight files against each other");
+    m_cmd->add_option("--a", m->a, "Weights of player A")->required()->check(CLI::ExistingFile);
+    m_cmd->add_option("--b", m->b, "Weights of player B")->required()->check(CLI::ExistingFile);
+    m_cmd->add_option("--games", m->games, "Number of games (whole pairs)")->required()->check(CLI::Range(2, 100000));
+    add_search_options(m_cmd, m->budget, true);
+    m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one process each")->check(CLI::Range(1, 64));
+    m_cmd->add_option("--first-opening", m->first_opening, "Index of the first 3-move ballot")
+        ->check(CLI::Range(0, 492));
+    m_cmd->add_flag("--progress", m->progress, "One line per finished game on stderr");
+    m_cmd->callback([m] { match(*m); });
+});
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "training/training_data.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+void put(std::vector<unsigned char> &out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+std::uint64_t get(const unsigned char *p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+int clamp_score(int s) { return s > 32767 ? 32767 : s < -32768 ? -32768 : s; }
+
+}  // namespace
+
+void append_record_bytes(const TrainingRecord &r, std::vector<unsigned char> &out) {
+    put(out, r.position.black, 8);
+    put(out, r.position.white, 8);
+    put(out, r.position.kings, 8);
+    put(out, static_cast<std::uint64_t>(r.side), 1);
+    put(out, static_cast<std::uint64_t>(r.result), 1);
+    put(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(clamp_score(r.score))), 2);
+    put(out, static_cast<std::uint16_t>(r.game), 2);
+}
+
+std::vector<unsigned char> training_file_bytes(const std::vector<TrainingRecord> &records) {
+    std::vector<unsigned char> out(TRAINING_MAGIC, TRAINING_MAGIC + 8);
+    out.reserve(8 + records.size() * TRAINING_RECORD_BYTES);
+    for (const TrainingRecord &r : records) append_record_bytes(r, out);
+    return out;
+}
+
+bool records_from_bytes(const std::vector<unsigned char> &bytes, std::vector<TrainingRecord> &records) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), TRAINING_MAGIC, 8) != 0) return false;
+    if ((bytes.size() - 8) % TRAINING_RECORD_BYTES != 0) return false;
+    for (std::size_t at = 8; at < bytes.size(); at += TRAINING_RECORD_BYTES) {
+        const unsigned char *p = bytes.data() + at;
+        TrainingRecord r;
+        r.position.black = get(p, 8);
+        r.position.white = get(p + 8, 8);
+        r.position.kings = get(p + 16, 8);
+        r.side = p[24];
+        r.result = p[25];
+        r.score = static_cast<std::int16_t>(get(p + 26, 2));
+        r.game = static_cast<int>(get(p + 28, 2));
+        if (r.side > 1 || r.result > 2 || !is_legal_position(r.position)) return false;
+        records.push_back(r);
+    }
+    return true;
+}
+
+int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records) {
+    const std::vector<unsigned char> bytes = training_file_bytes(records);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return 1;
+    f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return f.good() ? 0 : 1;
+}
+
+int read_training_file(const std::string &path, std::vector<TrainingRecord> &records) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return 1;
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return records_from_bytes(bytes, records) ? 0 : 1;
+}
