@@ -1,6 +1,7 @@
 #include "training/selfplay.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "board/movegen.h"
 #include "training/ballots.h"
@@ -112,9 +113,9 @@ bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records
             error = "self-play worker output is incomplete";
             return false;
         }
-        std::vector<unsigned char> block(TRAINING_MAGIC, TRAINING_MAGIC + 8);
-        block.insert(block.end(), bytes.begin() + static_cast<long>(pos),
-                     bytes.begin() + static_cast<long>(pos + count * TRAINING_RECORD_BYTES));
+        std::vector<unsigned char> block(8 + count * TRAINING_RECORD_BYTES);
+        std::memcpy(block.data(), TRAINING_MAGIC, 8);
+        std::memcpy(block.data() + 8, bytes.data() + pos, count * TRAINING_RECORD_BYTES);
         pos += count * TRAINING_RECORD_BYTES;
         const std::size_t before = records.size();
         if (!records_from_bytes(block, records)) {
