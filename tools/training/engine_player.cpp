@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/folders.h"
+#include "search/book_engine.h"
 #include "search/engine.h"
 #include "search/hash_table.h"
 
@@ -15,6 +16,9 @@ const WeightPair *weights_in_use = nullptr;
 bool start_player_engine() {
     init_data_folder();
     if (engine_init() != 0) return false;
+    // Games start from ballots and must not depend on the book's random
+    // choices (the book seeds from the clock).
+    set_engine_book_mode(0);
     engine_set_threads(1);
     engine_set_hash_size(PLAYER_HASH_MB);
     return build_hash_table(PLAYER_HASH_MB) == 0;
