@@ -62,13 +62,16 @@ struct Counter {
 
 struct SplitPoint;
 
-struct ThreadRecord {
+// Each record starts on a cache line of its own, and its parallel-search
+// flags (read by other threads) on another, so that a thread counting nodes
+// does not slow the others down.
+struct alignas(64) ThreadRecord {
     Counter nodes;
     Counter leaves;
     Counter leaf_ply_sum;
     KillerMove killers[KILLER_PLIES];
     // Parallel search.
-    std::atomic<SplitPoint *> current_split{nullptr};
+    alignas(64) std::atomic<SplitPoint *> current_split{nullptr};
     std::atomic<int> splits_open{0};
     std::atomic<std::uint8_t> cancelled{0};
     std::atomic<std::uint8_t> idle{1};
