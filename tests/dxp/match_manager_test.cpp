@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../gui/engine_environment.h"
 #include "../gui/fake_view.h"
 #include "app/folders.h"
 #include "app/settings_store.h"
@@ -30,31 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class EngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        home = fs::temp_directory_path() / ("tarnwick-match-" + std::to_string(::getpid()));
-        fs::create_directories(home / "data");
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
-        AppFolders &f = mutable_app_folders();
-        f.main_log_path = (home / "Tarnwick.log").string();
-        f.egdb_log_path = (home / "egdb.log").string();
-        f.data_folder = (home / "data").string() + "/";
-        f.short_name = "Tarnwick test";
-        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS), 0);
-        engine_set_hash_size(4);
-        start_search_thread();
-    }
-    void TearDown() override {
-        stop_search_thread();
-        fs::remove_all(home);
-    }
-    fs::path home;
-};
-
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment("tarnwick-match-", true));
 
 DxpMessage game_request(char follower_colour) {
     DxpMessage r;

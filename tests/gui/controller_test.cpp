@@ -21,6 +21,7 @@
 #include "board/move_text.h"
 #include "egdb/egdb_driver.h"
 #include "eval/weights.h"
+#include "engine_environment.h"
 #include "fake_view.h"
 #include "gui/commands.h"
 #include "search/engine.h"
@@ -29,41 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One search thread and one weights load for the whole program; logs,
-// settings and documents in a temporary home folder.
-class EngineEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        home = fs::temp_directory_path() / ("tarnwick-gui-" + std::to_string(::getpid()));
-        fs::create_directories(home / "config");
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        mutable_app_folders().main_log_path = (home / "Tarnwick.log").string();
-        mutable_app_folders().egdb_log_path = (home / "egdb.log").string();
-        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS), 0);
-        engine_set_hash_size(4);
-        start_search_thread();
-    }
-    void TearDown() override {
-        stop_search_thread();
-        fs::remove_all(home);
-    }
-    fs::path home;
-};
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment("tarnwick-gui-", false));
 
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-Move find_move(const Position &p, int side, const char *text) {
-    MoveList list;
-    generate_moves(p, side, list);
-    for (int i = 0; i < list.count; ++i) {
-        char t[32];
-        if (std::strcmp(move_text(p, list.moves[i], t), text) == 0) return list.moves[i];
-    }
-    ADD_FAILURE() << "no move " << text;
-    return p;
-}
 
 class Play : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
+#include "engine_environment.h"
 #include "fake_view.h"
 #include "gui/commands.h"
 #include "gui/game_window_text.h"
@@ -18,16 +19,6 @@
 
 namespace {
 
-Move find_move(const Position &p, int side, const char *text) {
-    MoveList list;
-    generate_moves(p, side, list);
-    for (int i = 0; i < list.count; ++i) {
-        char t[32];
-        if (std::strcmp(move_text(p, list.moves[i], t), text) == 0) return list.moves[i];
-    }
-    ADD_FAILURE() << "no move " << text;
-    return p;
-}
 
 // A controller in 2-Player mode: moves are recorded without the engine.
 class TwoPlayers : public ::testing::Test {

@@ -1,0 +1,66 @@
+#pragma once
+// Test programs that run the real engine: one search thread and one weights
+// load for the whole program; logs, settings and documents in a temporary
+// home folder. Also a move looked up by its short text.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/folders.h"
+#include "board/movegen.h"
+#include "board/move_text.h"
+#include "eval/weights.h"
+#include "search/engine.h"
+
+class EngineEnvironment : public ::testing::Environment {
+public:
+    // `data_folder`: also keep the data folder (match files) in the home
+    // folder, with a fixed short name.
+    EngineEnvironment(const char *prefix, bool data_folder) : prefix_(prefix), data_folder_(data_folder) {}
+
+    void SetUp() override {
+        home = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(::getpid()));
+        std::filesystem::create_directories(home / "config");
+        std::filesystem::create_directories(home / "data");
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
+        AppFolders &f = mutable_app_folders();
+        f.main_log_path = (home / "Tarnwick.log").string();
+        f.egdb_log_path = (home / "egdb.log").string();
+        if (data_folder_) {
+            f.data_folder = (home / "data").string() + "/";
+            f.short_name = "Tarnwick test";
+        }
+        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS), 0);
+        engine_set_hash_size(4);
+        start_search_thread();
+    }
+    void TearDown() override {
+        stop_search_thread();
+        std::filesystem::remove_all(home);
+    }
+    std::filesystem::path home;
+
+private:
+    std::string prefix_;
+    bool data_folder_;
+};
+
+// The legal move of `side` whose short text is `text`.
+inline Move find_move(const Position &p, int side, const char *text) {
+    MoveList list;
+    generate_moves(p, side, list);
+    for (int i = 0; i < list.count; ++i) {
+        char t[32];
+        if (std::strcmp(move_text(p, list.moves[i], t), text) == 0) return list.moves[i];
+    }
+    ADD_FAILURE() << "no move " << text;
+    return p;
+}
