@@ -149,6 +149,8 @@ void engine_set_hash_size(int megabytes) {
     hash_change_pending.store(true);
 }
 
+void engine_apply_settings() { apply_pending_settings(); }
+
 void engine_set_threads(int threads) { configured_threads.store(threads < 1 ? 1 : threads); }
 int engine_threads() { return configured_threads.load(); }
 

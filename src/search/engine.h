@@ -34,6 +34,8 @@ int flags_for_mode(int mode, double time_per_move);
 // Engine settings applied at the next getmove.
 void engine_set_hash_size(int megabytes);
 void engine_set_threads(int threads);
+// Applies the pending settings now instead of at the next getmove.
+void engine_apply_settings();
 int engine_threads();
 
 // The repetition history: the game's positions up to and including the

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "app/log.h"
 #include "board/movegen.h"
 
@@ -52,13 +54,19 @@ int replacement_value(const HashTable &t, const HashBucket &b, int slot) {
     return value;
 }
 
+constexpr std::uint64_t HUGE_PAGE = 2 * 1024 * 1024;
+
 int allocate(HashTable &t, int megabytes) {
     int log2 = 0;
     while ((2 << log2) <= megabytes) ++log2;
     for (int mb_log = log2; mb_log >= 0; --mb_log) {
         const std::uint64_t bytes = std::uint64_t{1} << (mb_log + 20);
-        void *p = std::aligned_alloc(64, bytes);
+        // Probes land anywhere in the table: on 2 MB pages they miss the
+        // address-translation caches far less often than on 4 kB ones.
+        const std::uint64_t align = bytes >= HUGE_PAGE ? HUGE_PAGE : 64;
+        void *p = std::aligned_alloc(align, bytes);
         if (!p) continue;
+        if (align == HUGE_PAGE) madvise(p, bytes, MADV_HUGEPAGE);
         std::memset(p, 0, bytes);
         t.buffer = static_cast<HashBucket *>(p);
         t.bytes = bytes;
@@ -70,6 +78,11 @@ int allocate(HashTable &t, int megabytes) {
     }
     log_printf("hash table: no memory for even 1 MB\n");
     return 1;
+}
+
+void reset_ages(HashTable &t) {
+    t.age = 0;
+    for (int i = 0; i < 64; ++i) t.age_weights[(i + 1) % 64] = static_cast<std::int16_t>(64 * i);
 }
 
 }  // namespace
@@ -115,11 +128,16 @@ int rebuild_hash_table(int megabytes) {
     free_hash_table();
     if (megabytes < 1) megabytes = 1;
     if (allocate(t, megabytes) != 0) return 1;
-    t.age = 0;
     for (int i = 0; i < 131; ++i) t.slot_table[i] = static_cast<std::uint8_t>(i % 7);
-    for (int i = 0; i < 64; ++i) t.age_weights[(i + 1) % 64] = static_cast<std::int16_t>(64 * i);
+    reset_ages(t);
     t.size_setting = megabytes;
     return 0;
+}
+
+void clear_hash_table() {
+    HashTable &t = hash_table();
+    if (t.buffer) std::memset(static_cast<void *>(t.buffer), 0, t.bytes);
+    reset_ages(t);
 }
 
 void free_hash_table() {

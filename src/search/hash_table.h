@@ -71,6 +71,8 @@ std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bo
 int build_hash_table(int megabytes);
 // Builds anew even when the size is the same.
 int rebuild_hash_table(int megabytes);
+// Empties the table in place, keeping its size.
+void clear_hash_table();
 void free_hash_table();
 void advance_hash_age();
 

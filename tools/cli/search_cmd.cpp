@@ -84,44 +84,96 @@ struct BenchOptions {
     int depth = 10;
     int hash = 64;
     int threads = 1;
+    int against = 0;  // thread count to compare with; 0: no comparison
+    int rounds = 1;
 };
 
-void bench(const BenchOptions &o) {
-    if (!cli::start_engine(o.hash)) return;
-    engine_set_threads(o.threads);
-    set_engine_book_mode(0);  // the benchmark searches every position
+struct BenchResult {
+    std::uint64_t nodes = 0;
+    double seconds = 0;
+    char notation[96] = "";
+};
+
+// One search of `fen` from an empty table with `threads` threads.
+BenchResult bench_position(const char *fen, int depth, int threads) {
+    Position p;
+    int side = WHITE;
+    fen_to_position(fen, p, side);
+    clear_hash_table();
+    engine_set_threads(threads);
     SearchShared &s = search_shared();
+    s.depth_limit = depth;
+    s.limits = limits_for(1e9, true);
+    s.on_info = nullptr;
+    char text[2000];
+    Move best;
+    int reliable = 0;
+    BenchResult r;
+    const auto start = std::chrono::steady_clock::now();
+    getmove(p, side, text, nullptr, GM_ANALYSIS | GM_FAST, &best, &reliable);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const ThreadRecord &t : s.thread) r.nodes += t.nodes.get();
+    move_notation(p, best, side, r.notation);
+    return r;
+}
+
+void print_total(const char *label, std::uint64_t nodes, double seconds) {
+    std::printf("%s: %llu nodes, %.3f s, %.0f nps\n", label, static_cast<unsigned long long>(nodes), seconds,
+                seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0);
+}
+
+void bench_once(const BenchOptions &o) {
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;
     int n = 0;
     for (const char *fen : BENCH_POSITIONS) {
-        Position p;
-        int side = WHITE;
-        fen_to_position(fen, p, side);
-        rebuild_hash_table(o.hash);
-        s.depth_limit = o.depth;
-        s.limits = limits_for(1e9, true);
-        s.on_info = nullptr;
-        char text[2000];
-        Move best;
-        int reliable = 0;
-        const auto start = std::chrono::steady_clock::now();
-        getmove(p, side, text, nullptr, GM_ANALYSIS | GM_FAST, &best, &reliable);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::uint64_t nodes = 0;
-        for (const ThreadRecord &t : s.thread) nodes += t.nodes.get();
-        char notation[96];
-        move_notation(p, best, side, notation);
-        std::printf("%2d %-6s %12llu nodes %8.3f s\n", ++n, notation, static_cast<unsigned long long>(nodes), seconds);
+        const BenchResult r = bench_position(fen, o.depth, o.threads);
+        std::printf("%2d %-6s %12llu nodes %8.3f s\n", ++n, r.notation, static_cast<unsigned long long>(r.nodes),
+                    r.seconds);
         std::fflush(stdout);
-        total_nodes += nodes;
-        total_seconds += seconds;
+        total_nodes += r.nodes;
+        total_seconds += r.seconds;
     }
-    if (o.threads > 1) {
+    if (o.threads > 1)
         std::printf("split points: %llu\n", static_cast<unsigned long long>(split_points_opened()));
+    print_total("bench", total_nodes, total_seconds);
+}
+
+// Every position with both thread counts in turn, the order swapped from one
+// round to the next, so that a machine whose speed drifts slows both alike.
+void bench_compare(const BenchOptions &o) {
+    std::uint64_t nodes[2] = {0, 0};
+    double seconds[2] = {0, 0};
+    const int counts[2] = {o.against, o.threads};
+    for (int round = 0; round < o.rounds; ++round) {
+        double round_seconds[2] = {0, 0};
+        for (const char *fen : BENCH_POSITIONS) {
+            for (int k = 0; k < 2; ++k) {
+                const int which = (k + round) % 2;
+                const BenchResult r = bench_position(fen, o.depth, counts[which]);
+                nodes[which] += r.nodes;
+                seconds[which] += r.seconds;
+                round_seconds[which] += r.seconds;
+            }
+        }
+        std::printf("round %d: %d threads %.3f s, %d threads %.3f s, speed-up %.3f\n", round + 1, o.against,
+                    round_seconds[0], o.threads, round_seconds[1],
+                    round_seconds[1] > 0 ? round_seconds[0] / round_seconds[1] : 0.0);
+        std::fflush(stdout);
     }
-    std::printf("bench: %llu nodes, %.3f s, %.0f nps\n", static_cast<unsigned long long>(total_nodes), total_seconds,
-                total_seconds > 0 ? static_cast<double>(total_nodes) / total_seconds : 0.0);
+    for (int k = 0; k < 2; ++k) {
+        const std::string label = "bench " + std::to_string(counts[k]) + " threads";
+        print_total(label.c_str(), nodes[k], seconds[k]);
+    }
+    std::printf("speed-up: %.3f\n", seconds[1] > 0 ? seconds[0] / seconds[1] : 0.0);
+}
+
+void bench(const BenchOptions &o) {
+    if (!cli::start_engine(o.hash)) return;
+    set_engine_book_mode(0);  // the benchmark searches every position
+    engine_apply_settings();  // builds the table outside the timings
+    if (o.against > 0) bench_compare(o);
+    else bench_once(o);
 }
 
 cli::RegisterCommand reg([](CLI::App &app) {
@@ -140,6 +192,13 @@ cli::RegisterCommand reg([](CLI::App &app) {
     bench_cmd->add_option("--depth", b->depth, "Depth of every search")->check(CLI::Range(1, 60));
     bench_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     bench_cmd->add_option("--threads", b->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));
+    auto *against = bench_cmd
+                        ->add_option("--against", b->against,
+                                     "Also search every position with this many threads, in turn, and print the speed-up")
+                        ->check(CLI::Range(1, MAX_THREADS));
+    bench_cmd->add_option("--rounds", b->rounds, "Rounds over the positions when comparing")
+        ->check(CLI::Range(1, 1000))
+        ->needs(against);
     bench_cmd->callback([b] { bench(*b); });
 });
 
