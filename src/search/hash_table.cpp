@@ -156,6 +156,11 @@ void advance_hash_age() {
     for (int i = 0; i < 64; ++i) t.age_weights[(t.age + i + 1) % 64] = static_cast<std::int16_t>(64 * i);
 }
 
+void prefetch_hash(const HashKey &key) {
+    const HashTable &t = hash_table();
+    if (t.buffer) __builtin_prefetch(&t.buffer[key.key0 & t.mask]);
+}
+
 HashSlot probe_hash(const HashKey &key, HashEntry &entry) {
     HashTable &t = hash_table();
     if (!t.buffer) return {};

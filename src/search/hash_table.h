@@ -77,6 +77,8 @@ void free_hash_table();
 void advance_hash_age();
 
 HashSlot probe_hash(const HashKey &key, HashEntry &entry);
+// Starts loading the bucket of `key` into the cache, for a probe soon after.
+void prefetch_hash(const HashKey &key);
 void store_hash(const HashKey &key, int score, int depth, int move_index, int bound);
 // Protects the entry when it still belongs to the key.
 void protect_hash(const HashSlot &slot, const HashKey &key);

@@ -107,9 +107,16 @@ void search_split_point(SplitPoint &sp, int thread) {
             else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
         }
         const SearchNode child = make_child(node, move, sp.capture_node);
+        if (sp.depth >= 16 && position + 1 < sp.move_count) prefetch_child(node, sp.moves->moves[sp.order[position + 1]]);
         int v = -node_search(child, sp.ply + 1, sp.depth - r - 8, -sp.beta, -alpha, sp.prune, thread);
         if (cancelled(thread)) break;
-        if (r > 0 && v > alpha) v = -node_search(child, sp.ply + 1, sp.depth - 8, -sp.beta, -alpha, sp.prune, thread);
+        if (r > 0 && v > alpha) {
+            // The other thread may have raised alpha meanwhile: a move that no
+            // longer beats it needs no search at full depth.
+            const int raised = sp.alpha.load(std::memory_order_relaxed);
+            const int floor = raised > alpha ? raised : alpha;
+            if (v > floor) v = -node_search(child, sp.ply + 1, sp.depth - 8, -sp.beta, -floor, sp.prune, thread);
+        }
 
         record_split_result(sp, thread, v, index);
     }

@@ -320,6 +320,7 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
                 else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
             }
             const SearchNode child = make_child(node, move, capture_node);
+            if (depth >= 16 && searched < list.count) prefetch_child(node, list.moves[order[searched]]);
             const int floor = alpha > best ? alpha : best;
             int v = -node_search(child, ply + 1, depth - r - 8, -beta, -floor, prune, thread);
             if (r > 0 && v > floor) v = -node_search(child, ply + 1, depth - 8, -beta, -floor, prune, thread);
@@ -352,6 +353,8 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
     }
     return result;
 }
+
+void prefetch_child(const SearchNode &node, const Move &move) { prefetch_hash(hash_key(move, node.side ^ 1)); }
 
 int root_search(const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
     SearchShared &s = search_shared();

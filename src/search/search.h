@@ -16,5 +16,9 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
 int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread);
 int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thread);
 
+// Starts loading the table bucket of the position `move` leads to, so that
+// the child's probe finds it in the cache (called one move ahead).
+void prefetch_child(const SearchNode &node, const Move &move);
+
 // Database draw score by material balance, for the side to move.
 int database_draw_score(const Position &p, int side);

@@ -22,6 +22,21 @@ TEST(HashTable, SizeIsRoundedDownToAPowerOfTwo) {
     EXPECT_EQ(hash_table().size_setting, 0);
 }
 
+TEST(HashTable, ClearingKeepsTheSizeAndForgetsEveryEntry) {
+    ASSERT_EQ(rebuild_hash_table(4), 0);
+    const HashBucket *buffer = hash_table().buffer;
+    const Position p = start_position();
+    store_hash(hash_key(p, WHITE), 12, 40, 3, BOUND_EXACT);
+    advance_hash_age();
+    clear_hash_table();
+    HashEntry e;
+    EXPECT_FALSE(probe_hash(hash_key(p, WHITE), e));
+    EXPECT_EQ(hash_table().buffer, buffer);
+    EXPECT_EQ(hash_table().bytes, 4u << 20);
+    EXPECT_EQ(int{hash_table().age}, 0);
+    free_hash_table();
+}
+
 TEST(HashTable, KeysDependOnTheSideToMove) {
     std::mt19937_64 rng(1);
     for (int i = 0; i < 1000; ++i) {
