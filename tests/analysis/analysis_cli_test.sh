@@ -4,14 +4,7 @@
 set -u
 cli="$1"
 pdn="$2"
-work=$(mktemp -d /tmp/tw-analysis-cli-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-fail() {
-    echo "FAIL: $*"
-    cat "$work/out" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/../cli_scratch_home.sh" analysis-cli
 
 # Game 2 has five moves: six searched positions.
 timeout 60 "$cli" analyse-game "$pdn" --game 2 --time 0.02 --hash 8 >"$work/out" 2>&1 || fail "analyse-game failed"

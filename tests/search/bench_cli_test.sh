@@ -3,14 +3,7 @@
 # one-thread totals over two rounds are twice those of a plain one-thread run.
 set -u
 cli="$1"
-work=$(mktemp -d /tmp/tw-bench-cli-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-fail() {
-    echo "FAIL: $*"
-    cat "$work/out" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/../cli_scratch_home.sh" bench-cli
 
 timeout 60 "$cli" bench --depth 6 --hash 8 >"$work/plain" 2>&1 || fail "bench failed"
 single=$(sed -n 's/^bench: \([0-9]*\) nodes.*/\1/p' "$work/plain")
