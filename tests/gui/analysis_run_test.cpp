@@ -12,6 +12,7 @@
 
 #include "app/folders.h"
 #include "app/settings_store.h"
+#include "engine_environment.h"
 #include "fake_view.h"
 #include "gui/analysis_run.h"
 #include "gui/commands.h"
@@ -37,10 +38,7 @@ std::size_t count_of(const std::string &text, const std::string &part) {
 class Analysis : public ::testing::Test {
 protected:
     void SetUp() override {
-        app_settings() = Settings{};
-        app_settings2() = Settings2{};
-        app_settings().seconds_per_move = 0.05;
-        app_settings().wld_enable = 0;
+        use_quick_test_settings();
         folder = fs::temp_directory_path() / ("tw-analysis-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         saved_data_folder = app_folders().data_folder;

@@ -36,10 +36,7 @@ const auto *const environment = ::testing::AddGlobalTestEnvironment(new EngineEn
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
-        app_settings() = Settings{};
-        app_settings2() = Settings2{};
-        app_settings().seconds_per_move = 0.05;
-        app_settings().wld_enable = 0;
+        use_quick_test_settings();
         controller_init(c, view);
     }
     void TearDown() override { controller_shutdown(c); }

@@ -13,10 +13,19 @@
 #include <string>
 
 #include "app/folders.h"
+#include "app/settings_store.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
 #include "eval/weights.h"
 #include "search/engine.h"
+
+// Default settings with quick engine moves and no endgame databases.
+inline void use_quick_test_settings() {
+    app_settings() = Settings{};
+    app_settings2() = Settings2{};
+    app_settings().seconds_per_move = 0.05;
+    app_settings().wld_enable = 0;
+}
 
 class EngineEnvironment : public ::testing::Environment {
 public:
