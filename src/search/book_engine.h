@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/move_list.h"
-#include "search/book.h"
+#include "book/book.h"
 
 // "Tarnwick.odb" in the working folder when there is one, else the copy next
 // to the running executable.

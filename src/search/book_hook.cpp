@@ -7,7 +7,7 @@
 #include "app/log.h"
 #include "app/settings_store.h"
 #include "search/book_engine.h"
-#include "search/book_probe.h"
+#include "book/book_probe.h"
 #include "search/engine.h"
 
 namespace {

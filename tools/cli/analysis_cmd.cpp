@@ -9,10 +9,10 @@
 #include "app/settings_store.h"
 #include "commands.h"
 #include "engine_setup.h"
-#include "gui/analysis_run.h"
-#include "gui/commands.h"
-#include "gui/controller_loop.h"
-#include "gui/headless_view.h"
+#include "game/analysis_run.h"
+#include "game/commands.h"
+#include "game/controller_loop.h"
+#include "game/headless_view.h"
 #include "search/engine.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "board/move_text.h"
 #include "commands.h"
 #include "engine_setup.h"
-#include "search/book.h"
-#include "search/book_builder.h"
-#include "search/book_jobs.h"
-#include "search/book_probe.h"
-#include "search/book_writer.h"
+#include "book/book.h"
+#include "bookbuilder/book_builder.h"
+#include "bookbuilder/book_jobs.h"
+#include "book/book_probe.h"
+#include "book/book_writer.h"
 
 namespace {
 

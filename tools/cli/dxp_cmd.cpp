@@ -10,11 +10,11 @@
 #include "app/settings_store.h"
 #include "commands.h"
 #include "dxp/dxp_listener.h"
-#include "dxp/match_manager.h"
+#include "game/match_manager.h"
 #include "engine_setup.h"
-#include "gui/commands.h"
-#include "gui/controller_loop.h"
-#include "gui/headless_view.h"
+#include "game/commands.h"
+#include "game/controller_loop.h"
+#include "game/headless_view.h"
 #include "search/engine.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "app/settings_store.h"
 #include "commands.h"
 #include "engine_setup.h"
-#include "gui/commands.h"
-#include "gui/controller_loop.h"
-#include "gui/headless_view.h"
+#include "game/commands.h"
+#include "game/controller_loop.h"
+#include "game/headless_view.h"
 #include "pdn/board_game.h"
 #include "search/engine.h"
 

@@ -1,0 +1,163 @@
+#include "game/analysis_run.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "app/folders.h"
+#include "app/languages.h"
+#include "app/settings_store.h"
+#include "board/fen.h"
+#include "game/commands.h"
+#include "pdn/board_game.h"
+#include "pdn/pdn_build.h"
+#include "pdn/pdn_error.h"
+#include "pdn/pdn_reader.h"
+#include "pdn/pdn_writer.h"
+#include "search/engine.h"
+
+namespace {
+
+constexpr int INFINITE_TIME_COMMAND = 40021;
+
+// The time settings allow no run: shows why.
+bool time_conflict(Controller &c, const std::string &clock_text, const std::string &infinite_text,
+                   const std::string &caption) {
+    if (app_settings().game_clock_mode) {
+        c.view->message_box(clock_text, caption, MessageKind::WARNING);
+        return true;
+    }
+    if (app_settings().time_command == INFINITE_TIME_COMMAND) {
+        c.view->message_box(infinite_text, caption, MessageKind::WARNING);
+        return true;
+    }
+    return false;
+}
+
+PdnGame game_from_history(const Controller &c) {
+    PdnGame game;
+    const GameHistory &h = c.history;
+    add_tag_element(game, "Event", c.info.event);
+    add_tag_element(game, "Date", c.info.date);
+    add_tag_element(game, "White", c.info.white_name);
+    add_tag_element(game, "Black", c.info.black_name);
+    add_tag_element(game, "Result", result_text(c.info.result));
+    const HistoryEntry &first = h.entries[0];
+    if (!(first.side_to_move == WHITE && first.position == start_position()))
+        add_tag_element(game, "FEN", position_to_fen(first.position, first.side_to_move));
+    for (int i = 1; i < h.history_end; ++i) {
+        const HistoryEntry &e = h.entries[i], &before = h.entries[i - 1];
+        if (e.starts_from_setup) add_fen_element(game, e.position, e.side_to_move);
+        else add_move_element(game, before.position, before.side_to_move, e.position);
+    }
+    return game;
+}
+
+void search_here(AnalysisRun &run, Controller &c) {
+    c.current_position = run.replay.position;
+    set_side_to_move(c, run.replay.side_to_move);
+    refresh_game_window(c);
+    redraw_board(c);
+    start_search(c);
+}
+
+// Starts game `run.game_index`; `first` deletes the analysis file.
+void start_game(AnalysisRun &run, Controller &c, bool first) {
+    run.replay = game_start(run.games[run.game_index], run.cursor);
+    if (first) std::remove(analysis_file_path().c_str());
+    reset_history(c, run.replay.position, run.replay.side_to_move);
+    search_here(run, c);
+}
+
+void begin_run(AnalysisRun &run, Controller &c) {
+    run.game_index = 0;
+    if (run.games.empty()) {
+        set_gui_mode(c, NORMAL_MODE);
+        return;
+    }
+    start_game(run, c, true);
+}
+
+}  // namespace
+
+std::string analysis_file_path() { return app_folders().data_folder + "analysis" + app_folders().suffix + ".txt"; }
+
+void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores) {
+    if (!prepare_for_run(c)) return;
+    if (c.history.history_end <= 1) {
+        set_gui_mode(c, NORMAL_MODE);
+        c.view->message_box(language_text(222), language_text(223), MessageKind::INFO);
+        return;
+    }
+    if (time_conflict(c, language_text(224), language_text(226), language_text(225))) return;
+    set_gui_mode(c, allscores ? ANALYZE_GAME_ALLSCORES_MODE : ANALYZE_GAME_MODE);
+    run.games.clear();
+    run.games.push_back(game_from_history(c));
+    begin_run(run, c);
+}
+
+void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores) {
+    if (!prepare_for_run(c)) return;
+    if (time_conflict(c, "Select a fixed time per move for Analyze Game.",
+                      "Search time per move is set to Infinite.  Select a shorter time per move using the Time menu.",
+                      "Settings Conflict"))
+        return;
+    run.games.clear();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size == static_cast<std::uintmax_t>(-1)) {
+        c.view->message_box(language_text(227), "", MessageKind::WARNING);
+        return;
+    }
+    try {
+        read_pdn_file(file, run.games);
+    } catch (const PdnError &e) {
+        run.games.clear();
+        c.view->message_box(language_text(228) + " " + e.what(), "", MessageKind::WARNING);
+        set_gui_mode(c, NORMAL_MODE);
+        return;
+    } catch (const std::exception &e) {
+        run.games.clear();
+        c.view->message_box(e.what(), "", MessageKind::WARNING);
+        set_gui_mode(c, NORMAL_MODE);
+        return;
+    }
+    set_gui_mode(c, allscores ? ANALYZE_PDN_ALLSCORES_MODE : ANALYZE_PDN_MODE);
+    begin_run(run, c);
+}
+
+void analysis_step(AnalysisRun &run, Controller &c) {
+    PdnGame &game = run.games.at(run.game_index);
+    std::string comment = "{";
+    comment += search_request().text();
+    comment += '}';
+    insert_comment_element(game, run.cursor, comment);
+    if (replay_next(game, run.cursor, run.replay)) {
+        addto_game_history(c, run.replay.position, run.replay.side_to_move, run.replay.setup);
+        search_here(run, c);
+        return;
+    }
+    const int flags = PDN_LINE_AFTER_COMMENT | (run.game_index == 0 ? PDN_TRUNCATE : 0);
+    if (!write_game_records_file(analysis_file_path(), flags, run.games, run.game_index))
+        throw PdnError("Cannot write the analysis file " + analysis_file_path());
+    if (++run.game_index < run.games.size()) {
+        start_game(run, c, false);
+        return;
+    }
+    set_gui_mode(c, NORMAL_MODE);
+    c.view->open_file(analysis_file_path());
+}
+
+void attach_analysis_run(AnalysisRun &run, Controller &c) {
+    c.analysis.step = [&run](Controller &ctl) { analysis_step(run, ctl); };
+    c.analysis.start = [&run](Controller &ctl, int command) {
+        switch (command) {
+        case CMD_ANALYZE_GAME: start_analyze_game(run, ctl, false); break;
+        case CMD_ANALYZE_GAME_ALLSCORES: start_analyze_game(run, ctl, true); break;
+        case CMD_ANALYZE_PDN: start_analyze_pdn(run, ctl, run.pdn_file, false); break;
+        case CMD_ANALYZE_PDN_ALLSCORES: start_analyze_pdn(run, ctl, run.pdn_file, true); break;
+        default: break;
+        }
+    };
+    c.analysis.clear_games = [&run] { run.games.clear(); };
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Analysis runs: the engine searches every position of the game on the
+// board, or of every game of a PDN file, for the fixed time per move, and
+// the games are written with the engine's information line after each move
+// as comments into the analysis file, one game as soon as it is finished.
+//
+// A run is a chain of ordinary searches: the commands start it, and the
+// controller's search_done hands every result to analysis_step.
+
+#include <cstddef>
+#include <string>
+
+#include "game/controller.h"
+#include "pdn/pdn_game.h"
+#include "pdn/pdn_replay.h"
+
+struct AnalysisRun {
+    PdnGames games;
+    std::size_t game_index = 0;
+    std::size_t cursor = 0;  // replay cursor in games[game_index]
+    PdnReplayState replay;
+    std::string pdn_file;    // the file "Analyze PDN" reads (the open-file dialog's choice)
+};
+
+// "<data folder>analysis<suffix>.txt"
+std::string analysis_file_path();
+
+// Installs the controller's analysis hooks (step, start, clear_games).
+void attach_analysis_run(AnalysisRun &run, Controller &c);
+
+// 40110 / 40114: the game on the board.
+void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores);
+// 40111 / 40115: every game of `file`.
+void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores);
+// After each search of a run.
+void analysis_step(AnalysisRun &run, Controller &c);

@@ -1,0 +1,243 @@
+#include "game/controller.h"
+
+#include "app/folders.h"
+#include "app/languages.h"
+#include "app/settings_store.h"
+#include "board/move_text.h"
+#include "egdb/egdb_driver.h"
+#include "game/game_window_text.h"
+#include "game/text_format.h"
+#include "search/engine.h"
+
+namespace {
+
+constexpr int ANALYSIS_COMMANDS[] = {40110, 40111, 40113, 40114, 40115};
+
+struct ModeCheck {
+    int command, mode;
+};
+constexpr ModeCheck MODE_CHECKS[] = {{40053, NORMAL_MODE},
+                                     {40054, ANALYSIS_MODE},
+                                     {40112, ANALYSIS_ALLSCORES_MODE},
+                                     {40055, TWO_PLAYERS_MODE},
+                                     {40056, AUTOPLAY_MODE},
+                                     {40030, SETUP_MODE}};
+
+}  // namespace
+
+void refresh_analysis_items(Controller &c) {
+    for (int command : ANALYSIS_COMMANDS) {
+        bool enabled;
+        if (c.gui_mode == SETUP_MODE || c.gui_mode == DXP_MODE) enabled = false;
+        else if (is_analysis_run_mode(c.gui_mode)) enabled = command == 40113;
+        else enabled = command != 40113;
+        c.view->enable_menu_item(command, enabled);
+    }
+}
+
+namespace {
+
+std::string database_state_text() {
+    if (!app_settings().wld_enable) return language_text(188);
+    const int status = database_status().load();
+    switch (status) {
+    case DB_STATUS_NOT_STARTED: return language_text(191);
+    case DB_STATUS_INITIALISING: return language_text(190);
+    case DB_STATUS_READY:
+    case DB_STATUS_IN_USE: return language_text(189);
+    case DB_STATUS_DISABLED: return language_text(192);
+    case DB_STATUS_FAILED: return language_text(193);
+    default: return "Unknown";
+    }
+}
+
+std::string status_window_text(const Controller &c) {
+    const bool follower = c.match.follower && c.match.follower();
+    const int id = mode_text_id(c.gui_mode, follower);
+    const std::string mode = id ? language_text(id) : "Unknown";
+    return language_text(206) + ": " + database_state_text() + "\r\n" + language_text(207) + ": " + mode + "\r\n";
+}
+
+std::string ponder_window_text(const Controller &c) {
+    if (!app_settings().pondering) return "";
+    const SearchRequest &r = search_request();
+    char predicted[32], answer[32];
+    std::string text;
+    if (search_running() && c.pondering) {
+        text = language_text(208) + " " + move_text(c.current_position, r.position, predicted) + "\r\n";
+    } else if (c.ponder_result_ready) {
+        text = language_text(209) + " " + move_text(c.current_position, r.position, predicted) + "\r\n" +
+               language_text(210) + " " + move_text(r.position, r.best_move, answer) + "\r\n";
+    }
+    if (text.empty()) return text;
+    const std::size_t room = text.size() < 216 ? 216 - text.size() : 0;
+    return text + r.text().substr(0, room) + "\r\n";
+}
+
+void poll_search(Controller &c) {
+    const bool chat = c.gui_mode == DXP_MODE && c.match.server_switch && c.match.send_info_line;
+    if (search_running() && !c.pondering) {
+        const std::string line = search_request().text();
+        c.view->status_bar(line);
+        if (chat && controller_now() - c.search_started_ms >= 300 && line != c.last_info_line &&
+            line.find("value=") != std::string::npos) {
+            c.last_info_line = line;
+            c.match.send_info_line(line);
+        }
+    } else if (!search_running() && search_finished()) {
+        if (chat && !c.pondering) c.match.send_info_line(search_request().text());
+        search_done(c);
+    }
+}
+
+}  // namespace
+
+std::int64_t controller_now() { return now_ms(); }
+
+bool engine_thinking(const Controller &c) { return search_running() && !c.pondering; }
+
+int total_pieces(const Position &p) { return bit_count(p.black | p.white); }
+
+void controller_init(Controller &c, GuiView &view) {
+    c.view = &view;
+    c.predict = ponder_move;
+    SearchRequest &r = search_request();
+    r.toolbar = [&c](int image) {
+        c.events.post([&c, image] { c.view->toolbar_picture(SEARCH_BUTTON, image); });
+    };
+    r.on_engine_start = [&c] {
+        if (c.clock.running.load()) stamp_engine(c.clock, now_ms());
+    };
+    r.on_engine_charge = [&c](double seconds) {
+        if (c.clock.running.load()) charge_engine(c.clock, seconds, c.operator_seconds.load());
+    };
+    clear_search_finished();
+    clock_reset(c.clock);
+    new_game(c);
+    set_gui_mode(c, NORMAL_MODE);
+    refresh_clock_menu(c);
+    redraw_board(c);
+}
+
+void controller_shutdown(Controller &c) {
+    stop_search_and_wait(c, true);
+    SearchRequest &r = search_request();
+    r.toolbar = nullptr;
+    r.on_engine_start = nullptr;
+    r.on_engine_charge = nullptr;
+    clear_search_finished();
+    c.events.drain();
+}
+
+void controller_tick(Controller &c) {
+    c.events.drain();
+    poll_search(c);
+    if (++c.ticks % 5 == 0) refresh_periodic_windows(c);
+}
+
+std::function<void(int)> dxp_event_sink(Controller &c) {
+    return [&c](int event) {
+        c.events.post([&c, event] {
+            if (c.match.on_event) c.match.on_event(c, event);
+        });
+    };
+}
+
+void set_side_to_move(Controller &c, int side) {
+    c.side_to_move = side;
+    c.view->toolbar_picture(SIDE_TO_MOVE_BUTTON, side == WHITE ? IMAGE_WHITE_TO_MOVE : IMAGE_BLACK_TO_MOVE);
+}
+
+void set_gui_mode(Controller &c, int mode) {
+    if (mode == SETUP_MODE) {
+        reset_history(c, c.current_position, c.side_to_move);
+        refresh_game_window(c);
+        c.view->status_bar(language_text(154));
+        c.ponder_result_ready = 0;
+    } else {
+        if (c.gui_mode == SETUP_MODE) {
+            reset_history(c, c.current_position, c.side_to_move);
+            refresh_game_window(c);
+        }
+        if (mode != NORMAL_MODE) c.ponder_result_ready = 0;
+    }
+    c.gui_mode = mode;
+    refresh_analysis_items(c);
+    refresh_title(c);
+    refresh_mode_menu(c);
+}
+
+void refresh_title(Controller &c) {
+    if (c.gui_mode == DXP_MODE && c.match.title) c.view->window_title(c.match.title());
+    else c.view->window_title(app_folders().program_title);
+}
+
+void refresh_mode_menu(Controller &c) {
+    for (const ModeCheck &m : MODE_CHECKS) c.view->check_menu_item(m.command, c.gui_mode == m.mode);
+}
+
+void refresh_clock_menu(Controller &c) {
+    const bool running = c.clock.running.load() != 0;
+    c.view->enable_menu_item(CLOCK_START_COMMAND, !running);
+    c.view->enable_menu_item(CLOCK_STOP_COMMAND, running);
+}
+
+void reset_history(Controller &c, const Position &p, int side) {
+    HistoryEntry &e = c.history.entries[0];
+    e.starts_from_setup = (side == WHITE && p == start_position()) ? 0 : 1;
+    e.side_to_move = side;
+    e.position = p;
+    c.history.history_pos = c.history.history_end = 1;
+}
+
+void addto_game_history(Controller &c, const Position &p, int side, int starts_from_setup) {
+    GameHistory &h = c.history;
+    if (h.history_pos >= MAX_HISTORY) return;
+    h.entries[h.history_pos] = HistoryEntry{starts_from_setup, side, p};
+    h.history_end = ++h.history_pos;
+}
+
+int move_in_game_history(Controller &c, int n) {
+    if (n < 1 || n > c.history.history_end) return 1;
+    c.history.history_pos = n;
+    const HistoryEntry &e = c.history.entries[n - 1];
+    c.current_position = e.position;
+    set_side_to_move(c, e.side_to_move);
+    redraw_board(c);
+    return 0;
+}
+
+void new_game(Controller &c) {
+    set_side_to_move(c, WHITE);
+    c.current_position = start_position();
+    reset_history(c, c.current_position, c.side_to_move);
+    refresh_game_window(c);
+    clear_game_info(c.info);
+    c.info.date = today_text();
+}
+
+void refresh_game_window(Controller &c) {
+    const GameWindowText t = game_window_text(c.history);
+    c.view->game_window(t.text, t.mark_begin, t.mark_end);
+}
+
+void redraw_board(Controller &c) { c.view->redraw_board(c.current_position, c.side_to_move, c.clicks); }
+
+void refresh_periodic_windows(Controller &c) {
+    const std::string status = status_window_text(c);
+    if (status != c.last_status_window) {
+        c.last_status_window = status;
+        c.view->status_window(status);
+    }
+    if (c.gui_mode == NORMAL_MODE || c.gui_mode == AUTOPLAY_MODE || c.gui_mode == DXP_MODE) {
+        const std::string ponder = ponder_window_text(c);
+        if (ponder != c.last_ponder_window) {
+            c.last_ponder_window = ponder;
+            c.view->ponder_window(ponder);
+        }
+        c.view->clock_window(clock_text(c.clock, engine_thinking(c), controller_now()));
+    } else if (!c.last_ponder_window.empty()) {
+        c.last_ponder_window.clear();
+        c.view->ponder_window("");
+    }
+}

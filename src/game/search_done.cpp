@@ -1,0 +1,178 @@
+// Taking the engine's results: search_done, and the moves of the user and of
+// the DamExchange opponent, which may meet a ponder search.
+
+#include <exception>
+
+#include "app/languages.h"
+#include "app/settings_store.h"
+#include "board/movegen.h"
+#include "egdb/egdb_driver.h"
+#include "game/adjudicate.h"
+#include "game/controller.h"
+#include "search/engine.h"
+
+namespace {
+
+// A ponder search that finished before its result was looked at becomes a
+// ready ponder result.
+void take_finished_ponder(Controller &c) {
+    if (c.pondering && !search_running() && search_finished()) search_done(c);
+}
+
+void charge_ponder_hit(Controller &c) {
+    if (!c.ponder_hit) return;
+    c.ponder_hit = 0;
+    const std::int64_t now = controller_now();
+    if (c.clock.running.load())
+        charge_engine(c.clock, static_cast<double>(now - c.clock.engine_stamp.load()) / 1000.0,
+                      c.operator_seconds.load());
+    c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_IDLE);
+}
+
+void run_analysis_step(Controller &c) {
+    if (!c.analysis.step) return;
+    try {
+        c.analysis.step(c);
+    } catch (const std::exception &e) {
+        c.view->message_box(e.what(), "Error", MessageKind::ERROR);
+        set_gui_mode(c, NORMAL_MODE);
+    }
+}
+
+void continue_autoplay(Controller &c) {
+    MoveList moves;
+    int message;
+    if (generate_moves(c.current_position, c.side_to_move, moves) > 0) {
+        if (c.verdict != VERDICT_DRAW || total_pieces(c.current_position) > 6) {
+            start_search(c);
+            return;
+        }
+        message = 134;
+    } else {
+        message = 133;
+    }
+    set_gui_mode(c, NORMAL_MODE);
+    c.view->status_bar(language_text(message));
+}
+
+// Steps after the engine's move is known: play it, hand it on, ponder.
+void play_engine_move(Controller &c) {
+    const SearchRequest &r = search_request();
+    const EngineMove m = locate_engine_move(r.position, r.side, r.best_move);
+    if (m.capture && !m.matched)
+        c.view->message_box("Cannot match moves on return from search.", "Error", MessageKind::ERROR);
+    const bool dxp = c.gui_mode == DXP_MODE;
+    if (!dxp) {
+        clear_clicks(c.clicks);
+        add_click(c.clicks, m.origin);
+        add_click(c.clicks, m.destination);
+    }
+    c.current_position = r.best_move;
+    set_side_to_move(c, r.side ^ 1);
+    addto_game_history(c, c.current_position, c.side_to_move, 0);
+    refresh_game_window(c);
+    bool ended = false;
+    if (!dxp) redraw_board(c);
+    else if (c.match.after_search) ended = c.match.after_search(c, m, c.verdict);
+    if (!ended) start_ponder_search(c);
+    if (!dxp) c.view->pause(500);
+    clear_clicks(c.clicks);
+    redraw_board(c);
+}
+
+}  // namespace
+
+int controller_adjudicate(Controller &c, const Position &p, int side, int score, int reliable) {
+    AdjudicationRules rules;
+    rules.clock_moves = c.clock.moves.load();
+    rules.incremental_match = app_settings2().match_incremental_time != 0;
+    rules.period_moves = app_settings().clock_moves;
+    return adjudicate(p, side, score, reliable, c.draw_count, rules);
+}
+
+void search_done(Controller &c) {
+    clear_search_finished();
+    ++c.searches_done;
+    if (database_status().load() == DB_STATUS_FAILED && app_settings().wld_enable)
+        c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
+    if (app_settings().sound && !c.pondering) c.view->play_sound("start.wav");
+    if (c.this_search_aborted) {
+        c.this_search_aborted = 0;
+        c.ponder_hit = 0;
+        return;
+    }
+    charge_ponder_hit(c);
+    const SearchRequest &r = search_request();
+    if (!c.pondering) c.view->status_bar(r.text());
+    if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE || c.gui_mode == SETUP_MODE) return;
+    if (is_analysis_run_mode(c.gui_mode)) {
+        run_analysis_step(c);
+        return;
+    }
+    if (c.pondering) {
+        c.ponder_result_ready = 1;
+        return;
+    }
+    c.verdict = controller_adjudicate(c, r.position, r.side, r.score, r.reliable);
+    if (c.clock.running.load()) count_engine_move(c.clock, controller_now());
+    play_engine_move(c);
+    if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
+}
+
+void commit_user_move(Controller &c, const Position &p) {
+    c.current_position = p;
+    addto_game_history(c, p, c.side_to_move, 0);
+    refresh_game_window(c);
+    redraw_board(c);
+    clear_clicks(c.clicks);
+    if (c.gui_mode == NORMAL_MODE) {
+        charge_user(c.clock, controller_now());
+        take_finished_ponder(c);
+        const SearchRequest &r = search_request();
+        if (search_running() && c.pondering && p == r.position) {
+            change_ponder_to_normal_search(c);
+            redraw_board(c);
+            c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
+        } else if (search_running()) {
+            stop_search_and_wait(c, false);
+            redraw_board(c);
+            start_search(c);
+        } else if (c.ponder_result_ready && p == r.position) {
+            redraw_board(c);
+            c.pondering = 0;
+            search_done(c);
+        } else {
+            wait_for_search_thread();
+            start_search(c);
+        }
+    } else if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE) {
+        if (search_running()) search_request().stop.store(1);
+        wait_for_search_thread();
+        start_search(c);
+    }
+    c.view->pause(150);
+    redraw_board(c);
+}
+
+void apply_opponent_move(Controller &c, const Move &move) {
+    c.current_position = move;
+    set_side_to_move(c, c.side_to_move ^ 1);
+    addto_game_history(c, move, c.side_to_move, 0);
+    refresh_game_window(c);
+    redraw_board(c);
+    take_finished_ponder(c);
+    const SearchRequest &r = search_request();
+    if (search_running() && c.pondering && move == r.position) {
+        change_ponder_to_normal_search(c);
+        return;
+    }
+    if (search_running()) {
+        stop_search_and_wait(c, false);
+    } else if (c.ponder_result_ready && move == r.position) {
+        c.pondering = 0;
+        search_done(c);
+        return;
+    }
+    wait_for_search_thread();
+    start_search(c);
+}

@@ -1,0 +1,136 @@
+#include "book_test_support.h"
+
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "bookbuilder/book_builder.h"
+#include "book/book_hash.h"
+#include "bookbuilder/book_jobs.h"
+
+namespace {
+
+// Material plus a little noise that depends on the whole position, so that
+// moves differ in value without any search.
+int fake_value(const Position &p, int side) {
+    const int material = 100 * (std::popcount(p.black) - std::popcount(p.white));
+    return material + static_cast<int>(book_position_hash(p, side) % 31) - 15;
+}
+
+using Key = std::tuple<Bitboard, Bitboard, Bitboard, int>;
+Key key_of(const Position &p, int side) { return {p.black, p.white, p.kings, side}; }
+
+using BookBuilder = BookFiles;
+
+TEST_F(BookBuilder, GrownBookStoresBestAndSecondMovesAndReadsBack) {
+    const Position start = start_position();
+    BookGrowth g;
+    g.positions = 120;
+    g.values = one_at_a_time(fake_value);
+    int calls = 0;
+    g.progress = [&calls](int stored) { EXPECT_EQ(stored, ++calls); };
+    const std::vector<BookRecord> records = grow_book(g, start, START_SIDE);
+    ASSERT_EQ(records.size(), 120U);
+    EXPECT_EQ(calls, 120);
+    EXPECT_EQ(records[0].position, start);
+
+    std::set<Key> stored;
+    for (const BookRecord &r : records) EXPECT_TRUE(stored.insert(key_of(r.position, r.side)).second);
+    for (const BookRecord &r : records) {
+        MoveList moves;
+        const int n = generate_moves(r.position, r.side, moves);
+        ASSERT_GT(n, 0);
+        const int sign = r.side == BLACK ? 1 : -1;
+        ASSERT_LT(r.best, n);
+        EXPECT_EQ(r.value, fake_value(moves.moves[r.best], r.side ^ 1));
+        for (int i = 0; i < n; ++i) EXPECT_GE(sign * r.value, sign * fake_value(moves.moves[i], r.side ^ 1));
+        if (n == 1) {
+            EXPECT_EQ(r.second, BOOK_NO_MOVE);
+            continue;
+        }
+        ASSERT_LT(r.second, n);
+        ASSERT_NE(r.second, r.best);
+        const int second = fake_value(moves.moves[r.second], r.side ^ 1);
+        for (int i = 0; i < n; ++i)
+            if (i != r.best) {
+                EXPECT_GE(sign * second, sign * fake_value(moves.moves[i], r.side ^ 1));
+            }
+    }
+    // The main line is grown first: the root's best reply is in the book.
+    MoveList root_moves;
+    generate_moves(start, START_SIDE, root_moves);
+    EXPECT_TRUE(stored.count(key_of(root_moves.moves[records[0].best], START_SIDE ^ 1)));
+
+    const OpeningBook book = book_of(records);
+    EXPECT_EQ(book.positions, 120);
+    for (const BookRecord &r : records) {
+        const int slot = book_find(book, r.position, r.side);
+        ASSERT_GE(slot, 0);
+        const BookInfo info = decode_book_info(book.slots[slot].info);
+        EXPECT_EQ(info.best, r.best);
+        EXPECT_EQ(info.second, r.second);
+        EXPECT_EQ(info.value, r.value);
+    }
+    // Successors that were not grown are not found.
+    int absent = 0;
+    for (const BookRecord &r : records) {
+        MoveList moves;
+        generate_moves(r.position, r.side, moves);
+        for (int i = 0; i < moves.count; ++i) {
+            if (stored.count(key_of(moves.moves[i], r.side ^ 1))) continue;
+            ++absent;
+            EXPECT_LT(book_find(book, moves.moves[i], r.side ^ 1), 0);
+        }
+    }
+    EXPECT_GT(absent, 100);
+}
+
+bool same_records(const std::vector<BookRecord> &a, const std::vector<BookRecord> &b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i].position == b[i].position) || a[i].side != b[i].side || a[i].best != b[i].best ||
+            a[i].second != b[i].second || a[i].value != b[i].value)
+            return false;
+    return true;
+}
+
+TEST_F(BookBuilder, WorkerProcessesGrowTheSameBook) {
+    BookGrowth g;
+    g.positions = 60;
+    g.values = one_at_a_time(fake_value);
+    const std::vector<BookRecord> alone = grow_book(g, start_position(), START_SIDE);
+    BookJobs jobs;
+    ASSERT_TRUE(start_book_jobs(3, [] { return BookValueFunction(fake_value); }, jobs));
+    g.values = book_jobs_values(jobs);
+    const std::vector<BookRecord> shared = grow_book(g, start_position(), START_SIDE);
+    EXPECT_TRUE(stop_book_jobs(jobs));
+    EXPECT_TRUE(same_records(alone, shared));
+}
+
+TEST_F(BookBuilder, FailedWorkerStopsTheGrowth) {
+    BookJobs jobs;
+    ASSERT_TRUE(start_book_jobs(2, [] { return BookValueFunction(); }, jobs));
+    BookGrowth g;
+    g.positions = 60;
+    g.values = book_jobs_values(jobs);
+    EXPECT_TRUE(grow_book(g, start_position(), START_SIDE).empty());
+    EXPECT_FALSE(stop_book_jobs(jobs));
+}
+
+TEST_F(BookBuilder, WriterSkipsWhatTheFileCannotHold) {
+    const FenPosition no_black = from_fen("W:W31,32:B");
+    const Position start = start_position();
+    const BookImage image = make_book_image({record(start, WHITE, 0, 1, 0), record(start, WHITE, 2, 3, 5),
+                                             record(no_black.position, WHITE, 0, 127, 0)});
+    EXPECT_EQ(image.positions, 1);
+    EXPECT_EQ(image.skipped, 2);
+    OpeningBook book;
+    ASSERT_EQ(read_book(image.bytes, "w.odb", book), BookLoad::LOADED);
+    EXPECT_EQ(decode_book_info(book.slots[book_find(book, start, WHITE)].info).best, 0);  // the first record wins
+    const std::string path = (folder / "out.odb").string();
+    ASSERT_TRUE(write_book_file(path, image));
+    EXPECT_EQ(slurp(path), image.bytes);
+    EXPECT_FALSE(write_book_file((folder / "no-such-folder" / "x.odb").string(), image));
+}
+
+}  // namespace

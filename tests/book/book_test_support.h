@@ -1,0 +1,121 @@
+#pragma once
+// Helpers of the book tests: a temporary folder holding the main log, books
+// written from records or from raw slots, and positions from FEN.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/folders.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "book/book_format.h"
+#include "book/book_writer.h"
+
+struct FenPosition {
+    Position position;
+    int side = WHITE;
+};
+
+inline FenPosition from_fen(const std::string &fen) {
+    FenPosition f;
+    EXPECT_EQ(fen_to_position(fen, f.position, f.side), 0) << fen;
+    return f;
+}
+
+inline std::string slurp(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void put_bitboard(std::string &out, Bitboard b) {
+    book_put_word(out, static_cast<std::uint32_t>(b));
+    book_put_word(out, static_cast<std::uint32_t>(b >> 32));
+}
+
+// A book file built slot by slot, for layouts the writer would never make.
+struct RawBook {
+    std::string version = "3.00";
+    std::int32_t positions = 0;
+    std::int32_t probe_run = 1;
+    std::vector<Bitboard> king_sets;
+    std::vector<BookSlot> slots;
+
+    std::string bytes() const {
+        std::string out = version;
+        out.resize(BOOK_VERSION_SIZE, '\0');
+        book_put_word(out, static_cast<std::uint32_t>(positions));
+        book_put_word(out, static_cast<std::uint32_t>(slots.size()));
+        book_put_word(out, static_cast<std::uint32_t>(probe_run));
+        book_put_word(out, static_cast<std::uint32_t>(king_sets.size()));
+        for (Bitboard k : king_sets) put_bitboard(out, k);
+        for (const BookSlot &s : slots) {
+            book_put_word(out, s.info);
+            put_bitboard(out, s.black);
+            put_bitboard(out, s.white);
+        }
+        book_encode(out, BOOK_HEADER_SIZE);
+        return out;
+    }
+};
+
+inline BookSlot slot_for(const Position &p, int side, int best, int second, int value, int king_set = 0) {
+    const BookInfo info{p.kings != 0, side, best, p.kings ? BOOK_NO_MOVE : second, king_set, value};
+    return BookSlot{encode_book_info(info), p.black, p.white};
+}
+
+// Each test writes its files and its main log into a folder of its own.
+class BookFiles : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::temp_directory_path() /
+                 ("tarnwick-book-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        mutable_app_folders().main_log_path = (folder / "Tarnwick.log").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string log_text() const { return slurp(folder / "Tarnwick.log"); }
+
+    std::string write_bytes(const std::string &bytes, const std::string &name = "Tarnwick.odb") const {
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // A loaded book holding `records`.
+    OpeningBook book_of(const std::vector<BookRecord> &records) const {
+        OpeningBook book;
+        EXPECT_EQ(read_book(make_book_image(records).bytes, "test.odb", book), BookLoad::LOADED);
+        return book;
+    }
+};
+
+inline BookRecord record(const Position &p, int side, int best, int second, int value) {
+    BookRecord r;
+    r.position = p;
+    r.side = side;
+    r.best = best;
+    r.second = second;
+    r.value = value;
+    return r;
+}
+
+inline int move_index(const Position &p, int side, const Move &m) {
+    MoveList list;
+    generate_moves(p, side, list);
+    for (int i = 0; i < list.count; ++i)
+        if (list.moves[i] == m) return i;
+    return -1;
+}

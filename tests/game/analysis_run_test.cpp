@@ -1,0 +1,153 @@
+// Analysis runs with the real engine at a tiny time per position (the engine
+// environment of controller_test.cpp).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/folders.h"
+#include "app/settings_store.h"
+#include "engine_environment.h"
+#include "fake_view.h"
+#include "game/analysis_run.h"
+#include "game/commands.h"
+#include "search/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::size_t count_of(const std::string &text, const std::string &part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class Analysis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        use_quick_test_settings();
+        folder = fs::temp_directory_path() / ("tw-analysis-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        saved_data_folder = app_folders().data_folder;
+        mutable_app_folders().data_folder = folder.string() + "/";
+        controller_init(c, view);
+        attach_analysis_run(run, c);
+    }
+    void TearDown() override {
+        controller_shutdown(c);
+        mutable_app_folders().data_folder = saved_data_folder;
+        fs::remove_all(folder);
+    }
+    std::string write(const std::string &name, const std::string &text) {
+        const fs::path p = folder / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    // Ticks the controller until the run ends; false after 60 seconds.
+    bool run_to_end() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (is_analysis_run_mode(c.gui_mode)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            controller_tick(c);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    FakeView view;
+    Controller c;
+    AnalysisRun run;
+    fs::path folder;
+    std::string saved_data_folder;
+};
+
+TEST_F(Analysis, GameOfThreeMovesGetsFourSearchesAndFourComments) {
+    const std::string file = write("one.pdn", "[Event \"e\"]\n1. 32-28 18-23 2. 37-32 *\n");
+    ASSERT_TRUE(load_pdn_game(c, file, 0));
+    const int started = c.searches_started;
+    run_command(c, CMD_ANALYZE_GAME);
+    EXPECT_EQ(c.gui_mode, ANALYZE_GAME_MODE);
+    ASSERT_TRUE(run_to_end());
+    EXPECT_EQ(c.gui_mode, NORMAL_MODE);
+    EXPECT_EQ(c.searches_started - started, 4);
+    ASSERT_EQ(view.opened.size(), 1u);
+    EXPECT_EQ(view.opened[0], analysis_file_path());
+    const std::string text = read_text(analysis_file_path());
+    EXPECT_EQ(count_of(text, "[Event"), 1u) << text;
+    EXPECT_EQ(count_of(text, "{"), 4u) << text;
+    // A comment before the first move and one after each move.
+    std::size_t at = 0;
+    for (const char *part : {"{", "32-28", "{", "18-23", "{", "37-32", "{"}) {
+        const std::size_t next = text.find(part, at);
+        ASSERT_NE(next, std::string::npos) << part << " after " << at << " in\n" << text;
+        at = next + 1;
+    }
+    EXPECT_EQ(c.history.history_end, 4);
+}
+
+TEST_F(Analysis, FileOfTwoGamesIsWrittenGameByGame) {
+    const std::string file = write("two.pdn",
+                                   "[Event \"first\"]\n1. 32-28 18-23 *\n\n"
+                                   "[Event \"second\"]\n[FEN \"B:W28,32:B19,18\"]\n1. 19-23 28x19 *\n");
+    std::vector<std::string> seen;  // the analysis file before each step
+    c.analysis.step = [&](Controller &ctl) {
+        seen.push_back(read_text(analysis_file_path()));
+        analysis_step(run, ctl);
+    };
+    run.pdn_file = file;
+    run_command(c, CMD_ANALYZE_PDN_ALLSCORES);
+    EXPECT_EQ(c.gui_mode, ANALYZE_PDN_ALLSCORES_MODE);
+    ASSERT_TRUE(run_to_end());
+    // Three positions in each game.
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[2], "");                              // the first game's last search
+    EXPECT_EQ(count_of(seen[3], "[Event"), 1u);          // written before the second game's searches
+    EXPECT_NE(seen[3].find("first"), std::string::npos);
+    const std::string text = read_text(analysis_file_path());
+    EXPECT_EQ(count_of(text, "[Event"), 2u) << text;
+    EXPECT_LT(text.find("first"), text.find("second"));
+    EXPECT_EQ(count_of(text, "{"), 6u) << text;
+    EXPECT_EQ(view.opened.size(), 1u);
+}
+
+TEST_F(Analysis, RunsThatCannotStartSayWhy) {
+    // No moves in the current game.
+    run_command(c, CMD_ANALYZE_GAME);
+    EXPECT_EQ(c.gui_mode, NORMAL_MODE);
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().text, "There are no moves in the current game.");
+    // Infinite time for a file run: the English conflict message.
+    set_time_command(c, 40021);
+    run.pdn_file = write("x.pdn", "1. 32-28 *\n");
+    run_command(c, CMD_ANALYZE_PDN);
+    EXPECT_EQ(view.messages.back().text,
+              "Search time per move is set to Infinite.  Select a shorter time per move using the Time menu.");
+    EXPECT_EQ(view.messages.back().caption, "Settings Conflict");
+    EXPECT_FALSE(is_analysis_run_mode(c.gui_mode));
+    // A move that cannot be replayed ends the run with an error after the
+    // positions before it were searched; no file is opened.
+    set_time_command(c, 40008);
+    app_settings().seconds_per_move = 0.05;
+    run.pdn_file = write("bad.pdn", "1. 32-28 32-28 *\n");
+    const int started = c.searches_started;
+    run_command(c, CMD_ANALYZE_PDN);
+    ASSERT_TRUE(run_to_end());
+    EXPECT_EQ(view.messages.back().caption, "Error");
+    EXPECT_EQ(c.searches_started - started, 2);
+    EXPECT_TRUE(view.opened.empty());
+}
+
+}  // namespace

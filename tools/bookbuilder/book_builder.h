@@ -1,0 +1,39 @@
+#pragma once
+// Growing a book from a start position by drop-out expansion: the cheapest
+// leaf of the book tree is expanded next, where a leaf costs a fixed amount
+// per ply plus how much worse than the best its moves are on the way.
+
+#include <functional>
+#include <vector>
+
+#include "book/book_writer.h"
+
+// The value of a position (Black's point of view) as a search sees it.
+using BookValueFunction = std::function<int(const Position &p, int side)>;
+
+struct BookQuery {
+    Position position;
+    int side = 0;
+};
+// Values of several positions at once, in the order asked; empty on failure.
+using BookBatchFunction = std::function<std::vector<int>(const std::vector<BookQuery> &queries)>;
+
+// A batch function that asks `value` for one position after the other.
+BookBatchFunction one_at_a_time(BookValueFunction value);
+
+struct BookGrowth {
+    int positions = 10000;  // stop when the book holds this many positions
+    int ply_cost = 8;       // score units per ply of a line
+    BookBatchFunction values;
+    std::function<void(int stored)> progress;  // after each new position; may be empty
+};
+
+// Every record has its best move, the second move when there is one, and
+// the value of the best move, all from searches of the successors. Stops
+// early, with what it has, when the batch function fails.
+std::vector<BookRecord> grow_book(const BookGrowth &g, const Position &start, int side);
+
+// A value function that searches with the engine to a fixed depth, or for
+// `seconds` when depth is 0. The engine must be initialised; the engine's
+// book is switched off.
+BookValueFunction engine_book_value(int depth, double seconds);
