@@ -44,6 +44,11 @@ std::vector<Sample> middle_games(int count) {
     return samples;
 }
 
+EvalWeights &bench_weights() {
+    static EvalWeights weights;
+    return weights;
+}
+
 // Random weights, loaded through a file as the engine loads its own.
 void install_random_weights() {
     static bool installed = false;
@@ -54,7 +59,7 @@ void install_random_weights() {
     for (WeightPair &w : pairs) w = {static_cast<std::int16_t>(value(rng)), static_cast<std::int16_t>(value(rng))};
     pairs[MEN_TERM] = {5000, 5000};
     const std::string file = (std::filesystem::temp_directory_path() / "tarnwick_bench_weights.bin").string();
-    installed = save_weights(file, pairs) == 0 && load_weights(file) == 0;
+    installed = save_weights(file, pairs) == 0 && load_weights(file, bench_weights()) == 0;
     std::filesystem::remove(file);
     if (!installed) std::fprintf(stderr, "cannot install the benchmark weights through %s\n", file.c_str());
 }
@@ -67,7 +72,7 @@ void BM_Evaluate(benchmark::State &state) {
     for (auto _ : state) {
         Sample &s = samples[i++ & mask];
         s.counts.cached_score = NO_SCORE;
-        benchmark::DoNotOptimize(evaluate(s.position, s.side, s.counts));
+        benchmark::DoNotOptimize(evaluate(bench_weights(), s.position, s.side, s.counts));
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -63,9 +63,6 @@ struct WldDescriptor {
     int deepest_ply = 0;
 };
 
-WldDescriptor &wld_descriptor();
-// Back to the start state: no handle.
-void reset_wld_descriptor();
 
 // Whether a position of `total` pieces whose stronger side has `larger`
 // pieces may be probed.
@@ -79,7 +76,6 @@ struct AuxiliaryDatabase {
     int kind = 0;
     int pieces = 0;
 };
-AuxiliaryDatabase &auxiliary_database();
 
 enum DatabaseStatus : int {
     DB_STATUS_NOT_STARTED = 0,
@@ -89,5 +85,4 @@ enum DatabaseStatus : int {
     DB_STATUS_DISABLED = 4,
     DB_STATUS_FAILED = 5,
 };
-std::atomic<int> &database_status();
 inline bool database_ready(int status) { return status == DB_STATUS_READY || status == DB_STATUS_IN_USE; }

@@ -10,18 +10,18 @@ struct PhaseSums {
     long long endgame;
 };
 
-PhaseSums phase_sums(const EvalTerms &t) {
+PhaseSums phase_sums(const EvalWeights &w, const EvalTerms &t) {
     PhaseSums s{0, 0};
     for (int r = 0; r < PATTERN_REGIONS; ++r) {
-        const WeightPair own = pattern_weight(r, t.black_index[r]);
-        const WeightPair other = pattern_weight(r, t.white_index[r]);
+        const WeightPair own = w.pattern(r, t.black_index[r]);
+        const WeightPair other = w.pattern(r, t.white_index[r]);
         s.opening += own.opening - other.opening;
         s.endgame += own.endgame - other.endgame;
     }
     for (int i = 0; i < TERM_COUNT; ++i) {
-        const WeightPair w = eval_weights[BALANCE_TERM + i];
-        s.opening += static_cast<long long>(t.term[i]) * w.opening;
-        s.endgame += static_cast<long long>(t.term[i]) * w.endgame;
+        const WeightPair pair = w[BALANCE_TERM + i];
+        s.opening += static_cast<long long>(t.term[i]) * pair.opening;
+        s.endgame += static_cast<long long>(t.term[i]) * pair.endgame;
     }
     return s;
 }
@@ -91,16 +91,16 @@ int database_draw_score(const PieceCounts &pc, int side) {
     return side == WHITE ? -score : score;
 }
 
-int static_score(const Position &p, int side, PieceCounts &pc) {
-    return pc.cached_score != NO_SCORE ? pc.cached_score : evaluate(p, side, pc);
+int static_score(const EvalWeights &w, const Position &p, int side, PieceCounts &pc) {
+    return pc.cached_score != NO_SCORE ? pc.cached_score : evaluate(w, p, side, pc);
 }
 
 }  // namespace
 
-int evaluate(const Position &p, int side, PieceCounts &pc) {
+int evaluate(const EvalWeights &w, const Position &p, int side, PieceCounts &pc) {
     EvalTerms t;
     compute_eval_terms(p, t);
-    const PhaseSums s = phase_sums(t);
+    const PhaseSums s = phase_sums(w, t);
     int score = static_cast<int>(divide_rounded(s.opening * t.phase + s.endgame * (80 - t.phase), 4000));
     score = compress(score);
     if (t.phase <= 40 && (p.kings & p.black) && (p.kings & p.white)) {
@@ -111,7 +111,7 @@ int evaluate(const Position &p, int side, PieceCounts &pc) {
     return pc.cached_score = score;
 }
 
-int evaluate_with_database(const Position &p, int side, int value, PieceCounts &pc) {
+int evaluate_with_database(const EvalWeights &w, const Position &p, int side, int value, PieceCounts &pc) {
     switch (value) {
     case WLD_WIN:
         return database_win_score(pc, side);
@@ -120,12 +120,12 @@ int evaluate_with_database(const Position &p, int side, int value, PieceCounts &
     case WLD_DRAW:
         return database_draw_score(pc, side);
     case WLD_DRAW_OR_LOSS:
-        if (static_score(p, side, pc) > 0) pc.cached_score = 0;
+        if (static_score(w, p, side, pc) > 0) pc.cached_score = 0;
         return pc.cached_score;
     case WLD_WIN_OR_DRAW:
-        if (static_score(p, side, pc) < 0) pc.cached_score = 0;
+        if (static_score(w, p, side, pc) < 0) pc.cached_score = 0;
         return pc.cached_score;
     default:
-        return static_score(p, side, pc);
+        return static_score(w, p, side, pc);
     }
 }

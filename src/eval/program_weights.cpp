@@ -14,4 +14,4 @@ std::string program_weights_path() {
     return (exe.parent_path() / WEIGHTS_FILE_NAME).string();
 }
 
-int load_program_weights() { return load_weights(program_weights_path()); }
+int load_program_weights(EvalWeights &weights) { return load_weights(program_weights_path(), weights); }

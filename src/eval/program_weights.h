@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "eval/weights.h"
+
 // The path that load_program_weights reads.
 std::string program_weights_path();
 
 // load_weights on that path; 0 on success, 1 on failure (logged).
-int load_program_weights();
+int load_program_weights(EvalWeights &weights);

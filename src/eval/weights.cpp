@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include <sys/mman.h>
 
 #include "app/log.h"
 #include "eval/patterns.h"
-
-WeightPair eval_weights[WEIGHT_PAIRS];
 
 namespace {
 
@@ -49,22 +49,27 @@ int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes
     return 0;
 }
 
-// The patterns are looked up at random all over the array: ask for huge pages
-// on the part of it that is aligned to them, before its pages are first
-// touched, so that lookups rarely miss the address translation cache.
-void prefer_huge_pages() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    constexpr std::uintptr_t HUGE_PAGE = 2 * 1024 * 1024;
-    const auto begin = reinterpret_cast<std::uintptr_t>(eval_weights);
-    const std::uintptr_t end = begin + sizeof eval_weights;
-    const std::uintptr_t first = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const std::uintptr_t last = end & ~(HUGE_PAGE - 1);
-    if (last > first) madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-}
+constexpr std::size_t HUGE_PAGE = 2 * 1024 * 1024;
+constexpr std::size_t WEIGHT_BYTES = (sizeof(WeightPair) * WEIGHT_PAIRS + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
 
 }  // namespace
+
+// The patterns are looked up at random all over the array: it sits on huge
+// pages, asked for before its pages are first touched, so that lookups
+// rarely miss the address translation cache.
+EvalWeights::EvalWeights() {
+    void *memory = std::aligned_alloc(HUGE_PAGE, WEIGHT_BYTES);
+    if (!memory) throw std::bad_alloc();
+    madvise(memory, WEIGHT_BYTES, MADV_HUGEPAGE);
+    pairs_ = static_cast<WeightPair *>(memory);
+    std::fill(pairs_, pairs_ + WEIGHT_PAIRS, WeightPair{0, 0});
+}
+
+EvalWeights::~EvalWeights() { std::free(pairs_); }
+
+void EvalWeights::assign(const std::vector<WeightPair> &pairs) {
+    std::copy_n(pairs.begin(), std::min<std::size_t>(pairs.size(), WEIGHT_PAIRS), pairs_);
+}
 
 int men_divisor(WeightPair men) {
     const long long a = men.opening, b = men.endgame;
@@ -119,13 +124,9 @@ int save_weights(const std::string &path, const std::vector<WeightPair> &pairs) 
     return written && closed ? 0 : 1;
 }
 
-int load_weights() {
-    char name[256];
-    std::snprintf(name, sizeof name, "%s%s", "", WEIGHTS_FILE_NAME);
-    return load_weights(name);
-}
+int load_weights(EvalWeights &weights) { return load_weights(WEIGHTS_FILE_NAME, weights); }
 
-int load_weights(const std::string &path) {
+int load_weights(const std::string &path, EvalWeights &weights) {
     std::vector<unsigned char> bytes;
     if (read_weights_file(path, bytes) != 0) return 1;
     std::vector<WeightPair> pairs = weights_from_bytes(bytes);
@@ -135,8 +136,7 @@ int load_weights(const std::string &path) {
                    men.opening, men.endgame);
         return 1;
     }
-    prefer_huge_pages();
-    std::copy(pairs.begin(), pairs.end(), eval_weights);
+    weights.assign(pairs);
     // The region tables are built at compile time; check them like every load.
     region_tables_self_check();
     return 0;

@@ -27,20 +27,35 @@ enum WeightTerm : int {
     HAS_KINGS_TERM,
 };
 
-// The weights in use (normalised). Written only by the loader.
-extern WeightPair eval_weights[WEIGHT_PAIRS];
+// A whole set of weights (normalised), as an engine evaluates with it.
+// Several engines of one process may share one set; it is read-only once loaded.
+class EvalWeights {
+public:
+    EvalWeights();
+    ~EvalWeights();
+    EvalWeights(const EvalWeights &) = delete;
+    EvalWeights &operator=(const EvalWeights &) = delete;
 
-// Pair of pattern table `region` for pattern index -265,720..265,720.
-inline const WeightPair &pattern_weight(int region, int index) {
-    return eval_weights[region * PATTERN_PAIRS + PATTERN_CENTRE + index];
-}
+    const WeightPair &operator[](int i) const { return pairs_[i]; }
+    WeightPair &operator[](int i) { return pairs_[i]; }
+    const WeightPair *begin() const { return pairs_; }
+    const WeightPair *end() const { return pairs_ + WEIGHT_PAIRS; }
+    // Pair of pattern table `region` for pattern index -265,720..265,720.
+    const WeightPair &pattern(int region, int index) const {
+        return pairs_[region * PATTERN_PAIRS + PATTERN_CENTRE + index];
+    }
+    void assign(const std::vector<WeightPair> &pairs);
+
+private:
+    WeightPair *pairs_;  // WEIGHT_PAIRS entries, on huge pages where the kernel grants them
+};
 
 // Reads "weights.bin" from the working folder (or the given file), normalises
-// it and builds the region tables. Returns 0 on success; 1 when the file
-// cannot be opened, has the wrong size or cannot be normalised (each logged).
-// On failure the weights in use are left as they were.
-int load_weights();
-int load_weights(const std::string &path);
+// it into `weights` and checks the region tables. Returns 0 on success; 1
+// when the file cannot be opened, has the wrong size or cannot be normalised
+// (each logged). On failure `weights` is left as it was.
+int load_weights(EvalWeights &weights);
+int load_weights(const std::string &path, EvalWeights &weights);
 
 // The value of one man blended at phase 47, in evaluation units before
 // normalisation: round(((A - B) * 47 + B * 80) / 4000), halves away from zero.

@@ -14,7 +14,7 @@
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_reader.h"
 #include "pdn/pdn_writer.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_reader.h"
 #include "pdn/pdn_replay.h"
-#include "search/book_engine.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 
@@ -305,7 +304,7 @@ void command_book_mode(Controller &c, int command) {
     for (const BookCommand &b : BOOK_COMMANDS) {
         if (b.command != command) continue;
         app_settings().book_mode = b.mode;
-        set_engine_book_mode(b.mode);
+        if (c.engine) c.engine->set_book_mode(b.mode);
     }
     check_book_items(c);
 }
@@ -322,8 +321,11 @@ void command_reset_settings(Controller &c) {
     clear_ponder(c);
     stop_search_and_wait(c, true);
     default_settings();
-    engine_set_hash_size(app_settings().hash_mb);
-    engine_set_threads(app_settings().search_threads);
+    if (c.engine) {
+        c.engine->set_hash_size(app_settings().hash_mb);
+        c.engine->set_threads(app_settings().search_threads);
+        c.engine->set_book_mode(app_settings().book_mode);
+    }
     check_book_items(c);
     set_time_command(c, app_settings().time_command);
     refresh_menu_states(c);

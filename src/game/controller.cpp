@@ -7,7 +7,8 @@
 #include "egdb/egdb_driver.h"
 #include "game/game_window_text.h"
 #include "game/text_format.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
+#include "search/search_context.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ void refresh_analysis_items(Controller &c) {
 
 namespace {
 
-std::string database_state_text() {
+std::string database_state_text(const Controller &c) {
     if (!app_settings().wld_enable) return language_text(188);
-    const int status = database_status().load();
+    const int status = c.engine ? c.engine->context().db_status.load() : DB_STATUS_NOT_STARTED;
     switch (status) {
     case DB_STATUS_NOT_STARTED: return language_text(191);
     case DB_STATUS_INITIALISING: return language_text(190);
@@ -55,7 +56,7 @@ std::string status_window_text(const Controller &c) {
     const bool follower = c.match.follower && c.match.follower();
     const int id = mode_text_id(c.gui_mode, follower);
     const std::string mode = id ? language_text(id) : "Unknown";
-    return language_text(206) + ": " + database_state_text() + "\r\n" + language_text(207) + ": " + mode + "\r\n";
+    return language_text(206) + ": " + database_state_text(c) + "\r\n" + language_text(207) + ": " + mode + "\r\n";
 }
 
 std::string ponder_window_text(const Controller &c) {
@@ -63,8 +64,10 @@ std::string ponder_window_text(const Controller &c) {
     const SearchRequest &r = search_request();
     char predicted[32], answer[32];
     std::string text;
+    Position target;
     if (search_running() && c.pondering) {
-        text = language_text(208) + " " + move_text(c.current_position, r.position, predicted) + "\r\n";
+        if (!r.predicted(&target)) return "";
+        text = language_text(208) + " " + move_text(c.current_position, target, predicted) + "\r\n";
     } else if (c.ponder_result_ready) {
         text = language_text(209) + " " + move_text(c.current_position, r.position, predicted) + "\r\n" +
                language_text(210) + " " + move_text(r.position, r.best_move, answer) + "\r\n";
@@ -98,9 +101,9 @@ bool engine_thinking(const Controller &c) { return search_running() && !c.ponder
 
 int total_pieces(const Position &p) { return bit_count(p.black | p.white); }
 
-void controller_init(Controller &c, GuiView &view) {
+void controller_init(Controller &c, GuiView &view, Engine &engine) {
     c.view = &view;
-    c.predict = ponder_move;
+    c.engine = &engine;
     SearchRequest &r = search_request();
     r.toolbar = [&c](int image) {
         c.events.post([&c, image] { c.view->toolbar_picture(SEARCH_BUTTON, image); });

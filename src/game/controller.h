@@ -6,7 +6,7 @@
 // `events` (GuiEventQueue). It shows things only through its GuiView.
 //
 // Driving it:
-//   controller_init(c, view)   once, after start_search_thread()
+//   controller_init(c, view, engine)   once, after start_search_thread(engine)
 //   controller_tick(c)         every 50 ms: drains the event queue, polls the
 //                              search thread and runs search_done
 //   commands (gui/commands.h)  menu, toolbar, CLI and tests
@@ -62,6 +62,7 @@
 #include "pdn/history_entry.h"
 
 struct Controller;
+class Engine;
 
 // What the DamExchange layer gives the controller and its commands.
 struct MatchCommands {
@@ -115,7 +116,10 @@ struct Controller {
     std::string last_info_line, last_status_window, last_ponder_window;
     int searches_started = 0, searches_done = 0;
 
-    // The opponent's predicted reply; the engine's ponder_move unless replaced.
+    // The engine the search thread runs; null before start-up.
+    Engine *engine = nullptr;
+    // The opponent's predicted reply, asked on the search thread; the
+    // engine's ponder_move when empty.
     std::function<int(const Position &, int, Move *)> predict;
 
     MatchHooks match;
@@ -123,7 +127,7 @@ struct Controller {
     GuiEventQueue events;
 };
 
-void controller_init(Controller &c, GuiView &view);
+void controller_init(Controller &c, GuiView &view, Engine &engine);
 // Stops a running search and unhooks the search thread from this controller.
 void controller_shutdown(Controller &c);
 // The 50 ms timer: drains the events, polls the search, every fifth tick

@@ -1,17 +1,21 @@
 #pragma once
 // The game modes and the adjudication verdicts.
 
-inline constexpr int NORMAL_MODE = 0;
-inline constexpr int TWO_PLAYERS_MODE = 1;
-inline constexpr int ANALYSIS_MODE = 2;
-inline constexpr int ANALYSIS_ALLSCORES_MODE = 3;
-inline constexpr int AUTOPLAY_MODE = 4;
-inline constexpr int SETUP_MODE = 5;
-inline constexpr int DXP_MODE = 6;
-inline constexpr int ANALYZE_GAME_MODE = 7;
-inline constexpr int ANALYZE_PDN_MODE = 8;
-inline constexpr int ANALYZE_GAME_ALLSCORES_MODE = 9;
-inline constexpr int ANALYZE_PDN_ALLSCORES_MODE = 10;
+// The values are stored in the settings and compared with numbers read
+// from them, so the enumeration converts to int.
+enum GameMode : int {
+    NORMAL_MODE = 0,
+    TWO_PLAYERS_MODE = 1,
+    ANALYSIS_MODE = 2,
+    ANALYSIS_ALLSCORES_MODE = 3,
+    AUTOPLAY_MODE = 4,
+    SETUP_MODE = 5,
+    DXP_MODE = 6,
+    ANALYZE_GAME_MODE = 7,
+    ANALYZE_PDN_MODE = 8,
+    ANALYZE_GAME_ALLSCORES_MODE = 9,
+    ANALYZE_PDN_ALLSCORES_MODE = 10,
+};
 
 // The adjudication of an engine move, from the point of view of the side
 // that searched.

@@ -13,7 +13,7 @@
 #include "game/commands.h"
 #include "game/dxp_texts.h"
 #include "game/text_format.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 

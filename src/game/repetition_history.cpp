@@ -30,3 +30,13 @@ std::vector<SearchNode> repetition_history(const GameHistory &h) {
     }
     return nodes;
 }
+
+void extend_repetition_history(std::vector<SearchNode> &nodes, const Position &p, int side) {
+    if (!nodes.empty() && irreversible_step(nodes.back().position, p)) nodes.clear();
+    SearchNode n;
+    n.position = p;
+    n.side = side;
+    n.reversible = static_cast<int>(nodes.size());
+    nodes.push_back(n);
+    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].parent = i ? &nodes[i - 1] : nullptr;
+}

@@ -11,3 +11,8 @@
 // which is included. Oldest first; each record's count is its number of
 // older records and its link points at the record before it.
 std::vector<SearchNode> repetition_history(const GameHistory &h);
+
+// Appends the position `p` (with `side` to move) reached from the last
+// record, as repetition_history would have built it: after an irreversible
+// move the new record is the only one.
+void extend_repetition_history(std::vector<SearchNode> &nodes, const Position &p, int side);

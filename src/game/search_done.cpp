@@ -9,9 +9,17 @@
 #include "egdb/egdb_driver.h"
 #include "game/adjudicate.h"
 #include "game/controller.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
+#include "search/search_context.h"
 
 namespace {
+
+// Whether the running ponder search is on `p` (false until the search thread
+// has predicted the reply).
+bool ponder_target_is(const SearchRequest &r, const Position &p) {
+    Position target;
+    return r.predicted(&target) && target == p;
+}
 
 // A ponder search that finished before its result was looked at becomes a
 // ready ponder result.
@@ -93,7 +101,7 @@ int controller_adjudicate(Controller &c, const Position &p, int side, int score,
 void search_done(Controller &c) {
     clear_search_finished();
     ++c.searches_done;
-    if (database_status().load() == DB_STATUS_FAILED && app_settings().wld_enable)
+    if (c.engine && c.engine->context().db_status.load() == DB_STATUS_FAILED && app_settings().wld_enable)
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
     if (app_settings().sound && !c.pondering) c.view->play_sound("start.wav");
     if (c.this_search_aborted) {
@@ -101,8 +109,13 @@ void search_done(Controller &c) {
         c.ponder_hit = 0;
         return;
     }
-    charge_ponder_hit(c);
     const SearchRequest &r = search_request();
+    if (c.pondering && r.prediction_failed()) {
+        // Nothing to ponder on: the opponent's move starts a normal search.
+        c.pondering = 0;
+        return;
+    }
+    charge_ponder_hit(c);
     if (!c.pondering) c.view->status_bar(r.text());
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE || c.gui_mode == SETUP_MODE) return;
     if (is_analysis_run_mode(c.gui_mode)) {
@@ -129,7 +142,7 @@ void commit_user_move(Controller &c, const Position &p) {
         charge_user(c.clock, controller_now());
         take_finished_ponder(c);
         const SearchRequest &r = search_request();
-        if (search_running() && c.pondering && p == r.position) {
+        if (search_running() && c.pondering && ponder_target_is(r, p)) {
             change_ponder_to_normal_search(c);
             redraw_board(c);
             c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
@@ -162,7 +175,7 @@ void apply_opponent_move(Controller &c, const Move &move) {
     redraw_board(c);
     take_finished_ponder(c);
     const SearchRequest &r = search_request();
-    if (search_running() && c.pondering && move == r.position) {
+    if (search_running() && c.pondering && ponder_target_is(r, move)) {
         change_ponder_to_normal_search(c);
         return;
     }

@@ -4,7 +4,7 @@
 #include "app/settings_store.h"
 #include "game/controller.h"
 #include "game/repetition_history.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 
@@ -18,12 +18,13 @@ void wait_until_request_is_free() {
 
 // The time is in the request; the rest of the hand-over.
 void dispatch(Controller &c, const Position &p, int side) {
-    set_repetition_history(repetition_history(c.history));
     SearchRequest &r = search_request();
+    r.history = repetition_history(c.history);
     r.position = p;
     r.side = side;
     r.mode = c.gui_mode;
     r.pondering = c.pondering;
+    r.predict_first = false;
     c.operator_seconds.store(app_settings().operator_seconds);
     c.search_started_ms = controller_now();
     c.last_info_line.clear();
@@ -87,24 +88,22 @@ void start_search(Controller &c) {
     }
 }
 
+// The search thread predicts the opponent's reply and ponders on the
+// position after it; the interface learns the prediction from the request.
 void start_ponder_search(Controller &c) {
     if (!app_settings().pondering || (c.gui_mode != NORMAL_MODE && c.gui_mode != DXP_MODE)) return;
-    Move predicted;
-    if (!c.predict || c.predict(c.current_position, c.side_to_move, &predicted) != 0) return;
-    const int engine_side = c.side_to_move ^ 1;
     wait_until_request_is_free();
     c.ponder_result_ready = 0;
     c.pondering = 1;
-    addto_game_history(c, predicted, engine_side, 0);
     SearchRequest &r = search_request();
     r.time_per_move = fixed_or_clock_time(c);
-    set_repetition_history(repetition_history(c.history));
-    move_in_game_history(c, c.history.history_pos - 1);
-    c.history.history_end = c.history.history_pos;
-    r.position = predicted;
-    r.side = engine_side;
+    r.history = repetition_history(c.history);
+    r.position = c.current_position;
+    r.side = c.side_to_move;
     r.mode = c.gui_mode;
     r.pondering = 1;
+    r.predict_first = true;
+    r.predict = c.predict;
     c.operator_seconds.store(app_settings().operator_seconds);
     c.search_started_ms = controller_now();
     c.last_info_line.clear();

@@ -6,7 +6,10 @@
 
 #include "board/move_list.h"
 #include "search/hash_table.h"
+#include "search/search_info.h"
 #include "search/search_state.h"
+
+struct SearchContext;
 
 struct AllscoresRecord {
     Move move;
@@ -25,8 +28,9 @@ struct AllscoresResult {
     int score = 0;
     int best_index = 0;
     int depth = 0;
+    SearchInfo last;  // the last completed iteration, with its principal variation
 };
 
-// Runs the iterations; `text` receives "depth <d>, <s> sec, <move>,<score> ..."
-// after each one and finally the principal variation.
-AllscoresResult allscores_iterate(const SearchNode &root, const MoveList &moves, char *text, int max_depth, int flags);
+// Runs the iterations, reporting each completed one with every move's score.
+AllscoresResult allscores_iterate(SearchContext &c, const SearchNode &root, const MoveList &moves, int max_depth,
+                                  const InfoSink &on_info);

@@ -1,10 +1,14 @@
 #pragma once
 // Iterative deepening with a bound-convergence window and time control.
 
-#include <string>
+#include <vector>
 
 #include "board/move_list.h"
+#include "search/search_info.h"
 #include "search/search_state.h"
+
+struct SearchContext;
+struct HashTable;
 
 struct BoundWindow {
     int max_step = 128;
@@ -22,15 +26,20 @@ BoundWindow start_window(int guess);
 int update_window(BoundWindow &w, int v);
 
 struct DriverResult {
-    int score = 0;         // Black's point of view
-    int best_index = 0;    // into the root move list
-    int depth = 0;         // last completed iteration
-    std::string log_line;  // of the last completed iteration
+    int score = 0;        // Black's point of view
+    int best_index = 0;   // into the root move list
+    int depth = 0;        // last completed iteration
+    SearchInfo last;      // of the last completed iteration
 };
 
-// Deepens until the maximum depth, the time or the stop word ends it.
-// `text` (at least 2000 characters) receives the information lines.
-DriverResult iterate(const SearchNode &root, const MoveList &moves, char *text, int max_depth);
+// Deepens until the maximum depth, the time or the stop word ends it,
+// reporting every root search and every iteration to `on_info`.
+DriverResult iterate(SearchContext &c, const SearchNode &root, const MoveList &moves, int max_depth,
+                     const InfoSink &on_info);
 
-// "pv <move> <move> ...": the best move and what the table says follows it.
-std::string principal_variation_text(const Position &root, int side, const Move &best, int depth);
+// The best move and what the table says follows it: up to
+// min(depth + depth / 5, 10) further moves.
+std::vector<Move> principal_variation(HashTable &table, int side, const Move &best, int depth);
+
+// The counters of the threads in use, for a report.
+SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &root);

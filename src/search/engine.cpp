@@ -2,40 +2,17 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <thread>
 
-#include "app/folders.h"
-#include "app/languages.h"
-#include "app/log.h"
 #include "board/movegen.h"
-#include "board/move_text.h"
-#include "eval/program_weights.h"
-#include "eval/weights.h"
-#include "platform/sync_event.h"
+#include "book/book_format.h"
+#include "book/book_probe.h"
 #include "search/allscores.h"
-#include "search/book_engine.h"
 #include "search/driver.h"
-#include "search/hash_table.h"
-#include "search/parallel.h"
-#include "egdb/egdb_driver.h"
+#include "search/search_context.h"
 
 namespace {
-
-std::atomic<bool> engine_busy{false};
-std::atomic<int> pending_hash_mb{64};
-std::atomic<bool> hash_change_pending{true};
-std::atomic<int> configured_threads{1};
-std::vector<SearchNode> pending_history;
-std::mutex history_mutex;
-
-void copy_text(char *text, const std::string &s) {
-    std::snprintf(text, 2000, "%s", s.c_str());
-}
-
-void apply_pending_settings() {
-    if (hash_change_pending.exchange(false) || !hash_table().buffer) rebuild_hash_table(pending_hash_mb.load());
-}
 
 // Collects the quiet positions the captures of `side` lead to, following
 // every chain of compulsory replies. Gives up (false) beyond two
@@ -57,23 +34,7 @@ bool collect_capture_ends(const Position &p, int side, std::vector<SearchNode> &
     return true;
 }
 
-void prepare_root(const Position &p, int side) {
-    SearchShared &s = search_shared();
-    std::lock_guard<std::mutex> lock(history_mutex);
-    s.game_history = pending_history;
-    if (s.game_history.empty() || !(s.game_history.back().position == p) || s.game_history.back().side != side) {
-        s.game_history.clear();
-        SearchNode root;
-        root.position = p;
-        root.side = side;
-        s.game_history.push_back(root);
-    }
-    for (std::size_t i = 0; i < s.game_history.size(); ++i)
-        s.game_history[i].parent = i ? &s.game_history[i - 1] : nullptr;
-}
-
-void reset_search_counters() {
-    SearchShared &s = search_shared();
+void reset_search_counters(SearchShared &s) {
     s.db_probes.store(0, std::memory_order_relaxed);
     for (ThreadRecord &t : s.thread) {
         t.nodes.clear();
@@ -81,84 +42,55 @@ void reset_search_counters() {
         t.leaf_ply_sum.clear();
     }
     for (KillerMove &k : s.thread[0].killers) k = KillerMove{};
+    s.thread[0].next_clock_check = CLOCK_CHECK_NODES;
 }
 
-int normal_driver(const Position &p, int side, char *text, int flags, Move *best, int *reliable) {
-    SearchShared &s = search_shared();
-    s.start_ms = now_ms();
-    if (!(flags & GM_FAST)) {
-        log_board(p);
-        log_position(p, side);
+// Waits for the engine to be free, then holds it until destroyed.
+class BusyHold {
+public:
+    explicit BusyHold(std::atomic<bool> &busy) : busy_(busy) {
+        bool expected = false;
+        while (!busy_.compare_exchange_weak(expected, true)) {
+            expected = false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
-    advance_hash_age();
-    clear_history();
-    reset_search_counters();
-    *reliable = 1;
-    MoveList moves;
-    generate_moves(p, side, moves);
-    int score = 0;
-    if (book_answer(p, side, moves, best, &score, text)) {
-        log_printf("%s\n", text);
-        return score;
+    ~BusyHold() { busy_.store(false); }
+    BusyHold(const BusyHold &) = delete;
+    BusyHold &operator=(const BusyHold &) = delete;
+
+private:
+    std::atomic<bool> &busy_;
+};
+
+// Clears the stop word and forgets it when a search is over.
+class StopWord {
+public:
+    StopWord(SearchShared &s, std::atomic<int> *caller) : s_(s) { s_.stop = caller ? caller : &own_; }
+    ~StopWord() {
+        s_.stop->store(0, std::memory_order_relaxed);
+        s_.stop = nullptr;
     }
-    if (auxiliary_database_move(p, side, best, &score, text)) return score;
-    if (moves.count == 0) {
-        copy_text(text, language_text(247));
-        *best = p;
-        return side == WHITE ? WIN_SCORE : -WIN_SCORE;
-    }
-    int max_depth = 60;
-    if (is_forced_move(p, side)) {
-        max_depth = 1;
-        *reliable = 0;
-    }
-    s.threads = std::max(1, std::min(configured_threads.load(), created_threads()));
-    if (database_status().load() == DB_STATUS_INITIALISING && s.threads > 1) --s.threads;
-    wake_workers(s.threads);
-    if (flags & GM_ALLSCORES) {
-        const AllscoresResult r = allscores_iterate(s.game_history.back(), moves, text, max_depth, flags);
-        park_workers();
-        *best = moves.moves[r.best_index];
-        *reliable = r.depth > 7 ? 1 : 0;
-        if (s.stop) s.stop->store(0, std::memory_order_relaxed);
-        return r.score;
-    }
-    const DriverResult r = iterate(s.game_history.back(), moves, text, max_depth);
-    park_workers();
-    *best = moves.moves[r.best_index];
-    if (s.stop) s.stop->store(0, std::memory_order_relaxed);
-    if (!(flags & GM_FAST)) log_printf("%s", r.log_line.c_str());
-    return r.score;
+    StopWord(const StopWord &) = delete;
+    StopWord &operator=(const StopWord &) = delete;
+
+private:
+    SearchShared &s_;
+    std::atomic<int> own_{0};
+};
+
+std::string program_file_path(const char *name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(name, ec)) return name;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return name;
+    return (exe.parent_path() / name).string();
 }
 
 }  // namespace
 
-int flags_for_mode(int mode, double time_per_move) {
-    switch (mode) {
-    case ANALYSIS_MODE_VALUE: return GM_ANALYSIS;
-    case ANALYSIS_ALLSCORES_MODE_VALUE: return GM_ANALYSIS | GM_ALLSCORES;
-    case ANALYZE_GAME_ALLSCORES_MODE_VALUE:
-    case ANALYZE_PDN_ALLSCORES_MODE_VALUE: return GM_ALLSCORES;
-    case DXP_MODE_VALUE: return time_per_move < 0.5 ? GM_FAST : 0;
-    default: return 0;
-    }
-}
-
-void engine_set_hash_size(int megabytes) {
-    pending_hash_mb.store(megabytes);
-    hash_change_pending.store(true);
-}
-
-void engine_apply_settings() { apply_pending_settings(); }
-
-void engine_set_threads(int threads) { configured_threads.store(threads < 1 ? 1 : threads); }
-int engine_threads() { return configured_threads.load(); }
-
-void set_repetition_history(const std::vector<SearchNode> &history) {
-    std::lock_guard<std::mutex> lock(history_mutex);
-    pending_history = history;
-}
-
+std::string program_book_path() { return program_file_path(BOOK_FILE_NAME); }
 
 bool is_forced_move(const Position &p, int side) {
     MoveList list;
@@ -171,145 +103,169 @@ bool is_forced_move(const Position &p, int side) {
     return ends.size() == 1;
 }
 
-int getmove(const Position &p, int side, char *text, std::atomic<int> *stop, int flags, Move *best, int *reliable) {
-    bool expected = false;
-    while (!engine_busy.compare_exchange_weak(expected, true)) {
-        expected = false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+Engine::Engine(EngineConfig config)
+    : context_(std::make_unique<SearchContext>()),
+      log_(std::move(config.log)),
+      weights_(std::move(config.weights)),
+      pending_hash_mb_(config.hash_mb),
+      threads_(config.threads < 1 ? 1 : config.threads),
+      book_mode_(config.book_mode) {
+    context_->weights = weights_.get();
+    context_->table.log = log_;
+    start_workers(*context_, config.created_threads);
+}
+
+Engine::~Engine() { stop_workers(*context_); }
+
+int Engine::created_threads() const { return ::created_threads(*context_); }
+
+void Engine::set_hash_size(int megabytes) {
+    pending_hash_mb_.store(megabytes);
+    hash_change_pending_.store(true);
+}
+
+void Engine::set_threads(int threads) { threads_.store(threads < 1 ? 1 : threads); }
+void Engine::set_book_mode(int mode) { book_mode_.store(mode); }
+
+void Engine::set_weights(std::shared_ptr<const EvalWeights> weights) {
+    BusyHold hold(busy_);
+    weights_ = std::move(weights);
+    context_->weights = weights_.get();
+}
+
+void Engine::apply_settings() {
+    HashTable &t = context_->table;
+    if (hash_change_pending_.exchange(false) || !t.buffer) rebuild_hash_table(t, pending_hash_mb_.load());
+}
+
+void Engine::clear_table() {
+    BusyHold hold(busy_);
+    clear_hash_table(context_->table);
+}
+
+std::uint64_t Engine::nodes() const { return total_nodes(context_->shared); }
+
+BookLoad Engine::load_book(const std::string &path) {
+    std::lock_guard<std::mutex> lock(book_mutex_);
+    book_loaded_.store(false);
+    const BookLoad result = ::load_book(path, book_);
+    if (result != BookLoad::LOADED) return result;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    book_random_seed(book_random_, static_cast<std::uint32_t>(ms) | 0xaaaU);
+    book_loaded_.store(true);
+    return result;
+}
+
+void Engine::unload_book() {
+    std::lock_guard<std::mutex> lock(book_mutex_);
+    book_loaded_.store(false);
+    book_ = OpeningBook{};
+}
+
+bool Engine::book_answer(const Position &p, int side, const MoveList &moves, Move *best, int *score,
+                         std::string *text) {
+    const int mode = book_mode_.load();
+    if (mode <= BOOK_MODE_OFF || !book_loaded_.load()) return false;
+    std::lock_guard<std::mutex> lock(book_mutex_);
+    BookChoice choice;
+    if (!book_probe(book_, p, side, moves, mode, book_random_, choice)) return false;
+    *best = moves.moves[choice.move_index];
+    *score = choice.value;
+    if (text) *text = choice.text;
+    return true;
+}
+
+void Engine::prepare_root(const SearchTask &task) {
+    SearchShared &s = context_->shared;
+    s.game_history = task.history;
+    if (s.game_history.empty() || !(s.game_history.back().position == task.position) ||
+        s.game_history.back().side != task.side) {
+        s.game_history.clear();
+        SearchNode root;
+        root.position = task.position;
+        root.side = task.side;
+        s.game_history.push_back(root);
     }
-    copy_text(text, language_text(248));
-    std::atomic<int> own_stop{0};
-    SearchShared &s = search_shared();
-    s.stop = stop ? stop : &own_stop;
-    if (!is_legal_position(p)) {
-        copy_text(text, "Illegal position");
-        *best = p;
-        engine_busy.store(false);
-        return 0;
+    for (std::size_t i = 0; i < s.game_history.size(); ++i)
+        s.game_history[i].parent = i ? &s.game_history[i - 1] : nullptr;
+}
+
+SearchResult Engine::search(const SearchTask &task) {
+    return run(task, limits_for(task.limits.time_per_move, task.limits.analysis));
+}
+
+SearchResult Engine::run(const SearchTask &task, const TimeLimits &limits) {
+    BusyHold hold(busy_);
+    SearchShared &s = context_->shared;
+    StopWord stop(s, task.stop);
+    SearchResult result;
+    if (!is_legal_position(task.position)) {
+        result.best = task.position;
+        result.source = ResultSource::ILLEGAL;
+        return result;
     }
-    apply_pending_settings();
-    prepare_root(p, side);
-    if (flags & GM_ANALYSIS) s.limits.double_step = 0;
-    const int score = normal_driver(p, side, text, flags, best, reliable);
-    s.stop = nullptr;
-    engine_busy.store(false);
-    return score;
+    apply_settings();
+    prepare_root(task);
+    s.limits = limits;
+    if (task.limits.analysis) s.limits.double_step = 0;
+    s.depth_limit = task.limits.depth;
+    const WldDescriptor &db = context_->db;
+    s.probe_depth_limit = probe_depth_limit(bit_count(task.position.black | task.position.white),
+                                            db.handle ? db.max_pieces : 0);
+    s.start_ms = now_ms();
+    advance_hash_age(context_->table);
+    clear_history(s);
+    reset_search_counters(s);
+    MoveList moves;
+    generate_moves(task.position, task.side, moves);
+    return choose(task, moves);
 }
 
-int engine_init() {
-    start_workers();
-    if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
-    if (load_program_weights() != 0) return 1;
-    load_engine_book();
-    return 0;
-}
-
-// ---------------------------------------------------------------- the search thread
-
-std::string SearchRequest::text() const {
-    std::lock_guard<std::mutex> lock(text_mutex_);
-    return text_;
-}
-
-void SearchRequest::set_text(const char *t) {
-    std::lock_guard<std::mutex> lock(text_mutex_);
-    text_ = t;
-}
-
-SearchRequest &search_request() {
-    static SearchRequest request;
-    return request;
-}
-
-namespace {
-
-struct SearchThread {
-    std::thread thread;
-    SyncEvent request{false};
-    SyncEvent idle{true, true};
-    std::atomic<bool> searching{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> quit{false};
-};
-
-// Lives until the process ends (never destroyed), like the thread itself.
-SearchThread &search_thread() {
-    static SearchThread *st = new SearchThread;
-    return *st;
-}
-
-void run_one_request(SearchRequest &r) {
-    if (!r.pondering.load() && r.toolbar) r.toolbar(7);
-    const int flags = flags_for_mode(r.mode, r.time_per_move);
-    const std::int64_t start = now_ms();
-    if (!r.pondering.load() && r.on_engine_start) r.on_engine_start();
-    search_shared().limits = limits_for(r.time_per_move, flags & GM_ANALYSIS);
-    search_shared().on_info = [&r](const char *line) { r.set_text(line); };
-    char text[2000];
-    r.score = getmove(r.position, r.side, text, &r.stop, flags, &r.best_move, &r.reliable);
-    search_shared().on_info = nullptr;  // a later getmove elsewhere (ponder prediction) must not write here
-    r.set_text(text);
-    r.time_used = static_cast<double>(now_ms() - start) / 1000.0;
-    if (!r.pondering.load() && r.on_engine_charge) r.on_engine_charge(r.time_used);
-}
-
-void search_thread_main() {
-    SearchThread &st = search_thread();
-    // The idle event starts set and is set again as soon as a search is
-    // over, before the interface can see it finished and post the next one.
-    for (;;) {
-        st.request.wait();
-        if (st.quit.load()) return;
-        SearchRequest &r = search_request();
-        run_one_request(r);
-        // The interface may write the next request as soon as `finished` is
-        // set: read what is still needed first.
-        const bool idle_picture = !r.pondering.load() && r.toolbar;
-        const std::function<void(int)> toolbar = idle_picture ? r.toolbar : nullptr;
-        st.searching.store(false);
-        st.idle.set();
-        st.finished.store(true);
-        if (toolbar) toolbar(8);
+SearchResult Engine::choose(const SearchTask &task, const MoveList &moves) {
+    SearchContext &c = *context_;
+    SearchShared &s = c.shared;
+    SearchResult result;
+    result.reliable = true;
+    if (task.limits.book && book_answer(task.position, task.side, moves, &result.best, &result.score,
+                                        &result.answer_text)) {
+        result.source = ResultSource::BOOK;
+        return result;
     }
+    if (moves.count == 0) {
+        result.best = task.position;
+        result.score = task.side == WHITE ? WIN_SCORE : -WIN_SCORE;
+        result.source = ResultSource::NO_MOVES;
+        return result;
+    }
+    int max_depth = 60;
+    if (is_forced_move(task.position, task.side)) {
+        max_depth = 1;
+        result.reliable = false;
+    }
+    s.threads = std::max(1, std::min(threads_.load(), ::created_threads(c)));
+    if (c.db_status.load() == DB_STATUS_INITIALISING && s.threads > 1) --s.threads;
+    wake_workers(c, s.threads);
+    const SearchNode &root = s.game_history.back();
+    if (task.limits.allscores) {
+        const AllscoresResult r = allscores_iterate(c, root, moves, max_depth, task.on_info);
+        park_workers(c);
+        result.best = moves.moves[r.best_index];
+        result.reliable = r.depth > 7;
+        result.score = r.score;
+        result.last = r.last;
+        return result;
+    }
+    const DriverResult r = iterate(c, root, moves, max_depth, task.on_info);
+    park_workers(c);
+    result.best = moves.moves[r.best_index];
+    result.score = r.score;
+    result.last = r.last;
+    return result;
 }
 
-}  // namespace
-
-void start_search_thread() {
-    SearchThread &st = search_thread();
-    if (st.thread.joinable()) return;
-    st.quit.store(false);
-    st.thread = std::thread(search_thread_main);
-}
-
-void stop_search_thread() {
-    SearchThread &st = search_thread();
-    if (!st.thread.joinable()) return;
-    search_request().stop.store(1);
-    st.idle.wait();
-    st.quit.store(true);
-    st.request.set();
-    st.thread.join();
-}
-
-void post_search_request() {
-    SearchThread &st = search_thread();
-    search_request().stop.store(0);
-    st.finished.store(false);
-    st.searching.store(true);
-    st.idle.reset();
-    st.request.set();
-}
-
-bool search_running() { return search_thread().searching.load(); }
-bool search_finished() { return search_thread().finished.load(); }
-void clear_search_finished() { search_thread().finished.store(false); }
-
-bool wait_search_idle(int milliseconds) {
-    return search_thread().idle.wait_for(std::chrono::milliseconds(milliseconds));
-}
-
-int ponder_move(const Position &p, int side, Move *predicted) {
+int Engine::ponder_move(const Position &p, Colour side, Move *predicted) {
     MoveList moves;
     if (generate_moves(p, side, moves) == 0) return 1;
     if (moves.count == 1) {
@@ -317,32 +273,29 @@ int ponder_move(const Position &p, int side, Move *predicted) {
         return 0;
     }
     int score = 0;
-    char text[2000];
-    if (book_answer(p, side, moves, predicted, &score, text)) {
-        log_printf("Getting ponder pos: %s\n", text);
+    std::string text;
+    if (book_answer(p, side, moves, predicted, &score, &text)) {
+        log_to(log_, "Getting ponder pos: %s\n", text.c_str());
         return 0;
     }
-    SearchLimits &limits = search_shared().limits;
+    HashEntry e;
+    if (probe_hash(context_->table, hash_key(p, side), e) && entry_depth(e.data) >= 64 &&
+        entry_move(e.data) < moves.count) {
+        *predicted = moves.moves[entry_move(e.data)];
+        return 0;
+    }
+    TimeLimits limits;
     limits.time_per_move = 0.02;
     limits.soft = 0.02;
     limits.double_step = 0;
     limits.hard = 0.02;
-    if (auxiliary_database_move(p, side, predicted, &score, text)) {
-        log_printf("Getting ponder pos: %s\n", text);
-        return 0;
-    }
-    HashEntry e;
-    if (probe_hash(hash_key(p, side), e) && entry_depth(e.data) >= 64 && entry_move(e.data) < moves.count) {
-        *predicted = moves.moves[entry_move(e.data)];
-        return 0;
-    }
-    std::atomic<int> stop{0};
-    Move best;
-    int reliable = 0;
-    getmove(p, side, text, &stop, 0, &best, &reliable);
+    SearchTask task;
+    task.position = p;
+    task.side = side;
+    const SearchResult r = run(task, limits);
     for (int i = 0; i < moves.count; ++i) {
-        if (moves.moves[i] == best) {
-            *predicted = best;
+        if (moves.moves[i] == r.best) {
+            *predicted = r.best;
             return 0;
         }
     }

@@ -1,96 +1,114 @@
 #pragma once
-// The engine's entry: getmove, the search request and the search thread.
+// The engine: one object holding the transposition table, the search threads
+// with their split points, the weights in use, the opening book and the
+// database descriptor. Several engines may live in one process; each is
+// driven by one caller thread at a time.
 
 #include <atomic>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "board/position.h"
+#include "board/move_list.h"
+#include "book/book.h"
+#include "book/book_random.h"
+#include "eval/weights.h"
+#include "search/log_sink.h"
+#include "search/search_info.h"
+#include "search/search_limits.h"
+#include "search/search_result.h"
 #include "search/search_state.h"
 
-inline constexpr int GM_ANALYSIS = 1;
-inline constexpr int GM_ALLSCORES = 2;
-inline constexpr int GM_FAST = 8;
+struct SearchContext;
 
-// Game modes whose value matters to the engine.
-inline constexpr int ANALYSIS_MODE_VALUE = 2;
-inline constexpr int ANALYSIS_ALLSCORES_MODE_VALUE = 3;
-inline constexpr int DXP_MODE_VALUE = 6;
-inline constexpr int ANALYZE_GAME_ALLSCORES_MODE_VALUE = 9;
-inline constexpr int ANALYZE_PDN_ALLSCORES_MODE_VALUE = 10;
+struct EngineConfig {
+    int hash_mb = 64;
+    int threads = 1;          // in use per search, at most the threads created
+    int created_threads = 0;  // threads created with the engine; 0: the logical processors (at most 16)
+    int book_mode = 3;        // 0 off, 1 all kinds of moves, 2 good moves, 3 best moves
+    std::shared_ptr<const EvalWeights> weights;  // required before the first search
+    LogSink log;              // the main log; may be empty
+};
 
-// Chooses a move for `side` in `p`. `text` (2000 characters) receives the
-// information line; `stop` is polled and cleared at the end of a search;
-// `best` receives the move (the whole position after it); `reliable` is 0
-// for a forced move played without a real search. Returns the score from
-// Black's point of view.
-int getmove(const Position &p, int side, char *text, std::atomic<int> *stop, int flags, Move *best, int *reliable);
+// One search asked of the engine.
+struct SearchTask {
+    Position position;
+    Colour side = WHITE;
+    // The game's positions up to and including the root, oldest first, for
+    // repetitions; empty means the root alone.
+    std::vector<SearchNode> history;
+    SearchLimits limits;
+    std::atomic<int> *stop = nullptr;  // polled; cleared when the search ends
+    InfoSink on_info;                  // every report of the running search
+};
 
-// The flags the search thread passes for a game mode and time per move.
-int flags_for_mode(int mode, double time_per_move);
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
 
-// Engine settings applied at the next getmove.
-void engine_set_hash_size(int megabytes);
-void engine_set_threads(int threads);
-// Applies the pending settings now instead of at the next getmove.
-void engine_apply_settings();
-int engine_threads();
+    // Chooses a move: book, distance database, no move, or a search. Calls
+    // from several threads wait for each other.
+    SearchResult search(const SearchTask &task);
 
-// The repetition history: the game's positions up to and including the
-// root, oldest first. An empty history means the root alone.
-void set_repetition_history(const std::vector<SearchNode> &history);
+    // The opponent's predicted reply to ponder on: 0 with the move in
+    // `predicted`, 1 when there is none. May search briefly.
+    int ponder_move(const Position &p, Colour side, Move *predicted);
 
-// Answers of the book and the distance database (book_hook.cpp,
-// auxiliary_hook.cpp); false when they have nothing to say.
-bool book_move(const Position &p, int side, const struct MoveList &moves, Move *best, int *score);
-bool auxiliary_database_move(const Position &p, int side, Move *best, int *score, char *text);
+    // Settings applied at the next search (the table is built anew when its
+    // size changes).
+    void set_hash_size(int megabytes);
+    void set_threads(int threads);
+    void set_book_mode(int mode);
+    void set_weights(std::shared_ptr<const EvalWeights> weights);
+    // Applies the pending settings now instead of at the next search.
+    void apply_settings();
+    int threads() const { return threads_.load(); }
+    int created_threads() const;
+    int book_mode() const { return book_mode_.load(); }
 
-// The opponent's predicted reply to ponder on: 0 with the move in `predicted`,
-// 1 when there is none. Runs on the caller's thread and may call getmove.
-int ponder_move(const Position &p, int side, Move *predicted);
+    // The opening book: a missing or outdated book is no failure.
+    BookLoad load_book(const std::string &path);
+    void unload_book();
+    bool book_loaded() const { return book_loaded_.load(); }
+    // The book's answer for the root, false when it has none (mode off, no
+    // book, or not in the book).
+    bool book_answer(const Position &p, int side, const MoveList &moves, Move *best, int *score, std::string *text);
+
+    // What the search threads share, for the database start-up and for tests.
+    SearchContext &context() { return *context_; }
+    const SearchContext &context() const { return *context_; }
+    // Empties the table in place (benchmarks start each position from it).
+    void clear_table();
+    // Nodes of the last search, over all threads.
+    std::uint64_t nodes() const;
+
+private:
+    SearchResult run(const SearchTask &task, const TimeLimits &limits);
+    SearchResult choose(const SearchTask &task, const MoveList &moves);
+    void prepare_root(const SearchTask &task);
+
+    std::unique_ptr<SearchContext> context_;
+    LogSink log_;
+    std::shared_ptr<const EvalWeights> weights_;
+    std::atomic<bool> busy_{false};
+    std::atomic<int> pending_hash_mb_;
+    std::atomic<bool> hash_change_pending_{true};
+    std::atomic<int> threads_;
+    std::atomic<int> book_mode_;
+    std::mutex book_mutex_;  // the probe writes the book's scratch records
+    OpeningBook book_;
+    BookRandom book_random_;
+    std::atomic<bool> book_loaded_{false};
+};
 
 // Whether the root's captures all lead to one position once every chain of
 // compulsory replies is followed (or there is exactly one capture).
 bool is_forced_move(const Position &p, int side);
 
-// Start-up: weights and book. Returns 0 on success, 1 on failure.
-int engine_init();
-
-struct SearchRequest {
-    double time_per_move = 1.0;
-    double time_used = 0;
-    Position position;
-    int side = WHITE;
-    Move best_move;
-    int reliable = 0;
-    int score = 0;
-    std::function<void(int image)> toolbar;  // 7 searching, 8 idle
-    std::atomic<int> stop{0};
-    int mode = 0;
-    std::atomic<int> pondering{0};  // cleared by the interface on a ponder hit
-    // Called on the search thread around a search that is no ponder search,
-    // for the game clock.
-    std::function<void()> on_engine_start;
-    std::function<void(double seconds)> on_engine_charge;
-    std::string text() const;
-    void set_text(const char *t);
-
-private:
-    mutable std::mutex text_mutex_;
-    std::string text_;
-};
-
-SearchRequest &search_request();
-
-// The search thread: created once; it waits for requests.
-void start_search_thread();
-void stop_search_thread();
-// Hands the filled request to the search thread.
-void post_search_request();
-bool search_running();          // the `searching` word
-bool search_finished();         // the `search_finished` word
-void clear_search_finished();
-// Waits for the search thread to be idle; false after the time-out.
-bool wait_search_idle(int milliseconds);
+// "weights.bin" / "Tarnwick.odb" in the working folder when there, else the
+// copies next to the running executable.
+std::string program_book_path();

@@ -6,7 +6,6 @@
 
 #include <sys/mman.h>
 
-#include "app/log.h"
 #include "board/movegen.h"
 
 namespace {
@@ -73,10 +72,10 @@ int allocate(HashTable &t, int megabytes) {
         t.buckets = static_cast<std::uint32_t>(bytes / 64);
         t.mask = t.buckets - 1;
         if (mb_log != log2)
-            log_printf("hash table: %d MB could not be allocated, using %d MB\n", 1 << log2, 1 << mb_log);
+            log_to(t.log, "hash table: %d MB could not be allocated, using %d MB\n", 1 << log2, 1 << mb_log);
         return 0;
     }
-    log_printf("hash table: no memory for even 1 MB\n");
+    log_to(t.log, "hash table: no memory for even 1 MB\n");
     return 1;
 }
 
@@ -87,10 +86,7 @@ void reset_ages(HashTable &t) {
 
 }  // namespace
 
-HashTable &hash_table() {
-    static HashTable table;
-    return table;
-}
+HashTable::~HashTable() { std::free(buffer); }
 
 HashKey hash_key(const Position &p, int side) {
     const std::uint32_t w0 = static_cast<std::uint32_t>(p.black), w1 = static_cast<std::uint32_t>(p.black >> 32);
@@ -117,15 +113,13 @@ std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bo
            (static_cast<std::uint32_t>(bound & 3) << 30);
 }
 
-int build_hash_table(int megabytes) {
-    HashTable &t = hash_table();
+int build_hash_table(HashTable &t, int megabytes) {
     if (t.buffer && megabytes == t.size_setting) return 0;
-    return rebuild_hash_table(megabytes);
+    return rebuild_hash_table(t, megabytes);
 }
 
-int rebuild_hash_table(int megabytes) {
-    HashTable &t = hash_table();
-    free_hash_table();
+int rebuild_hash_table(HashTable &t, int megabytes) {
+    free_hash_table(t);
     if (megabytes < 1) megabytes = 1;
     if (allocate(t, megabytes) != 0) return 1;
     for (int i = 0; i < 131; ++i) t.slot_table[i] = static_cast<std::uint8_t>(i % 7);
@@ -134,14 +128,12 @@ int rebuild_hash_table(int megabytes) {
     return 0;
 }
 
-void clear_hash_table() {
-    HashTable &t = hash_table();
+void clear_hash_table(HashTable &t) {
     if (t.buffer) std::memset(static_cast<void *>(t.buffer), 0, t.bytes);
     reset_ages(t);
 }
 
-void free_hash_table() {
-    HashTable &t = hash_table();
+void free_hash_table(HashTable &t) {
     std::free(t.buffer);
     t.buffer = nullptr;
     t.size_setting = 0;
@@ -150,19 +142,16 @@ void free_hash_table() {
     t.mask = 0;
 }
 
-void advance_hash_age() {
-    HashTable &t = hash_table();
+void advance_hash_age(HashTable &t) {
     t.age = (t.age + 1) & 63;
     for (int i = 0; i < 64; ++i) t.age_weights[(t.age + i + 1) % 64] = static_cast<std::int16_t>(64 * i);
 }
 
-void prefetch_hash(const HashKey &key) {
-    const HashTable &t = hash_table();
+void prefetch_hash(const HashTable &t, const HashKey &key) {
     if (t.buffer) __builtin_prefetch(&t.buffer[key.key0 & t.mask]);
 }
 
-HashSlot probe_hash(const HashKey &key, HashEntry &entry) {
-    HashTable &t = hash_table();
+HashSlot probe_hash(HashTable &t, const HashKey &key, HashEntry &entry) {
     if (!t.buffer) return {};
     HashBucket &b = t.buffer[key.key0 & t.mask];
     for (int i = 0; i < 3; ++i) {
@@ -178,8 +167,7 @@ HashSlot probe_hash(const HashKey &key, HashEntry &entry) {
     return {};
 }
 
-void store_hash(const HashKey &key, int score, int depth, int move_index, int bound) {
-    HashTable &t = hash_table();
+void store_hash(HashTable &t, const HashKey &key, int score, int depth, int move_index, int bound) {
     if (!t.buffer) return;
     HashBucket &b = t.buffer[key.key0 & t.mask];
     std::uint32_t data = make_data_word(score, depth, move_index, bound, false);
@@ -205,16 +193,15 @@ void store_hash(const HashKey &key, int score, int depth, int move_index, int bo
     write_entry(b, chosen, key, data, t.age);
 }
 
-void protect_hash(const HashSlot &slot, const HashKey &key) {
+void protect_hash(HashTable &t, const HashSlot &slot, const HashKey &key) {
     if (!slot) return;
     HashBucket &b = *slot.bucket;
     if (!same_position(b, slot.slot, key)) return;
     const std::uint32_t data = b.data[slot.slot].load(std::memory_order_relaxed) | (1u << 22);
-    write_entry(b, slot.slot, key, data, hash_table().age);
+    write_entry(b, slot.slot, key, data, t.age);
 }
 
-void protect_and_store_hash(const HashKey &key, std::uint32_t data) {
-    HashTable &t = hash_table();
+void protect_and_store_hash(HashTable &t, const HashKey &key, std::uint32_t data) {
     if (!t.buffer) return;
     HashBucket &b = t.buffer[key.key0 & t.mask];
     int chosen = first_slot(t, key);
@@ -235,8 +222,7 @@ void protect_and_store_hash(const HashKey &key, std::uint32_t data) {
     write_entry(b, chosen, key, data | (1u << 22), t.age);
 }
 
-void unprotect_hash(const HashKey &key) {
-    HashTable &t = hash_table();
+void unprotect_hash(HashTable &t, const HashKey &key) {
     if (!t.buffer) return;
     HashBucket &b = t.buffer[key.key0 & t.mask];
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +234,7 @@ void unprotect_hash(const HashKey &key) {
     }
 }
 
-void walk_principal_variation(const Position &start, int side, int plies, std::vector<WalkedEntry> *walked) {
+void walk_principal_variation(HashTable &t, const Position &start, int side, int plies, std::vector<WalkedEntry> *walked) {
     if (plies > 63) plies = 63;
     Position p = start;
     std::uint64_t seen[64];
@@ -256,13 +242,13 @@ void walk_principal_variation(const Position &start, int side, int plies, std::v
     for (int ply = 0; ply < plies; ++ply) {
         const HashKey key = hash_key(p, side);
         HashEntry entry;
-        const HashSlot slot = probe_hash(key, entry);
+        const HashSlot slot = probe_hash(t, key, entry);
         if (!slot) return;
         const std::uint64_t both = (std::uint64_t{key.key0} << 32) | key.key1;
         for (int i = 0; i < count; ++i)
             if (seen[i] == both) return;
         seen[count++] = both;
-        if (!entry_protected(entry.data)) protect_hash(slot, key);
+        if (!entry_protected(entry.data)) protect_hash(t, slot, key);
         if (walked) walked->push_back({key, entry.data | (1u << 22)});
         MoveList list;
         if (generate_moves(p, side, list) == 0) return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "search/log_sink.h"
 
 inline constexpr int BUCKET_ENTRIES = 7;
 
@@ -42,7 +43,14 @@ struct HashSlot {
     explicit operator bool() const { return bucket != nullptr; }
 };
 
+// One engine's table. It owns its buffer; every search thread of the engine
+// reads and writes it without locks.
 struct HashTable {
+    HashTable() = default;
+    HashTable(const HashTable &) = delete;
+    HashTable &operator=(const HashTable &) = delete;
+    ~HashTable();
+
     int size_setting = 0;  // megabytes; 0: no table
     std::uint64_t bytes = 0;
     std::uint32_t buckets = 0;
@@ -51,9 +59,8 @@ struct HashTable {
     std::uint8_t age = 0;
     std::uint8_t slot_table[131];
     std::int16_t age_weights[64];
+    LogSink log;  // told when the size asked for could not be had
 };
-
-HashTable &hash_table();
 
 HashKey hash_key(const Position &p, int side);
 
@@ -68,22 +75,22 @@ std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bo
 // Builds the table for `megabytes` (rounded down to a power of two) when the
 // size differs; a failed allocation retries with half the size down to 1 MB.
 // Returns 0 when a table exists afterwards.
-int build_hash_table(int megabytes);
+int build_hash_table(HashTable &t, int megabytes);
 // Builds anew even when the size is the same.
-int rebuild_hash_table(int megabytes);
+int rebuild_hash_table(HashTable &t, int megabytes);
 // Empties the table in place, keeping its size.
-void clear_hash_table();
-void free_hash_table();
-void advance_hash_age();
+void clear_hash_table(HashTable &t);
+void free_hash_table(HashTable &t);
+void advance_hash_age(HashTable &t);
 
-HashSlot probe_hash(const HashKey &key, HashEntry &entry);
+HashSlot probe_hash(HashTable &t, const HashKey &key, HashEntry &entry);
 // Starts loading the bucket of `key` into the cache, for a probe soon after.
-void prefetch_hash(const HashKey &key);
-void store_hash(const HashKey &key, int score, int depth, int move_index, int bound);
+void prefetch_hash(const HashTable &t, const HashKey &key);
+void store_hash(HashTable &t, const HashKey &key, int score, int depth, int move_index, int bound);
 // Protects the entry when it still belongs to the key.
-void protect_hash(const HashSlot &slot, const HashKey &key);
-void protect_and_store_hash(const HashKey &key, std::uint32_t data);
-void unprotect_hash(const HashKey &key);
+void protect_hash(HashTable &t, const HashSlot &slot, const HashKey &key);
+void protect_and_store_hash(HashTable &t, const HashKey &key, std::uint32_t data);
+void unprotect_hash(HashTable &t, const HashKey &key);
 
 // Walks the principal variation from `p` (side to move `side`) through the
 // table for up to min(plies, 63) positions, protecting each entry. When
@@ -92,4 +99,4 @@ struct WalkedEntry {
     HashKey key;
     std::uint32_t data;
 };
-void walk_principal_variation(const Position &p, int side, int plies, std::vector<WalkedEntry> *walked);
+void walk_principal_variation(HashTable &t, const Position &p, int side, int plies, std::vector<WalkedEntry> *walked);

@@ -3,22 +3,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sync_event.h"
 #include "search/search.h"
+#include "search/search_context.h"
 
 namespace {
 
-SplitPoint split_points[MAX_THREADS][MAX_SPLITS_PER_THREAD];
-SpinLock split_lock;
-std::atomic<int> threads_in_use{1};
-std::atomic<std::uint64_t> splits_opened{0};
-int thread_count = 1;
-// Workers live until the process ends; their events are never destroyed, so
-// that a worker parked at exit waits on a live object.
-SyncEvent *events[MAX_THREADS];
-bool workers_started = false;
-
-inline ThreadRecord &record(int t) { return search_shared().thread[t]; }
+inline ThreadRecord &record(SearchContext &c, int t) { return c.shared.thread[t]; }
 
 // One turn of a spin-wait. A waiting thread spins so that new work is picked
 // up at once, but gives its core away now and then: on a machine with more
@@ -31,63 +21,67 @@ inline void spin_pause(unsigned &spins) {
     if (++spins % 64 == 0) std::this_thread::yield();
 }
 
-bool available(int i, int owner) {
-    ThreadRecord &r = record(i);
+bool available(SearchContext &c, int i, int owner) {
+    ThreadRecord &r = record(c, i);
     if (i == owner || !r.idle.load(std::memory_order_acquire)) return false;
     const int open = r.splits_open.load(std::memory_order_acquire);
-    if (open == 0 || threads_in_use.load(std::memory_order_relaxed) == 2) return true;
-    return split_points[i][open - 1].joined[owner].load(std::memory_order_acquire) != 0;
+    if (open == 0 || c.pool.threads_in_use.load(std::memory_order_relaxed) == 2) return true;
+    return c.pool.split_points[i][open - 1].joined[owner].load(std::memory_order_acquire) != 0;
 }
 
-bool any_available(int owner) {
-    const int n = threads_in_use.load(std::memory_order_relaxed);
+bool any_available(SearchContext &c, int owner) {
+    const int n = c.pool.threads_in_use.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i)
-        if (available(i, owner)) return true;
+        if (available(c, i, owner)) return true;
     return false;
 }
 
 // Takes up assigned work: the worker loop's body, also run by a waiting owner.
-bool pick_up_work(int thread) {
-    ThreadRecord &r = record(thread);
+bool pick_up_work(SearchContext &c, int thread) {
+    ThreadRecord &r = record(c, thread);
     if (!r.work_assigned.load(std::memory_order_acquire)) return false;
     r.work_assigned.store(0, std::memory_order_relaxed);
     SplitPoint *sp = r.current_split.load(std::memory_order_acquire);
-    search_split_point(*sp, thread);
+    search_split_point(c, *sp, thread);
     r.idle.store(1, std::memory_order_release);
     return true;
 }
 
-void worker_main(int thread) {
-    ThreadRecord &r = record(thread);
+void worker_main(SearchContext *context, int thread) {
+    SearchContext &c = *context;
+    ThreadRecord &r = record(c, thread);
     r.sleeping.store(1, std::memory_order_release);
     unsigned spins = 0;
     for (;;) {
-        while (r.sleeping.load(std::memory_order_acquire)) events[thread]->wait();
-        if (!pick_up_work(thread)) spin_pause(spins);
+        while (r.sleeping.load(std::memory_order_acquire)) {
+            if (c.pool.quit.load(std::memory_order_acquire)) return;
+            c.pool.events[thread]->wait();
+        }
+        if (!pick_up_work(c, thread)) spin_pause(spins);
     }
 }
 
 }  // namespace
 
-void record_split_result(SplitPoint &sp, int thread, int v, int index) {
+void record_split_result(SearchContext &c, SplitPoint &sp, int thread, int v, int index) {
     sp.lock.lock();
-    if (v > sp.best.load(std::memory_order_relaxed) && !cancelled(thread)) {
+    if (v > sp.best.load(std::memory_order_relaxed) && !cancelled(c, thread)) {
         sp.best.store(v, std::memory_order_relaxed);
         sp.best_move.store(index, std::memory_order_relaxed);
         if (v > sp.alpha.load(std::memory_order_relaxed)) sp.alpha.store(v, std::memory_order_relaxed);
         if (v >= sp.beta) {
             for (int i = 0; i < MAX_THREADS; ++i)
                 if (i != thread && (i == sp.owner || sp.joined[i].load(std::memory_order_relaxed)))
-                    record(i).cancelled.store(1, std::memory_order_release);
+                    record(c, i).cancelled.store(1, std::memory_order_release);
             sp.stop.store(1, std::memory_order_release);
         }
     }
     sp.lock.unlock();
 }
 
-void search_split_point(SplitPoint &sp, int thread) {
+void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
     const SearchNode &node = *sp.node;
-    while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(thread)) {
+    while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(c, thread)) {
         sp.lock.lock();
         const int position = sp.next_move.load(std::memory_order_relaxed);
         if (position >= sp.move_count) {
@@ -107,86 +101,92 @@ void search_split_point(SplitPoint &sp, int thread) {
             else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
         }
         const SearchNode child = make_child(node, move, sp.capture_node);
-        if (sp.depth >= 16 && position + 1 < sp.move_count) prefetch_child(node, sp.moves->moves[sp.order[position + 1]]);
-        int v = -node_search(child, sp.ply + 1, sp.depth - r - 8, -sp.beta, -alpha, sp.prune, thread);
-        if (cancelled(thread)) break;
+        if (sp.depth >= 16 && position + 1 < sp.move_count) prefetch_child(c, node, sp.moves->moves[sp.order[position + 1]]);
+        int v = -node_search(c, child, sp.ply + 1, sp.depth - r - 8, -sp.beta, -alpha, sp.prune, thread);
+        if (cancelled(c, thread)) break;
         if (r > 0 && v > alpha) {
             // The other thread may have raised alpha meanwhile: a move that no
             // longer beats it needs no search at full depth.
             const int raised = sp.alpha.load(std::memory_order_relaxed);
             const int floor = raised > alpha ? raised : alpha;
-            if (v > floor) v = -node_search(child, sp.ply + 1, sp.depth - 8, -sp.beta, -floor, sp.prune, thread);
+            if (v > floor) v = -node_search(c, child, sp.ply + 1, sp.depth - 8, -sp.beta, -floor, sp.prune, thread);
         }
 
-        record_split_result(sp, thread, v, index);
+        record_split_result(c, sp, thread, v, index);
     }
     sp.lock.lock();
-    if (thread == sp.owner && record(thread).cancelled.load(std::memory_order_acquire)) {
+    if (thread == sp.owner && record(c, thread).cancelled.load(std::memory_order_acquire)) {
         for (int i = 0; i < MAX_THREADS; ++i)
-            if (sp.joined[i].load(std::memory_order_relaxed)) record(i).cancelled.store(1, std::memory_order_release);
+            if (sp.joined[i].load(std::memory_order_relaxed)) record(c, i).cancelled.store(1, std::memory_order_release);
     }
     sp.joined[thread].store(0, std::memory_order_relaxed);
     sp.workers.fetch_sub(1, std::memory_order_acq_rel);
     sp.lock.unlock();
 }
 
-void start_workers(int count) {
-    if (workers_started) return;
-    workers_started = true;
+void start_workers(SearchContext &c, int count) {
+    if (!c.pool.threads.empty() || c.pool.thread_count > 1) return;
     unsigned n = count > 0 ? static_cast<unsigned>(count) : std::thread::hardware_concurrency();
     if (n < 1) n = 1;
     if (n > MAX_THREADS) n = MAX_THREADS;
-    thread_count = static_cast<int>(n);
-    for (int t = 0; t < thread_count; ++t) {
-        record(t).splits_open.store(0);
-        events[t] = new SyncEvent(false);
+    c.pool.thread_count = static_cast<int>(n);
+    for (int t = 0; t < c.pool.thread_count; ++t) {
+        record(c, t).splits_open.store(0);
+        c.pool.events[t] = std::make_unique<SyncEvent>(false);
     }
-    for (int t = 1; t < thread_count; ++t) {
-        ThreadRecord &r = record(t);
+    for (int t = 1; t < c.pool.thread_count; ++t) {
+        ThreadRecord &r = record(c, t);
         r.cancelled.store(0);
         r.work_assigned.store(0);
         r.sleeping.store(0);
         r.idle.store(1);
-        std::thread(worker_main, t).detach();
+        c.pool.threads.emplace_back(worker_main, &c, t);
         while (!r.sleeping.load(std::memory_order_acquire)) std::this_thread::yield();
     }
 }
 
-int created_threads() { return thread_count; }
+void stop_workers(SearchContext &c) {
+    c.pool.quit.store(true, std::memory_order_release);
+    for (int t = 1; t < c.pool.thread_count; ++t) c.pool.events[t]->set();
+    for (std::thread &t : c.pool.threads) t.join();
+    c.pool.threads.clear();
+}
 
-void wake_workers(int threads) {
-    threads_in_use.store(threads, std::memory_order_relaxed);
-    record(0).cancelled.store(0, std::memory_order_relaxed);
-    record(0).splits_open.store(0, std::memory_order_relaxed);
-    record(0).current_split.store(nullptr, std::memory_order_relaxed);
+int created_threads(const SearchContext &c) { return c.pool.thread_count; }
+
+void wake_workers(SearchContext &c, int threads) {
+    c.pool.threads_in_use.store(threads, std::memory_order_relaxed);
+    record(c, 0).cancelled.store(0, std::memory_order_relaxed);
+    record(c, 0).splits_open.store(0, std::memory_order_relaxed);
+    record(c, 0).current_split.store(nullptr, std::memory_order_relaxed);
     for (int t = 1; t < threads; ++t) {
-        ThreadRecord &r = record(t);
+        ThreadRecord &r = record(c, t);
         r.idle.store(1, std::memory_order_relaxed);
         r.work_assigned.store(0, std::memory_order_relaxed);
         r.cancelled.store(0, std::memory_order_relaxed);
         r.sleeping.store(0, std::memory_order_release);
-        events[t]->set();
+        c.pool.events[t]->set();
     }
 }
 
-void park_workers() {
-    for (int t = 1; t < threads_in_use.load(std::memory_order_relaxed); ++t)
-        record(t).sleeping.store(1, std::memory_order_release);
-    threads_in_use.store(1, std::memory_order_relaxed);
+void park_workers(SearchContext &c) {
+    for (int t = 1; t < c.pool.threads_in_use.load(std::memory_order_relaxed); ++t)
+        record(c, t).sleeping.store(1, std::memory_order_release);
+    c.pool.threads_in_use.store(1, std::memory_order_relaxed);
 }
 
-bool all_workers_parked() {
-    for (int t = 1; t < thread_count; ++t) {
-        const ThreadRecord &r = record(t);
+bool all_workers_parked(SearchContext &c) {
+    for (int t = 1; t < c.pool.thread_count; ++t) {
+        const ThreadRecord &r = record(c, t);
         if (!r.sleeping.load(std::memory_order_acquire) || !r.idle.load(std::memory_order_acquire)) return false;
     }
     return true;
 }
 
-bool cancelled(int thread) {
-    ThreadRecord &r = record(thread);
+bool cancelled(SearchContext &c, int thread) {
+    ThreadRecord &r = record(c, thread);
     if (r.cancelled.load(std::memory_order_acquire)) return true;
-    if (threads_in_use.load(std::memory_order_relaxed) <= 2) return false;
+    if (c.pool.threads_in_use.load(std::memory_order_relaxed) <= 2) return false;
     for (SplitPoint *sp = r.current_split.load(std::memory_order_acquire); sp; sp = sp->parent) {
         if (sp->stop.load(std::memory_order_acquire)) {
             r.cancelled.store(1, std::memory_order_release);
@@ -198,20 +198,20 @@ bool cancelled(int thread) {
 
 bool split_allowed(int threads, int depth, int moves_left) { return threads > 1 && depth >= 32 && moves_left >= 2; }
 
-bool offer_split(SplitRequest &q, int thread) {
-    const SearchShared &s = search_shared();
-    if (!split_allowed(threads_in_use.load(std::memory_order_relaxed), q.depth, q.moves->count - q.next_move))
+bool offer_split(SearchContext &c, SplitRequest &q, int thread) {
+    const SearchShared &s = c.shared;
+    if (!split_allowed(c.pool.threads_in_use.load(std::memory_order_relaxed), q.depth, q.moves->count - q.next_move))
         return false;
     if (s.stop && s.stop->load(std::memory_order_relaxed)) return false;
-    if (!any_available(thread)) return false;
-    ThreadRecord &owner = record(thread);
-    split_lock.lock();
+    if (!any_available(c, thread)) return false;
+    ThreadRecord &owner = record(c, thread);
+    c.pool.split_lock.lock();
     const int open = owner.splits_open.load(std::memory_order_relaxed);
-    if (open >= MAX_SPLITS_PER_THREAD || !any_available(thread)) {
-        split_lock.unlock();
+    if (open >= MAX_SPLITS_PER_THREAD || !any_available(c, thread)) {
+        c.pool.split_lock.unlock();
         return false;
     }
-    SplitPoint &sp = split_points[thread][open];
+    SplitPoint &sp = c.pool.split_points[thread][open];
     sp.parent = owner.current_split.load(std::memory_order_relaxed);
     sp.node = q.node;
     sp.moves = q.moves;
@@ -231,45 +231,42 @@ bool offer_split(SplitRequest &q, int thread) {
     for (auto &j : sp.joined) j.store(0, std::memory_order_relaxed);
     sp.stop.store(0, std::memory_order_relaxed);
     int helpers = 1;
-    const int n = threads_in_use.load(std::memory_order_relaxed);
+    const int n = c.pool.threads_in_use.load(std::memory_order_relaxed);
     std::vector<int> recruited;
     for (int i = 0; i < n && helpers < THREADS_PER_SPLIT && helpers < q.moves->count - q.next_move; ++i) {
-        if (!available(i, thread)) continue;
-        record(i).current_split.store(&sp, std::memory_order_relaxed);
+        if (!available(c, i, thread)) continue;
+        record(c, i).current_split.store(&sp, std::memory_order_relaxed);
         sp.joined[i].store(1, std::memory_order_relaxed);
-        for (int k = 0; k < 63; ++k) record(i).killers[k] = owner.killers[k];
+        for (int k = 0; k < 63; ++k) record(c, i).killers[k] = owner.killers[k];
         recruited.push_back(i);
         ++helpers;
     }
     sp.workers.store(helpers, std::memory_order_relaxed);
     owner.splits_open.store(open + 1, std::memory_order_release);
     owner.current_split.store(&sp, std::memory_order_release);
-    splits_opened.fetch_add(1, std::memory_order_relaxed);
+    c.pool.splits_opened.fetch_add(1, std::memory_order_relaxed);
     recruited.push_back(thread);
     for (int i : recruited) {
-        ThreadRecord &r = record(i);
+        ThreadRecord &r = record(c, i);
         r.cancelled.store(0, std::memory_order_relaxed);
         r.idle.store(0, std::memory_order_relaxed);
         r.work_assigned.store(1, std::memory_order_release);
     }
-    split_lock.unlock();
+    c.pool.split_lock.unlock();
 
     // The owner works at its own split point first, then for the threads that
     // joined it, until every thread has left.
     unsigned spins = 0;
     while (sp.workers.load(std::memory_order_acquire) > 0)
-        if (!pick_up_work(thread)) spin_pause(spins);
+        if (!pick_up_work(c, thread)) spin_pause(spins);
 
-    split_lock.lock();
+    c.pool.split_lock.lock();
     q.best = sp.best.load(std::memory_order_relaxed);
     q.best_move = sp.best_move.load(std::memory_order_relaxed);
     owner.splits_open.store(open, std::memory_order_release);
     owner.cancelled.store(0, std::memory_order_relaxed);
     owner.idle.store(0, std::memory_order_relaxed);
     owner.current_split.store(sp.parent, std::memory_order_release);
-    split_lock.unlock();
+    c.pool.split_lock.unlock();
     return true;
 }
-
-std::uint64_t split_points_opened() { return splits_opened.load(std::memory_order_relaxed); }
-void clear_split_counter() { splits_opened.store(0, std::memory_order_relaxed); }

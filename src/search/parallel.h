@@ -5,9 +5,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "board/move_list.h"
+#include "platform/sync_event.h"
 #include "search/search_state.h"
+
+struct SearchContext;
 
 inline constexpr int MAX_SPLITS_PER_THREAD = 32;
 inline constexpr int THREADS_PER_SPLIT = 2;
@@ -63,33 +69,43 @@ struct SplitRequest {
     int best, best_move;  // in and out
 };
 
+// One engine's worker threads and their split points.
+struct WorkerPool {
+    SplitPoint split_points[MAX_THREADS][MAX_SPLITS_PER_THREAD];
+    SpinLock split_lock;
+    std::atomic<int> threads_in_use{1};
+    std::atomic<std::uint64_t> splits_opened{0};
+    std::atomic<bool> quit{false};
+    int thread_count = 1;
+    std::unique_ptr<SyncEvent> events[MAX_THREADS];
+    std::vector<std::thread> threads;
+};
+
 // Creates the worker threads once: as many as the machine's logical
 // processors (or `count` when given), at most 16, thread 0 being the search
 // thread itself.
-void start_workers(int count = 0);
-int created_threads();
+void start_workers(SearchContext &c, int count = 0);
+// Ends and joins the worker threads (they must be parked).
+void stop_workers(SearchContext &c);
+int created_threads(const SearchContext &c);
 
 // Start and end of a search with `threads` threads in use.
-void wake_workers(int threads);
-void park_workers();
-// Waits until every worker is parked (for tests and shut-down).
-bool all_workers_parked();
+void wake_workers(SearchContext &c, int threads);
+void park_workers(SearchContext &c);
+// Whether every worker is parked (for tests and shut-down).
+bool all_workers_parked(SearchContext &c);
 
 // Whether `thread` must abandon its work.
-bool cancelled(int thread);
+bool cancelled(SearchContext &c, int thread);
 
 // Whether a node may offer its moves: several threads, depth, moves left.
 bool split_allowed(int threads, int depth, int moves_left);
 
 // Opens a split point for the node and searches its remaining moves with
 // another thread. Returns false (and does nothing) when no split happened.
-bool offer_split(SplitRequest &request, int thread);
+bool offer_split(SearchContext &c, SplitRequest &request, int thread);
 
 // One thread's share of the moves at a split point, and the recording of a
 // result there (a cutoff cancels the other threads).
-void search_split_point(SplitPoint &sp, int thread);
-void record_split_result(SplitPoint &sp, int thread, int score, int move_index);
-
-// Split points opened since the counter was last cleared.
-std::uint64_t split_points_opened();
-void clear_split_counter();
+void search_split_point(SearchContext &c, SplitPoint &sp, int thread);
+void record_split_result(SearchContext &c, SplitPoint &sp, int thread, int score, int move_index);

@@ -5,21 +5,22 @@
 #include "eval/evaluate.h"
 #include "search/hash_table.h"
 #include "search/parallel.h"
+#include "search/search_context.h"
 
 namespace {
 
-inline ThreadRecord &record(int thread) { return search_shared().thread[thread]; }
+inline ThreadRecord &record(SearchContext &c, int thread) { return c.shared.thread[thread]; }
 
-inline int leaf(int thread, int ply, int score) {
-    ThreadRecord &t = record(thread);
+inline int leaf(SearchContext &c, int thread, int ply, int score) {
+    ThreadRecord &t = record(c, thread);
     t.leaves.add(1);
     t.leaf_ply_sum.add(static_cast<std::uint64_t>(ply));
     return score;
 }
 
-inline int static_score(const SearchNode &n, PieceCounts &pc) {
+inline int static_score(const SearchContext &c, const SearchNode &n, PieceCounts &pc) {
     if (pc.cached_score != NO_SCORE) return pc.cached_score;
-    return evaluate(n.position, n.side, pc);
+    return evaluate(*c.weights, n.position, n.side, pc);
 }
 
 inline bool no_pieces(const SearchNode &n) { return colour_set(n.position, n.side) == 0; }
@@ -43,8 +44,8 @@ struct DatabaseView {
     bool allowed = false;  // the trust rule of the compressed kind
 };
 
-DatabaseView database_view(const SearchNode &n, const PieceCounts &pc) {
-    const WldDescriptor &db = wld_descriptor();
+DatabaseView database_view(const SearchContext &c, const SearchNode &n, const PieceCounts &pc) {
+    const WldDescriptor &db = c.db;
     DatabaseView v;
     v.in_range = in_wld_range(db, pc.total, pc.larger);
     if (!v.in_range) return v;
@@ -53,17 +54,17 @@ DatabaseView database_view(const SearchNode &n, const PieceCounts &pc) {
     return v;
 }
 
-int database_lookup(const SearchNode &n, bool conditional) {
-    const WldDescriptor &db = wld_descriptor();
-    search_shared().db_probes.fetch_add(1, std::memory_order_relaxed);
+int database_lookup(SearchContext &c, const SearchNode &n, bool conditional) {
+    const WldDescriptor &db = c.db;
+    c.shared.db_probes.fetch_add(1, std::memory_order_relaxed);
     return db.handle->lookup(db.handle, n.position, n.side, conditional ? 1 : 0);
 }
 
 // Score of a database lookup at a horizon or capture node; values that do
 // not settle the result fall back on the static score.
-int database_score(const SearchNode &n, PieceCounts &pc) {
-    const int value = database_lookup(n, true);
-    return evaluate_with_database(n.position, n.side, value, pc);
+int database_score(SearchContext &c, const SearchNode &n, PieceCounts &pc) {
+    const int value = database_lookup(c, n, true);
+    return evaluate_with_database(*c.weights, n.position, n.side, value, pc);
 }
 
 inline bool moves_are_captures(const Position &before, const Move &m, int side) {
@@ -86,29 +87,31 @@ void sort_moves(int *order, int *values, int count) {
     }
 }
 
-int ordering_value(const Position &p, const Move &m, int side, const KillerMove &killer) {
+int ordering_value(const SearchShared &s, const Position &p, const Move &m, int side, const KillerMove &killer) {
     const MoveBits b = move_bits(p, m, side);
-    int v = search_shared().history[b.from][b.to].load(std::memory_order_relaxed);
+    int v = s.history[b.from][b.to].load(std::memory_order_relaxed);
     if (b.from == killer.from && b.to == killer.to) v += 250;
     return v;
 }
 
-// Stop test at the top of a node; thread 0 also watches the hard limit.
-bool node_stopped(int thread) {
-    SearchShared &s = search_shared();
-    ThreadRecord &t = record(thread);
+// Stop test at the top of a node; thread 0 also watches the hard limit,
+// reading the clock once every 2000 nodes of all three search routines.
+bool node_stopped(SearchContext &c, int thread) {
+    SearchShared &s = c.shared;
+    ThreadRecord &t = record(c, thread);
     t.nodes.add(1);
     if (stop_requested(s)) return true;
-    if (thread == 0 && t.nodes.get() % 2000 == 0 && s.iteration_depth.load(std::memory_order_relaxed) >= 5 &&
-        elapsed_seconds() > s.limits.hard) {
+    if (thread != 0 || t.nodes.get() < t.next_clock_check) return false;
+    t.next_clock_check = t.nodes.get() + CLOCK_CHECK_NODES;
+    if (s.iteration_depth.load(std::memory_order_relaxed) >= 5 && elapsed_seconds(s) > s.limits.hard) {
         if (s.stop) s.stop->store(1, std::memory_order_relaxed);
         return true;
     }
     return false;
 }
 
-void raise_selective_depth(int ply) {
-    std::atomic<int> &sel = search_shared().selective_depth;
+void raise_selective_depth(SearchShared &s, int ply) {
+    std::atomic<int> &sel = s.selective_depth;
     int current = sel.load(std::memory_order_relaxed);
     while (ply > current && !sel.compare_exchange_weak(current, ply, std::memory_order_relaxed)) {
     }
@@ -122,10 +125,10 @@ struct HashInfo {
     int score = 0;
 };
 
-HashInfo probe_for_node(const HashKey &key, int depth, int alpha, int beta) {
+HashInfo probe_for_node(HashTable &table, const HashKey &key, int depth, int alpha, int beta) {
     HashInfo info;
     HashEntry e;
-    if (!probe_hash(key, e)) return info;
+    if (!probe_hash(table, key, e)) return info;
     info.move = entry_move(e.data);
     const int score = entry_score(e.data);
     const int bound = entry_bound(e.data);
@@ -137,17 +140,17 @@ HashInfo probe_for_node(const HashKey &key, int depth, int alpha, int beta) {
             return info;
         }
     }
-    info.protected_node = entry_protected(e.data) && e.age == hash_table().age;
+    info.protected_node = entry_protected(e.data) && e.age == table.age;
     info.deepen = info.protected_node || (bound == BOUND_LOWER && score >= beta);
     return info;
 }
 
 // Every capture of the list with the capture search; no standing pat.
-int search_captures(const SearchNode &node, const MoveList &list, int ply, int alpha, int beta, int thread) {
+int search_captures(SearchContext &c, const SearchNode &node, const MoveList &list, int ply, int alpha, int beta, int thread) {
     int best = -WIN_SCORE;
     for (int i = 0; i < list.count && best < beta; ++i) {
         const SearchNode child = make_child(node, list.moves[i], true);
-        const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
+        const int v = -capture_search(c, child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
         if (v > best) best = v;
     }
     return best;
@@ -167,80 +170,80 @@ int database_draw_score(const Position &p, int side) {
     return side == WHITE ? -v : v;
 }
 
-int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thread) {
-    record(thread).nodes.add(1);
-    if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
+int capture_search(SearchContext &c, const SearchNode &node, int ply, int alpha, int beta, int thread) {
+    record(c, thread).nodes.add(1);
+    if (no_pieces(node)) return leaf(c, thread, ply, ply - WIN_SCORE);
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
-    if (ply >= MAX_SEARCH_PLY) return leaf(thread, ply, static_score(node, pc));
+    if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, pc));
     MoveList list;
     if (generate_captures(node.position, node.side, list) == 0) {
-        const DatabaseView db = database_view(node, pc);
-        if (db.in_range && db.allowed) return leaf(thread, ply, database_score(node, pc));
-        return leaf(thread, ply, static_score(node, pc));
+        const DatabaseView db = database_view(c, node, pc);
+        if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, pc));
+        return leaf(c, thread, ply, static_score(c, node, pc));
     }
-    return search_captures(node, list, ply, alpha, beta, thread);
+    return search_captures(c, node, list, ply, alpha, beta, thread);
 }
 
-int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread) {
-    record(thread).nodes.add(1);
-    if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
+int horizon_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, int thread) {
+    record(c, thread).nodes.add(1);
+    if (no_pieces(node)) return leaf(c, thread, ply, ply - WIN_SCORE);
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
-    if (ply >= MAX_SEARCH_PLY) return leaf(thread, ply, static_score(node, pc));
+    if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, pc));
     MoveList list;
-    if (generate_captures(node.position, node.side, list) > 0) return search_captures(node, list, ply, alpha, beta, thread);
-    const DatabaseView db = database_view(node, pc);
+    if (generate_captures(node.position, node.side, list) > 0) return search_captures(c, node, list, ply, alpha, beta, thread);
+    const DatabaseView db = database_view(c, node, pc);
     if (!has_capture(node.position, node.side ^ 1)) {
-        if (db.in_range) return leaf(thread, ply, database_score(node, pc));
-        const int s = static_score(node, pc);
+        if (db.in_range) return leaf(c, thread, ply, database_score(c, node, pc));
+        const int s = static_score(c, node, pc);
         if (pc.total >= 12 && pc.kings[BLACK] + pc.kings[WHITE] == 0 && alpha - 40 < s && s < beta) {
             int best = s;
             generate_non_captures(node.position, node.side, list);
             for (int i = 0; i < list.count && best < beta; ++i) {
                 if (!has_capture(list.moves[i], node.side ^ 1)) continue;
                 const SearchNode child = make_child(node, list.moves[i], false);
-                const int v = -capture_search(child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
+                const int v = -capture_search(c, child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
                 if (v > best) best = v;
             }
-            return leaf(thread, ply, best);
+            return leaf(c, thread, ply, best);
         }
-        return leaf(thread, ply, s);
+        return leaf(c, thread, ply, s);
     }
-    if (db.in_range && db.allowed) return leaf(thread, ply, database_score(node, pc));
-    if (depth < -7) return leaf(thread, ply, static_score(node, pc));
-    return node_search(node, ply, 8, alpha, beta, false, thread);
+    if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, pc));
+    if (depth < -7) return leaf(c, thread, ply, static_score(c, node, pc));
+    return node_search(c, node, ply, 8, alpha, beta, false, thread);
 }
 
-int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread) {
-    if (node_stopped(thread)) return 0;
-    raise_selective_depth(ply);
-    if (no_pieces(node)) return leaf(thread, ply, ply - WIN_SCORE);
-    if (repeats(node)) return leaf(thread, ply, REPETITION_SCORE);
-    if (depth < 1) return horizon_search(node, ply, depth, alpha, beta, thread);
+int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread) {
+    if (node_stopped(c, thread)) return 0;
+    raise_selective_depth(c.shared, ply);
+    if (no_pieces(node)) return leaf(c, thread, ply, ply - WIN_SCORE);
+    if (repeats(node)) return leaf(c, thread, ply, REPETITION_SCORE);
+    if (depth < 1) return horizon_search(c, node, ply, depth, alpha, beta, thread);
 
     const int entry_depth_value = depth;
     const HashKey key = hash_key(node.position, node.side);
-    HashInfo hash = probe_for_node(key, depth, alpha, beta);
+    HashInfo hash = probe_for_node(c.table, key, depth, alpha, beta);
     if (hash.cutoff) return hash.score;
     if (hash.deepen) depth += 2;
 
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
     const bool capture_node = has_capture(node.position, node.side);
-    const DatabaseView db = database_view(node, pc);
+    const DatabaseView db = database_view(c, node, pc);
     bool loss_bound_set = false;
     int loss_bound = 0;
     if (!capture_node && db.in_range && db.allowed) {
-        const int limit = search_shared().probe_depth_limit;
-        const int value = database_lookup(node, depth <= 8 * limit && !hash.protected_node);
-        if (value == WLD_DRAW) return leaf(thread, ply, database_draw_score(node.position, node.side));
+        const int limit = c.shared.probe_depth_limit;
+        const int value = database_lookup(c, node, depth <= 8 * limit && !hash.protected_node);
+        if (value == WLD_DRAW) return leaf(c, thread, ply, database_draw_score(node.position, node.side));
         if (value == WLD_WIN) {
-            const int win = evaluate_with_database(node.position, node.side, WLD_WIN, pc);
-            if (win >= beta) return leaf(thread, ply, win);
+            const int win = evaluate_with_database(*c.weights, node.position, node.side, WLD_WIN, pc);
+            if (win >= beta) return leaf(c, thread, ply, win);
         } else if (value == WLD_LOSS) {
-            loss_bound = evaluate_with_database(node.position, node.side, WLD_LOSS, pc);
-            if (loss_bound <= alpha) return leaf(thread, ply, loss_bound);
+            loss_bound = evaluate_with_database(*c.weights, node.position, node.side, WLD_LOSS, pc);
+            if (loss_bound <= alpha) return leaf(c, thread, ply, loss_bound);
             loss_bound_set = true;
         }
     }
@@ -248,8 +251,8 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
     if (prune && depth >= 24 && !db.in_range && !hash.protected_node) {
         const int m = (7 * depth) / 8;
         const int t1 = beta + 5 + m / 3;
-        if (horizon_search(node, ply, -8, t1 - 1, t1, thread) >= t1) {
-            const int v = node_search(node, ply, (40 * depth) / 100, beta + m - 1, beta + m, false, thread);
+        if (horizon_search(c, node, ply, -8, t1 - 1, t1, thread) >= t1) {
+            const int v = node_search(c, node, ply, (40 * depth) / 100, beta + m - 1, beta + m, false, thread);
             if (v >= beta + m) {
                 const int r = v - m + 1;
                 return r - (r & 1);
@@ -260,7 +263,7 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
     MoveList list;
     if (capture_node) generate_captures(node.position, node.side, list);
     else generate_non_captures(node.position, node.side, list);
-    if (list.count == 0) return leaf(thread, ply, ply - WIN_SCORE);
+    if (list.count == 0) return leaf(c, thread, ply, ply - WIN_SCORE);
 
     int best = -WIN_SCORE - 1;
     int best_index = 0;
@@ -269,41 +272,41 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
 
     if (list.count == 1) {
         const SearchNode child = make_child(node, list.moves[0], capture_node);
-        best = -node_search(child, ply + 1, prune ? depth - 4 : depth, -beta, -alpha, prune, thread);
+        best = -node_search(c, child, ply + 1, prune ? depth - 4 : depth, -beta, -alpha, prune, thread);
         order[searched++] = 0;
     } else {
         if ((hash.move < 0 || hash.move >= list.count) && depth >= 48) {
-            node_search(node, ply, (depth - 16) / 2, alpha, beta, prune, thread);
+            node_search(c, node, ply, (depth - 16) / 2, alpha, beta, prune, thread);
             HashEntry e;
-            if (probe_hash(key, e)) hash.move = entry_move(e.data);
+            if (probe_hash(c.table, key, e)) hash.move = entry_move(e.data);
         }
         int first = -1;
         if (hash.move >= 0 && hash.move < list.count) {
             first = hash.move;
             const SearchNode child = make_child(node, list.moves[first], capture_node);
-            best = -node_search(child, ply + 1, depth - 8, -beta, -alpha, prune, thread);
+            best = -node_search(c, child, ply + 1, depth - 8, -beta, -alpha, prune, thread);
             best_index = first;
             order[searched++] = first;
         }
         int values[MAX_MOVES];
         int rest = 0;
-        const KillerMove killer = record(thread).killers[ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
+        const KillerMove killer = record(c, thread).killers[ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
         for (int i = 0; i < list.count; ++i) {
             if (i == first) continue;
             order[searched + rest] = i;
-            values[rest] = ordering_value(node.position, list.moves[i], node.side, killer);
+            values[rest] = ordering_value(c.shared, node.position, list.moves[i], node.side, killer);
             ++rest;
         }
         sort_moves(order + searched, values, rest);
         const bool reduce = depth >= 16 && !capture_node;
-        const int threads = search_shared().threads;
+        const int threads = c.shared.threads;
         while (searched < list.count && best < beta) {
             if (threads > 1) {
-                if (cancelled(thread)) return 0;
+                if (cancelled(c, thread)) return 0;
                 if (split_allowed(threads, depth, list.count - searched)) {
                     SplitRequest q{&node, &list, order, searched, ply, depth, prune, capture_node,
                                    hash.protected_node, alpha, beta, best, best_index};
-                    if (offer_split(q, thread)) {
+                    if (offer_split(c, q, thread)) {
                         best = q.best;
                         best_index = q.best_move;
                         searched = list.count;
@@ -320,10 +323,10 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
                 else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
             }
             const SearchNode child = make_child(node, move, capture_node);
-            if (depth >= 16 && searched < list.count) prefetch_child(node, list.moves[order[searched]]);
+            if (depth >= 16 && searched < list.count) prefetch_child(c, node, list.moves[order[searched]]);
             const int floor = alpha > best ? alpha : best;
-            int v = -node_search(child, ply + 1, depth - r - 8, -beta, -floor, prune, thread);
-            if (r > 0 && v > floor) v = -node_search(child, ply + 1, depth - 8, -beta, -floor, prune, thread);
+            int v = -node_search(c, child, ply + 1, depth - r - 8, -beta, -floor, prune, thread);
+            if (r > 0 && v > floor) v = -node_search(c, child, ply + 1, depth - 8, -beta, -floor, prune, thread);
             if (v > best) {
                 best = v;
                 best_index = index;
@@ -331,33 +334,35 @@ int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta,
         }
     }
 
-    if (search_shared().threads > 1 && cancelled(thread)) return 0;
+    if (c.shared.threads > 1 && cancelled(c, thread)) return 0;
     int result = best;
     if (loss_bound_set && result > loss_bound) result = loss_bound;
     if (result >= beta) result = beta + ((beta ^ result) & 1);
 
     const int bound = result >= beta ? BOUND_LOWER : (result <= alpha ? BOUND_UPPER : BOUND_EXACT);
-    store_hash(key, result, entry_depth_value, best_index, bound);
+    store_hash(c.table, key, result, entry_depth_value, best_index, bound);
 
     if (best >= beta && list.count > 1 && depth >= 8) {
         for (int k = 0; k < searched; ++k) {
             const MoveBits b = move_bits(node.position, list.moves[order[k]], node.side);
             if (order[k] == best_index) {
-                history_good(b.from, b.to, depth);
+                history_good(c.shared, b.from, b.to, depth);
                 if (!capture_node && ply < KILLER_PLIES)
-                    record(thread).killers[ply] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
+                    record(c, thread).killers[ply] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
                 break;
             }
-            history_bad(b.from, b.to, depth);
+            history_bad(c.shared, b.from, b.to, depth);
         }
     }
     return result;
 }
 
-void prefetch_child(const SearchNode &node, const Move &move) { prefetch_hash(hash_key(move, node.side ^ 1)); }
+void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &move) {
+    prefetch_hash(c.table, hash_key(move, node.side ^ 1));
+}
 
-int root_search(const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
-    SearchShared &s = search_shared();
+int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
+    SearchShared &s = c.shared;
     const int depth = 8 * s.iteration_depth.load(std::memory_order_relaxed);
     if (root.side == WHITE) {
         const int a = alpha;
@@ -368,7 +373,7 @@ int root_search(const SearchNode &root, const MoveList &moves, int alpha, int be
     const KillerMove killer = s.thread[0].killers[0];
     for (int i = 0; i < moves.count; ++i) {
         order[i] = i;
-        values[i] = ordering_value(root.position, moves.moves[i], root.side, killer);
+        values[i] = ordering_value(s, root.position, moves.moves[i], root.side, killer);
     }
     if (best_index >= 0 && best_index < moves.count) values[best_index] = 2000000000;
     sort_moves(order, values, moves.count);
@@ -384,8 +389,8 @@ int root_search(const SearchNode &root, const MoveList &moves, int alpha, int be
         if (depth >= 16 && !captures && !is_promotion(root.position, move, root.side) && k >= 4) r = 8;
         const SearchNode child = make_child(root, move, captures);
         const int floor = alpha > best ? alpha : best;
-        int v = -node_search(child, 1, depth - r - 8, -beta, -floor, true, 0);
-        if (r > 0 && v > alpha) v = -node_search(child, 1, depth - 8, -beta, -floor, true, 0);
+        int v = -node_search(c, child, 1, depth - r - 8, -beta, -floor, true, 0);
+        if (r > 0 && v > alpha) v = -node_search(c, child, 1, depth - 8, -beta, -floor, true, 0);
         if (stop_requested(s)) return STOPPED_SCORE;
         if (v > best) {
             best = v;
@@ -397,10 +402,10 @@ int root_search(const SearchNode &root, const MoveList &moves, int alpha, int be
             const MoveBits b = move_bits(root.position, moves.moves[order[k]], root.side);
             if (order[k] == best_move) {
                 s.thread[0].killers[0] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
-                history_good(b.from, b.to, depth);
+                history_good(c.shared, b.from, b.to, depth);
                 break;
             }
-            history_bad(b.from, b.to, depth);
+            history_bad(c.shared, b.from, b.to, depth);
         }
     }
     best_index = best_move;

@@ -6,19 +6,21 @@
 #include "board/move_list.h"
 #include "search/search_state.h"
 
+struct SearchContext;
+
 // Searches the root moves at the current iteration depth with the window
 // (alpha, beta) from Black's point of view. `best_index` holds the previous
 // best move on entry and the new one on return. Returns STOPPED_SCORE when
 // the search was stopped.
-int root_search(const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index);
+int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index);
 
-int node_search(const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread);
-int horizon_search(const SearchNode &node, int ply, int depth, int alpha, int beta, int thread);
-int capture_search(const SearchNode &node, int ply, int alpha, int beta, int thread);
+int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread);
+int horizon_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, int thread);
+int capture_search(SearchContext &c, const SearchNode &node, int ply, int alpha, int beta, int thread);
 
 // Starts loading the table bucket of the position `move` leads to, so that
 // the child's probe finds it in the cache (called one move ahead).
-void prefetch_child(const SearchNode &node, const Move &move);
+void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &move);
 
 // Database draw score by material balance, for the side to move.
 int database_draw_score(const Position &p, int side);

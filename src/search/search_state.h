@@ -5,7 +5,6 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "board/move_list.h"
@@ -39,14 +38,14 @@ inline SearchNode make_child(const SearchNode &parent, const Move &move, bool ca
 }
 
 // Time limits in seconds, set from the time per move before a search.
-struct SearchLimits {
+struct TimeLimits {
     double time_per_move = 1.0;
     double soft = 0.65;
     double double_step = 0.34;
     double hard = 2.9;
 };
 // The limits for a time per move; `analysis` switches the double step off.
-SearchLimits limits_for(double time_per_move, bool analysis);
+TimeLimits limits_for(double time_per_move, bool analysis);
 
 struct KillerMove {
     std::uint8_t from = 0, to = 0;
@@ -70,6 +69,7 @@ struct alignas(64) ThreadRecord {
     Counter leaves;
     Counter leaf_ply_sum;
     KillerMove killers[KILLER_PLIES];
+    std::uint64_t next_clock_check = 0;  // thread 0: node count at which the clock is read next
     // Parallel search.
     alignas(64) std::atomic<SplitPoint *> current_split{nullptr};
     std::atomic<int> splits_open{0};
@@ -79,13 +79,13 @@ struct alignas(64) ThreadRecord {
     std::atomic<std::uint8_t> sleeping{0};
 };
 
-// Words shared by all search threads for one search.
+// Words shared by all search threads of one engine for one search.
 struct SearchShared {
     std::atomic<int> *stop = nullptr;      // the caller's stop word
     std::atomic<int> iteration_depth{0};
     std::atomic<int> selective_depth{0};
     std::atomic<std::uint64_t> db_probes{0};
-    SearchLimits limits;
+    TimeLimits limits;
     std::int64_t start_ms = 0;
     int probe_depth_limit = -5;            // plies below which database probes are conditional
     int threads = 1;
@@ -96,26 +96,32 @@ struct SearchShared {
     std::vector<SearchNode> game_history;
     // Fixed depth for analysis and benchmarks; 0: none.
     int depth_limit = 0;
-    // Called with every information line.
-    std::function<void(const char *)> on_info;
 };
 
-extern SearchShared search_shared_state;
-inline SearchShared &search_shared() { return search_shared_state; }
+// Nodes between two readings of the clock by thread 0.
+inline constexpr std::uint64_t CLOCK_CHECK_NODES = 2000;
+
+// The probe depth limit L in plies: below 8 * L eighths a database probe
+// of an unprotected node only looks in the cache. It follows from the
+// pieces on the board at the root and the largest piece count of the
+// loaded database (0: none).
+int probe_depth_limit(int root_pieces, int database_pieces);
 
 // Milliseconds from a monotonic clock.
 std::int64_t now_ms();
 // Seconds since the search started; never 0.
-double elapsed_seconds();
+double elapsed_seconds(const SearchShared &s);
 
 inline bool stop_requested(const SearchShared &s) {
     return s.stop && s.stop->load(std::memory_order_relaxed) != 0 &&
            s.iteration_depth.load(std::memory_order_relaxed) >= 5;
 }
 
-void clear_history();
-void history_good(int from_bit, int to_bit, int depth);
-void history_bad(int from_bit, int to_bit, int depth);
+void clear_history(SearchShared &s);
+void history_good(SearchShared &s, int from_bit, int to_bit, int depth);
+void history_bad(SearchShared &s, int from_bit, int to_bit, int depth);
+// Node counters summed over the threads in use.
+std::uint64_t total_nodes(const SearchShared &s);
 
 // From-bit and to-bit of a move of `side` from `before`.
 struct MoveBits {

@@ -1,8 +1,13 @@
 #include "book_test_support.h"
 
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "bookbuilder/book_builder.h"
 #include "book/book_hash.h"
@@ -94,7 +99,7 @@ bool same_records(const std::vector<BookRecord> &a, const std::vector<BookRecord
     return true;
 }
 
-TEST_F(BookBuilder, WorkerProcessesGrowTheSameBook) {
+TEST_F(BookBuilder, JobsGrowTheSameBook) {
     BookGrowth g;
     g.positions = 60;
     g.values = one_at_a_time(fake_value);
@@ -107,14 +112,68 @@ TEST_F(BookBuilder, WorkerProcessesGrowTheSameBook) {
     EXPECT_TRUE(same_records(alone, shared));
 }
 
-TEST_F(BookBuilder, FailedWorkerStopsTheGrowth) {
-    BookJobs jobs;
-    ASSERT_TRUE(start_book_jobs(2, [] { return BookValueFunction(); }, jobs));
-    BookGrowth g;
-    g.positions = 60;
-    g.values = book_jobs_values(jobs);
-    EXPECT_TRUE(grow_book(g, start_position(), START_SIDE).empty());
-    EXPECT_FALSE(stop_book_jobs(jobs));
+// A job that cannot start, or whose search fails, stops the growth and is
+// reported when the jobs end; what was grown before a failure is kept.
+TEST_F(BookBuilder, FailedJobStopsTheGrowth) {
+    struct Case {
+        const char *name;
+        std::function<BookValueFunction()> make_value;
+        bool starts;
+        std::size_t at_most;  // records grown
+    };
+    const auto fails_later = [] {
+        auto calls = std::make_shared<int>(0);
+        return BookValueFunction([calls](const Position &p, int side) {
+            if (++*calls > 20) throw std::runtime_error("search failed");
+            return fake_value(p, side);
+        });
+    };
+    int made = 0;
+    const auto second_missing = [&made] { return ++made == 2 ? BookValueFunction() : BookValueFunction(fake_value); };
+    const Case cases[] = {
+        {"no value function", [] { return BookValueFunction(); }, false, 0},
+        {"second job missing", second_missing, false, 0},
+        {"throws on making", []() -> BookValueFunction { throw std::runtime_error("no engine"); }, false, 0},
+        {"throws while searching", fails_later, true, 10},
+    };
+    for (const Case &c : cases) {
+        BookJobs jobs;
+        EXPECT_EQ(start_book_jobs(2, c.make_value, jobs), c.starts) << c.name;
+        BookGrowth g;
+        g.positions = 60;
+        g.values = book_jobs_values(jobs);
+        const std::vector<BookRecord> records = grow_book(g, start_position(), START_SIDE);
+        EXPECT_LE(records.size(), c.at_most) << c.name;
+        EXPECT_EQ(records.empty(), !c.starts) << c.name;
+        EXPECT_FALSE(stop_book_jobs(jobs)) << c.name;
+    }
+}
+
+// The builder's value is the engine's own search, never its book (which
+// here would give every root an absurd value).
+TEST_F(BookBuilder, EngineValueSearchesPastTheEngineBook) {
+    const Position start = start_position();
+    MoveList moves;
+    generate_moves(start, START_SIDE, moves);
+    const Position after = moves.moves[0];
+    const std::string path = write_bytes(
+        make_book_image({record(start, START_SIDE, 0, 127, 1234), record(after, START_SIDE ^ 1, 0, 127, 1234)}).bytes);
+    Engine engine(small_engine_config());
+    ASSERT_EQ(engine.load_book(path), BookLoad::LOADED);
+    ASSERT_EQ(engine.search(depth_task(start, START_SIDE, 3, true)).score, 1234);
+    engine.clear_table();
+
+    Engine fresh(small_engine_config());
+    const BookValueFunction value = engine_book_value(engine, 3, 0);
+    for (const auto &[p, side] : {std::pair{start, START_SIDE}, std::pair{after, START_SIDE ^ 1}}) {
+        const SearchResult searched = fresh.search(depth_task(p, side, 3, false));
+        ASSERT_EQ(searched.source, ResultSource::SEARCH);
+        ASSERT_EQ(searched.last.depth, 3);
+        EXPECT_EQ(value(p, side), searched.score);
+        EXPECT_LT(std::abs(searched.score), 1234);
+    }
+    // A time per move instead of a depth also searches.
+    EXPECT_LT(std::abs(engine_book_value(engine, 0, 0.05)(start, START_SIDE)), 1234);
 }
 
 TEST_F(BookBuilder, WriterSkipsWhatTheFileCannotHold) {

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "board/move_text.h"
-#include "search/book_engine.h"
 #include "book/book_probe.h"
 #include "search/engine.h"
 
@@ -168,38 +167,54 @@ TEST_F(BookProbe, LineThatReturnsToItsStartEnds) {
     EXPECT_EQ(entries[0].length, 5);
 }
 
-class EngineBook : public BookFiles {
-protected:
-    void TearDown() override {
-        unload_engine_book();
-        set_engine_book_mode(-1);
-        BookFiles::TearDown();
-    }
-};
+using EngineBook = BookFiles;
 
 TEST_F(EngineBook, BookMoveFollowsTheBookMode) {
     Root r(START);
     r.store(6, 127, 11);
     const std::string path = write_bytes(make_book_image(r.records).bytes);
+    const std::string expected_text = r.text(6) + "(11/0)*";
+    Engine engine(small_engine_config());
+    Engine without_book(small_engine_config());
     Move best;
     int score = 0;
-    char text[2000];
-    EXPECT_FALSE(book_answer(r.f.position, r.f.side, r.moves, &best, &score, text));  // not loaded yet
-    ASSERT_EQ(load_engine_book(path), BookLoad::LOADED);
-    EXPECT_TRUE(engine_book_loaded());
-    set_engine_book_mode(0);
-    EXPECT_FALSE(book_move(r.f.position, r.f.side, r.moves, &best, &score));
-    set_engine_book_mode(-1);
-    EXPECT_EQ(engine_book_mode(), 3);  // the settings' default
-    ASSERT_TRUE(book_answer(r.f.position, r.f.side, r.moves, &best, &score, text));
+    std::string text;
+    const auto answers = [&](Engine &e) { return e.book_answer(r.f.position, r.f.side, r.moves, &best, &score, &text); };
+    const SearchTask with_book = depth_task(r.f.position, r.f.side, 2, true);
+
+    EXPECT_EQ(engine.book_mode(), 3);  // the default: best moves
+    EXPECT_FALSE(answers(engine));     // not loaded yet
+    ASSERT_EQ(engine.load_book(path), BookLoad::LOADED);
+    EXPECT_TRUE(engine.book_loaded());
+    EXPECT_FALSE(without_book.book_loaded());  // the book belongs to one engine
+    EXPECT_FALSE(answers(without_book));
+    EXPECT_EQ(without_book.search(with_book).source, ResultSource::SEARCH);
+
+    engine.set_book_mode(0);
+    EXPECT_FALSE(answers(engine));
+    EXPECT_EQ(engine.search(with_book).source, ResultSource::SEARCH);
+    engine.set_book_mode(3);
+    ASSERT_TRUE(answers(engine));
     EXPECT_EQ(best, r.moves.moves[6]);
     EXPECT_EQ(score, 11);
-    EXPECT_EQ(std::string(text), r.text(6) + "(11/0)*");
-    ASSERT_TRUE(book_move(r.f.position, r.f.side, r.moves, &best, &score));
-    EXPECT_NE(log_text().find(r.text(6) + "(11/0)*\n"), std::string::npos);
-    EXPECT_EQ(load_engine_book((folder / "missing.odb").string()), BookLoad::MISSING);
-    EXPECT_FALSE(engine_book_loaded());
-    EXPECT_FALSE(book_move(r.f.position, r.f.side, r.moves, &best, &score));
+    EXPECT_EQ(text, expected_text);
+
+    // The search plays the book move unless the task keeps the book out.
+    const SearchResult played = engine.search(with_book);
+    EXPECT_EQ(played.source, ResultSource::BOOK);
+    EXPECT_EQ(played.best, r.moves.moves[6]);
+    EXPECT_EQ(played.score, 11);
+    EXPECT_EQ(played.answer_text, expected_text);
+    EXPECT_EQ(engine.search(depth_task(r.f.position, r.f.side, 2, false)).source, ResultSource::SEARCH);
+
+    engine.unload_book();
+    EXPECT_FALSE(engine.book_loaded());
+    EXPECT_FALSE(answers(engine));
+    ASSERT_EQ(engine.load_book(path), BookLoad::LOADED);
+    EXPECT_EQ(engine.load_book((folder / "missing.odb").string()), BookLoad::MISSING);
+    EXPECT_FALSE(engine.book_loaded());
+    EXPECT_FALSE(answers(engine));
+    EXPECT_EQ(engine.search(with_book).source, ResultSource::SEARCH);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "book/book.h"
 #include "book/book_format.h"
 #include "book/book_writer.h"
+#include "eval/weights.h"
+#include "search/engine.h"
 
 struct FenPosition {
     Position position;
@@ -118,4 +121,36 @@ inline int move_index(const Position &p, int side, const Move &m) {
     for (int i = 0; i < list.count; ++i)
         if (list.moves[i] == m) return i;
     return -1;
+}
+
+// The shipped weights, read once and shared by every engine of the tests.
+inline std::shared_ptr<const EvalWeights> shipped_weights() {
+    static const std::shared_ptr<const EvalWeights> weights = [] {
+        auto w = std::make_shared<EvalWeights>();
+        EXPECT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *w), 0);
+        return w;
+    }();
+    return weights;
+}
+
+// A small engine: one search thread, a 1 MB table, the default book mode.
+inline EngineConfig small_engine_config() {
+    EngineConfig config;
+    config.hash_mb = 1;
+    config.threads = 1;
+    config.created_threads = 1;
+    config.weights = shipped_weights();
+    return config;
+}
+
+// A search to a fixed depth, with or without the engine's book.
+inline SearchTask depth_task(const Position &p, int side, int depth, bool book) {
+    SearchTask task;
+    task.position = p;
+    task.side = static_cast<Colour>(side);
+    task.limits.time_per_move = 1e9;
+    task.limits.depth = depth;
+    task.limits.analysis = true;
+    task.limits.book = book;
+    return task;
 }

@@ -50,7 +50,7 @@ std::vector<WeightPair> random_weights(unsigned seed, int limit) {
 void install_weights(const ScratchFolder &folder, const std::vector<WeightPair> &pairs) {
     const std::string file = folder.path("weights.bin").string();
     ASSERT_EQ(save_weights(file, pairs), 0);
-    ASSERT_EQ(load_weights(file), 0) << folder.log_text();
+    ASSERT_EQ(load_weights(file, test_weights()), 0) << folder.log_text();
 }
 
 Position make_position(std::vector<int> black, std::vector<int> white, std::vector<int> kings) {
@@ -121,4 +121,9 @@ int plain_pattern_index(int side, int region, const Position &p) {
         index = 3 * index + ((own & bit) ? 1 : (other & bit) ? -1 : 0);
     }
     return index;
+}
+
+EvalWeights &test_weights() {
+    static EvalWeights weights;
+    return weights;
 }

@@ -47,3 +47,6 @@ int plain_pattern_index(int side, int region, const Position &p);
 
 // Turned half round with the colours exchanged.
 Position colour_reversed(const Position &p);
+
+// The weights the evaluation tests load and evaluate with.
+EvalWeights &test_weights();

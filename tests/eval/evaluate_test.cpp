@@ -14,7 +14,7 @@ namespace {
 int score_of(const Position &p, int side) {
     PieceCounts pc;
     fill_piece_counts(p, pc);
-    const int score = evaluate(p, side, pc);
+    const int score = evaluate(test_weights(), p, side, pc);
     EXPECT_EQ(pc.cached_score, score);
     return score;
 }
@@ -57,14 +57,14 @@ int plain_score(const Position &p, int side) {
                           (kings[BLACK] > 0) - (kings[WHITE] > 0)};
     long long o = 0, e = 0;
     for (int r = 0; r < 4; ++r) {
-        const WeightPair b = eval_weights[r * 531441 + 265720 + plain_pattern_index(BLACK, r, p)];
-        const WeightPair w = eval_weights[r * 531441 + 265720 + plain_pattern_index(WHITE, r, p)];
+        const WeightPair b = test_weights()[r * 531441 + 265720 + plain_pattern_index(BLACK, r, p)];
+        const WeightPair w = test_weights()[r * 531441 + 265720 + plain_pattern_index(WHITE, r, p)];
         o += b.opening - w.opening;
         e += b.endgame - w.endgame;
     }
     for (int t = 0; t < 5; ++t) {
-        o += static_cast<long long>(terms[t]) * eval_weights[4 * 531441 + t].opening;
-        e += static_cast<long long>(terms[t]) * eval_weights[4 * 531441 + t].endgame;
+        o += static_cast<long long>(terms[t]) * test_weights()[4 * 531441 + t].opening;
+        e += static_cast<long long>(terms[t]) * test_weights()[4 * 531441 + t].endgame;
     }
     int score = static_cast<int>(std::round(static_cast<double>(o * phase + e * (80 - phase)) / 4000.0));
     if (score > 1500) score = 1500 + score / 8;
@@ -230,7 +230,7 @@ protected:
         fill_piece_counts(p, pc);
         pc.cached_score = cached;
         last_cache = pc.cached_score;
-        const int score = evaluate_with_database(p, side, value, pc);
+        const int score = evaluate_with_database(test_weights(), p, side, value, pc);
         last_cache = pc.cached_score;
         return score;
     }

@@ -24,7 +24,7 @@ std::vector<unsigned char> read_bytes(const std::string &file) {
 
 bool same_weights(const std::vector<WeightPair> &expected) {
     for (int i = 0; i < WEIGHT_PAIRS; ++i)
-        if (eval_weights[i].opening != expected[i].opening || eval_weights[i].endgame != expected[i].endgame)
+        if (test_weights()[i].opening != expected[i].opening || test_weights()[i].endgame != expected[i].endgame)
             return false;
     return true;
 }
@@ -90,14 +90,14 @@ TEST(LoadWeights, LoadsAndNormalisesAFileWrittenByTheTest) {
     const std::string file = folder.path("w.bin").string();
     ASSERT_EQ(save_weights(file, pairs), 0);
     ASSERT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(WEIGHTS_FILE_SIZE));
-    ASSERT_EQ(load_weights(file), 0);
+    ASSERT_EQ(load_weights(file, test_weights()), 0);
     // Every value scaled by 100 / 160, computed here independently.
     for (int i = 0; i < WEIGHT_PAIRS; i += 997) {
-        ASSERT_EQ(eval_weights[i].opening, static_cast<int>(std::round(pairs[i].opening * 0.625))) << i;
-        ASSERT_EQ(eval_weights[i].endgame, static_cast<int>(std::round(pairs[i].endgame * 0.625))) << i;
+        ASSERT_EQ(test_weights()[i].opening, static_cast<int>(std::round(pairs[i].opening * 0.625))) << i;
+        ASSERT_EQ(test_weights()[i].endgame, static_cast<int>(std::round(pairs[i].endgame * 0.625))) << i;
     }
-    EXPECT_EQ(eval_weights[MEN_TERM].opening, 5000);
-    EXPECT_EQ(eval_weights[HAS_KINGS_TERM].endgame, static_cast<int>(std::round(pairs[HAS_KINGS_TERM].endgame * 0.625)));
+    EXPECT_EQ(test_weights()[MEN_TERM].opening, 5000);
+    EXPECT_EQ(test_weights()[HAS_KINGS_TERM].endgame, static_cast<int>(std::round(pairs[HAS_KINGS_TERM].endgame * 0.625)));
 }
 
 TEST(LoadWeights, ValuesAreLittleEndian) {
@@ -117,7 +117,7 @@ TEST(LoadWeights, RejectsFilesOfTheWrongSizeAndKeepsTheWeightsInUse) {
     for (std::size_t size : sizes) {
         const auto file = folder.path("bad" + std::to_string(size) + ".bin");
         write_bytes(file, size);
-        EXPECT_EQ(load_weights(file.string()), 1) << size;
+        EXPECT_EQ(load_weights(file.string(), test_weights()), 1) << size;
         const std::string expected = file.string() + " has " + std::to_string(size) + " bytes, expected 8503076";
         EXPECT_NE(folder.log_text().find(expected), std::string::npos) << folder.log_text();
     }
@@ -134,7 +134,7 @@ TEST(LoadWeights, RejectsMenWeightsThatBlendToZero) {
         const std::string file = folder.path("zero.bin").string();
         ASSERT_EQ(save_weights(file, pairs), 0);
         EXPECT_EQ(men_divisor(men), 0);
-        EXPECT_EQ(load_weights(file), 1) << men.opening << ", " << men.endgame;
+        EXPECT_EQ(load_weights(file, test_weights()), 1) << men.opening << ", " << men.endgame;
         EXPECT_NE(folder.log_text().find(file + ": the men weights"), std::string::npos) << folder.log_text();
     }
     EXPECT_TRUE(same_weights(in_use));
@@ -143,7 +143,7 @@ TEST(LoadWeights, RejectsMenWeightsThatBlendToZero) {
 TEST(LoadWeights, MissingFileIsLogged) {
     ScratchFolder folder;
     const std::string file = folder.path("absent.bin").string();
-    EXPECT_EQ(load_weights(file), 1);
+    EXPECT_EQ(load_weights(file, test_weights()), 1);
     EXPECT_NE(folder.log_text().find("Cannot open " + file + " for reading\n"), std::string::npos);
 }
 
@@ -151,11 +151,11 @@ TEST(LoadWeights, WithoutAPathReadsWeightsBinInTheWorkingFolder) {
     ScratchFolder folder;
     const auto old_dir = std::filesystem::current_path();
     std::filesystem::current_path(folder.path(""));
-    EXPECT_EQ(load_weights(), 1);
+    EXPECT_EQ(load_weights(test_weights()), 1);
     EXPECT_NE(folder.log_text().find("Cannot open weights.bin for reading\n"), std::string::npos);
     std::vector<WeightPair> pairs = random_weights(13, 500);
     EXPECT_EQ(save_weights("weights.bin", pairs), 0);
-    EXPECT_EQ(load_weights(), 0);
+    EXPECT_EQ(load_weights(test_weights()), 0);
     std::filesystem::current_path(old_dir);
     EXPECT_TRUE(same_weights(pairs));
 }
@@ -171,9 +171,9 @@ TEST(BaselineWeights, ShippedFileKeepsTheBaselineManValue) {
 
 TEST(BaselineWeights, ShippedFileLoadsWithAManWorth100) {
     ScratchFolder folder;
-    ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS), 0) << folder.log_text();
-    EXPECT_EQ(men_divisor(eval_weights[MEN_TERM]), 100);
+    ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, test_weights()), 0) << folder.log_text();
+    EXPECT_EQ(men_divisor(test_weights()[MEN_TERM]), 100);
     EXPECT_TRUE(same_weights(weights_from_bytes(read_bytes(TW_SHIPPED_WEIGHTS))));  // scaled by 100 / 100
     // A king is worth more than two men where a man is worth 100 (blended at phase 47).
-    for (int term : {KINGS_TERM, HAS_KINGS_TERM}) EXPECT_GT(men_divisor(eval_weights[term]), 200) << term;
+    for (int term : {KINGS_TERM, HAS_KINGS_TERM}) EXPECT_GT(men_divisor(test_weights()[term]), 200) << term;
 }

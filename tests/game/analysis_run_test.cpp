@@ -43,7 +43,7 @@ protected:
         fs::create_directories(folder);
         saved_data_folder = app_folders().data_folder;
         mutable_app_folders().data_folder = folder.string() + "/";
-        controller_init(c, view);
+        controller_init(c, view, *environment_engine());
         attach_analysis_run(run, c);
     }
     void TearDown() override {

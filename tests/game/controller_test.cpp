@@ -22,6 +22,7 @@
 #include "egdb/egdb_driver.h"
 #include "eval/weights.h"
 #include "engine_environment.h"
+#include "search/search_context.h"
 #include "fake_view.h"
 #include "game/commands.h"
 #include "search/engine.h"
@@ -37,7 +38,7 @@ class Play : public ::testing::Test {
 protected:
     void SetUp() override {
         use_quick_test_settings();
-        controller_init(c, view);
+        controller_init(c, view, *environment_engine());
     }
     void TearDown() override { controller_shutdown(c); }
 
@@ -142,8 +143,9 @@ TEST_F(Play, PonderHitContinuesAsTheEnginesSearch) {
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
     ASSERT_TRUE(search_running());
     ASSERT_EQ(c.pondering, 1);
-    EXPECT_EQ(c.history.history_end, c.history.history_pos);  // the predicted entry is gone
-    const Position predicted = search_request().position;
+    EXPECT_EQ(c.history.history_end, c.history.history_pos);  // the prediction is not in the game
+    Position predicted;
+    ASSERT_TRUE(tick_until([&] { return search_request().predicted(&predicted); }));
     const int started = c.searches_started;
     play("46-41");
     EXPECT_EQ(c.pondering, 0);
@@ -362,10 +364,11 @@ TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
 TEST_F(Play, SearchDoneReportsAFailedDatabaseAndPlaysTheSound) {
     app_settings().sound = 1;
     app_settings().wld_enable = 1;
-    const int status = database_status().exchange(DB_STATUS_FAILED);
+    std::atomic<int> &database_status = environment_engine()->context().db_status;
+    const int status = database_status.exchange(DB_STATUS_FAILED);
     play("32-28");
     const bool replied = tick_until([&] { return c.history.history_end == 3; });
-    database_status().store(status);
+    database_status.store(status);
     ASSERT_TRUE(replied);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].text.substr(0, 51), "Tarnwick is not using an endgame database, but you ");

@@ -17,6 +17,7 @@
 #include "board/movegen.h"
 #include "board/move_text.h"
 #include "eval/weights.h"
+#include "game/search_thread.h"
 #include "search/engine.h"
 
 // Default settings with quick engine moves and no endgame databases.
@@ -25,6 +26,12 @@ inline void use_quick_test_settings() {
     app_settings2() = Settings2{};
     app_settings().seconds_per_move = 0.05;
     app_settings().wld_enable = 0;
+}
+
+// The engine of the test program's environment.
+inline Engine *&environment_engine() {
+    static Engine *engine = nullptr;
+    return engine;
 }
 
 class EngineEnvironment : public ::testing::Environment {
@@ -47,15 +54,23 @@ public:
             f.data_folder = (home / "data").string() + "/";
             f.short_name = "Tarnwick test";
         }
-        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS), 0);
-        engine_set_hash_size(4);
-        start_search_thread();
+        auto weights = std::make_shared<EvalWeights>();
+        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *weights), 0);
+        EngineConfig config;
+        config.hash_mb = 4;
+        config.book_mode = 0;
+        config.weights = std::move(weights);
+        engine = std::make_unique<Engine>(config);
+        environment_engine() = engine.get();
+        start_search_thread(*engine);
     }
     void TearDown() override {
         stop_search_thread();
+        engine.reset();
         std::filesystem::remove_all(home);
     }
     std::filesystem::path home;
+    std::unique_ptr<Engine> engine;
 
 private:
     std::string prefix_;

@@ -87,7 +87,7 @@ protected:
         app_settings().pondering = 0;
         fs::remove(match_games_path());
         fs::remove(match_stats_path());
-        controller_init(c, view);
+        controller_init(c, view, *environment_engine());
         connection.events = dxp_event_sink(c);
         manager.connection = &connection;
         attach_match_manager(manager, c);

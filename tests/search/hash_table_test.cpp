@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "search/hash_table.h"
 
 namespace {
+
+// The table these tests build and empty.
+HashTable &table() {
+    static HashTable t;
+    return t;
+}
 
 Position random_men(std::mt19937_64 &rng) {
     Position p;
@@ -14,27 +23,27 @@ Position random_men(std::mt19937_64 &rng) {
 }
 
 TEST(HashTable, SizeIsRoundedDownToAPowerOfTwo) {
-    ASSERT_EQ(rebuild_hash_table(100), 0);
-    EXPECT_EQ(hash_table().bytes, 64u << 20);
-    EXPECT_EQ(hash_table().buckets, 1048576u);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(hash_table().buffer) % 64, 0u);
-    free_hash_table();
-    EXPECT_EQ(hash_table().size_setting, 0);
+    ASSERT_EQ(rebuild_hash_table(table(), 100), 0);
+    EXPECT_EQ(table().bytes, 64u << 20);
+    EXPECT_EQ(table().buckets, 1048576u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table().buffer) % 64, 0u);
+    free_hash_table(table());
+    EXPECT_EQ(table().size_setting, 0);
 }
 
 TEST(HashTable, ClearingKeepsTheSizeAndForgetsEveryEntry) {
-    ASSERT_EQ(rebuild_hash_table(4), 0);
-    const HashBucket *buffer = hash_table().buffer;
+    ASSERT_EQ(rebuild_hash_table(table(), 4), 0);
+    const HashBucket *buffer = table().buffer;
     const Position p = start_position();
-    store_hash(hash_key(p, WHITE), 12, 40, 3, BOUND_EXACT);
-    advance_hash_age();
-    clear_hash_table();
+    store_hash(table(), hash_key(p, WHITE), 12, 40, 3, BOUND_EXACT);
+    advance_hash_age(table());
+    clear_hash_table(table());
     HashEntry e;
-    EXPECT_FALSE(probe_hash(hash_key(p, WHITE), e));
-    EXPECT_EQ(hash_table().buffer, buffer);
-    EXPECT_EQ(hash_table().bytes, 4u << 20);
-    EXPECT_EQ(int{hash_table().age}, 0);
-    free_hash_table();
+    EXPECT_FALSE(probe_hash(table(), hash_key(p, WHITE), e));
+    EXPECT_EQ(table().buffer, buffer);
+    EXPECT_EQ(table().bytes, 4u << 20);
+    EXPECT_EQ(int{table().age}, 0);
+    free_hash_table(table());
 }
 
 TEST(HashTable, KeysDependOnTheSideToMove) {
@@ -64,8 +73,8 @@ TEST(HashTable, DataWordFieldsRoundTrip) {
 
 class SmallTable : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(rebuild_hash_table(1), 0); }
-    void TearDown() override { free_hash_table(); }
+    void SetUp() override { ASSERT_EQ(rebuild_hash_table(table(), 1), 0); }
+    void TearDown() override { free_hash_table(table()); }
 
     // Positions whose three candidate entries are the same slots of the same bucket.
     std::vector<Position> colliding(int n) {
@@ -76,8 +85,8 @@ protected:
         while (static_cast<int>(out.size()) < n) {
             const Position p = random_men(rng);
             const HashKey k = hash_key(p, WHITE);
-            if ((k.key0 & hash_table().mask) == (first.key0 & hash_table().mask) &&
-                hash_table().slot_table[k.key0 >> 25] == hash_table().slot_table[first.key0 >> 25])
+            if ((k.key0 & table().mask) == (first.key0 & table().mask) &&
+                table().slot_table[k.key0 >> 25] == table().slot_table[first.key0 >> 25])
                 out.push_back(p);
         }
         return out;
@@ -86,60 +95,107 @@ protected:
 
 TEST_F(SmallTable, StoredScoreComesBack) {
     const Position p = start_position();
-    store_hash(hash_key(p, WHITE), -4000, 40, 5, BOUND_LOWER);
+    store_hash(table(), hash_key(p, WHITE), -4000, 40, 5, BOUND_LOWER);
     HashEntry e;
-    ASSERT_TRUE(probe_hash(hash_key(p, WHITE), e));
+    ASSERT_TRUE(probe_hash(table(), hash_key(p, WHITE), e));
     EXPECT_EQ(entry_score(e.data), -4000);
     EXPECT_EQ(entry_depth(e.data), 40);
     EXPECT_EQ(entry_move(e.data), 5);
-    EXPECT_FALSE(probe_hash(hash_key(p, BLACK), e));
+    EXPECT_FALSE(probe_hash(table(), hash_key(p, BLACK), e));
 }
 
 TEST_F(SmallTable, ThreeProtectedEqualEntriesLoseTheFirst) {
     const std::vector<Position> ps = colliding(4);
     for (int i = 0; i < 3; ++i) {
         const HashKey k = hash_key(ps[i], WHITE);
-        store_hash(k, 10 * i, 16, 0, BOUND_EXACT);
+        store_hash(table(), k, 10 * i, 16, 0, BOUND_EXACT);
         HashEntry e;
-        protect_hash(probe_hash(k, e), k);
-        ASSERT_TRUE(probe_hash(k, e));
+        protect_hash(table(), probe_hash(table(), k, e), k);
+        ASSERT_TRUE(probe_hash(table(), k, e));
         ASSERT_TRUE(entry_protected(e.data));
     }
-    store_hash(hash_key(ps[3], WHITE), 99, 16, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[3], WHITE), 99, 16, 0, BOUND_EXACT);
     HashEntry e;
-    EXPECT_FALSE(probe_hash(hash_key(ps[0], WHITE), e));
-    for (int i = 1; i < 4; ++i) EXPECT_TRUE(probe_hash(hash_key(ps[i], WHITE), e)) << i;
+    EXPECT_FALSE(probe_hash(table(), hash_key(ps[0], WHITE), e));
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(probe_hash(table(), hash_key(ps[i], WHITE), e)) << i;
 }
 
 TEST_F(SmallTable, OldEntriesGiveWayBeforeDeepNewOnes) {
     const std::vector<Position> ps = colliding(4);
-    store_hash(hash_key(ps[0], WHITE), 0, 40, 0, BOUND_EXACT);
-    advance_hash_age();
-    store_hash(hash_key(ps[1], WHITE), 0, 8, 0, BOUND_EXACT);
-    store_hash(hash_key(ps[2], WHITE), 0, 8, 0, BOUND_EXACT);
-    store_hash(hash_key(ps[3], WHITE), 0, 8, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[0], WHITE), 0, 40, 0, BOUND_EXACT);
+    advance_hash_age(table());
+    store_hash(table(), hash_key(ps[1], WHITE), 0, 8, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[2], WHITE), 0, 8, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[3], WHITE), 0, 8, 0, BOUND_EXACT);
     HashEntry e;
-    EXPECT_FALSE(probe_hash(hash_key(ps[0], WHITE), e));  // deep but one search older
-    EXPECT_TRUE(probe_hash(hash_key(ps[3], WHITE), e));
+    EXPECT_FALSE(probe_hash(table(), hash_key(ps[0], WHITE), e));  // deep but one search older
+    EXPECT_TRUE(probe_hash(table(), hash_key(ps[3], WHITE), e));
 }
 
 TEST_F(SmallTable, AgeWrapsAfterSixtyFourSearches) {
-    const int start = hash_table().age;
-    for (int i = 0; i < 64; ++i) advance_hash_age();
-    EXPECT_EQ(hash_table().age, start);
-    EXPECT_EQ(hash_table().age_weights[hash_table().age], 4032);
+    const int start = table().age;
+    for (int i = 0; i < 64; ++i) advance_hash_age(table());
+    EXPECT_EQ(table().age, start);
+    EXPECT_EQ(table().age_weights[table().age], 4032);
 }
 
 TEST_F(SmallTable, UnprotectClearsTheFlag) {
     const HashKey k = hash_key(start_position(), BLACK);
-    protect_and_store_hash(k, make_data_word(12, 64, 3, BOUND_EXACT, false));
+    protect_and_store_hash(table(), k, make_data_word(12, 64, 3, BOUND_EXACT, false));
     HashEntry e;
-    ASSERT_TRUE(probe_hash(k, e));
+    ASSERT_TRUE(probe_hash(table(), k, e));
     EXPECT_TRUE(entry_protected(e.data));
-    unprotect_hash(k);
-    ASSERT_TRUE(probe_hash(k, e));
+    unprotect_hash(table(), k);
+    ASSERT_TRUE(probe_hash(table(), k, e));
     EXPECT_FALSE(entry_protected(e.data));
     EXPECT_EQ(entry_score(e.data), 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Every field of the data word follows from the key, so an entry read back
+// with a data word written for another key is seen at once.
+struct KeyedEntry {
+    int score, depth, move, bound;
+};
+KeyedEntry entry_for(const HashKey &k) {
+    return {static_cast<int>(k.key1 & 0xFFF) - 2048, static_cast<int>((k.key1 >> 12) & 0xFF),
+            static_cast<int>((k.key1 >> 20) & 0x7F), static_cast<int>((k.key1 >> 27) % 3)};
+}
+
+TEST(HashTableThreads, ConcurrentStoresAndProbesNeverGiveATornEntry) {
+    HashTable t;
+    ASSERT_EQ(rebuild_hash_table(t, 1), 0);
+    // Few buckets, many keys: the threads keep overwriting each other's slots.
+    std::vector<HashKey> keys;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 512; ++i) keys.push_back({static_cast<std::uint32_t>(rng()) & 0xFE00000Fu, rng() | 1u});
+    std::atomic<int> torn{0}, found{0};
+    auto work = [&](int seed) {
+        std::mt19937 r(static_cast<unsigned>(seed));
+        for (int i = 0; i < 200000; ++i) {
+            const HashKey &k = keys[r() % keys.size()];
+            if (r() % 2) {
+                const KeyedEntry e = entry_for(k);
+                store_hash(t, k, e.score, e.depth, e.move, e.bound);
+                continue;
+            }
+            HashEntry got;
+            if (!probe_hash(t, k, got)) continue;
+            found.fetch_add(1, std::memory_order_relaxed);
+            const KeyedEntry e = entry_for(k);
+            if (entry_score(got.data) != e.score || entry_depth(got.data) != e.depth ||
+                entry_move(got.data) != e.move || entry_bound(got.data) != e.bound)
+                torn.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int s = 0; s < 4; ++s) threads.emplace_back(work, s);
+    for (std::thread &th : threads) th.join();
+    EXPECT_GT(found.load(), 1000);  // the probes did find entries
+    EXPECT_EQ(torn.load(), 0);
 }
 
 }  // namespace

@@ -5,71 +5,50 @@
 #include <random>
 #include <thread>
 
-#include "app/folders.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "search/allscores.h"
 #include "search/engine.h"
 #include "search/hash_table.h"
 #include "search/parallel.h"
+#include "search/search_context.h"
+#include "engine_fixture.h"
 
 namespace {
 
-// Four threads whatever the machine has, logs in a temporary folder.
+// The test engine has four threads whatever the machine has.
 class Parallel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        start_workers(4);
-        folder = std::filesystem::temp_directory_path() / ("tarnwick-parallel-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        mutable_app_folders().main_log_path = (folder / "Tarnwick.log").string();
-        engine_set_hash_size(8);
-        set_repetition_history({});
-        search_shared().on_info = nullptr;
-    }
-    void TearDown() override {
-        engine_set_threads(1);
-        search_shared().depth_limit = 0;
-        search_shared().on_info = nullptr;
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { test_engine().set_threads(1); }
 
-    Move search(const char *fen, int threads, int depth, int flags = GM_FAST | GM_ANALYSIS) {
-        Position p;
-        int side;
-        fen_to_position(fen, p, side);
-        engine_set_threads(threads);
-        search_shared().limits = limits_for(1000.0, true);
-        search_shared().depth_limit = depth;
-        char text[2000];
-        Move best;
-        int reliable;
-        getmove(p, side, text, &stop, flags, &best, &reliable);
-        last_text = text;
-        return best;
+    Move search(const char *fen, int threads, int depth, bool allscores = false) {
+        test_engine().set_threads(threads);
+        last = run_search(test_engine(), fen, limits(1000.0, depth, true, allscores), &stop);
+        return last.result.best;
     }
 
     bool parked_soon() {
         for (int i = 0; i < 200; ++i) {
-            if (all_workers_parked()) return true;
+            if (all_workers_parked(test_engine().context())) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
 
-    std::filesystem::path folder;
+    std::uint64_t splits_opened() { return test_engine().context().pool.splits_opened.load(); }
+
     std::atomic<int> stop{0};
-    std::string last_text;
+    SearchRun last;
 };
 
 const char *MIDDLE_GAME = "W:W26,27,28,29,31,32,33,36,37,38,39,40,42,43,44,45,47:B3,4,7,8,9,10,12,13,14,15,16,17,18,19,20,23,24,25";
 
 TEST_F(Parallel, SplitPointsOpenOnlyWithSeveralThreads) {
-    clear_split_counter();
+    const std::uint64_t before = splits_opened();
     search(MIDDLE_GAME, 1, 9);
-    EXPECT_EQ(split_points_opened(), 0u);
+    EXPECT_EQ(splits_opened(), before);
     search(MIDDLE_GAME, 2, 9);
-    EXPECT_GT(split_points_opened(), 0u);
+    EXPECT_GT(splits_opened(), before);
     EXPECT_TRUE(parked_soon());
 }
 
@@ -94,17 +73,19 @@ TEST(SplitRule, NeedsTwoThreadsFourPliesAndTwoMoves) {
 
 TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
     const MiddleGameNode m;
-    wake_workers(2);
-    search_shared().thread[0].splits_open = MAX_SPLITS_PER_THREAD;
+    SearchContext &c = test_engine().context();
+    wake_workers(c, 2);
+    c.shared.thread[0].splits_open = MAX_SPLITS_PER_THREAD;
     SplitRequest q{&m.node, &m.list, m.order, 0, 1, 40, true, false, false, -10, 10, -4001, 0};
-    EXPECT_FALSE(offer_split(q, 0));
-    search_shared().thread[0].splits_open = 0;
-    park_workers();
+    EXPECT_FALSE(offer_split(c, q, 0));
+    c.shared.thread[0].splits_open = 0;
+    park_workers(c);
 }
 
 TEST_F(Parallel, CutoffByTheJoinedThreadStopsTheOwner) {
     const MiddleGameNode m;
-    wake_workers(2);
+    SearchContext &c = test_engine().context();
+    wake_workers(c, 2);
     SplitPoint sp;
     sp.node = &m.node;
     sp.moves = &m.list;
@@ -118,16 +99,16 @@ TEST_F(Parallel, CutoffByTheJoinedThreadStopsTheOwner) {
     for (auto &j : sp.joined) j = 0;
     sp.joined[1] = 1;
     sp.workers = 2;
-    record_split_result(sp, 1, 25, 2);  // the joined thread finds a cutoff
+    record_split_result(c, sp, 1, 25, 2);  // the joined thread finds a cutoff
     EXPECT_EQ(sp.best.load(), 25);
     EXPECT_EQ(sp.best_move.load(), 2);
     EXPECT_TRUE(sp.stop.load());
-    EXPECT_TRUE(cancelled(0));
-    search_split_point(sp, 0);  // the owner takes no further move
+    EXPECT_TRUE(cancelled(c, 0));
+    search_split_point(c, sp, 0);  // the owner takes no further move
     EXPECT_EQ(sp.next_move.load(), 3);
     EXPECT_EQ(sp.workers.load(), 1);
-    search_shared().thread[0].cancelled = 0;
-    park_workers();
+    c.shared.thread[0].cancelled = 0;
+    park_workers(c);
 }
 
 TEST_F(Parallel, StoppedAtRandomMomentsEverySearchEndsWithALegalMove) {
@@ -159,26 +140,29 @@ TEST(Ponder, SingleReplyWithoutSearch) {
     Position p;
     int side;
     fen_to_position("B:W28:B23,1", p, side);  // black must take 28
-    search_shared().thread[0].nodes.value = 12345;
+    Engine &engine = test_engine();
+    engine.context().shared.thread[0].nodes.value = 12345;
     Move predicted;
-    ASSERT_EQ(ponder_move(p, side, &predicted), 0);
+    ASSERT_EQ(engine.ponder_move(p, static_cast<Colour>(side), &predicted), 0);
     MoveList list;
     ASSERT_EQ(generate_moves(p, side, list), 1);
     EXPECT_EQ(predicted, list.moves[0]);
-    EXPECT_EQ(search_shared().thread[0].nodes.get(), 12345u);
+    EXPECT_EQ(engine.context().shared.thread[0].nodes.get(), 12345u);
 }
 
 TEST(Ponder, DeepTableEntryGivesTheMove) {
-    ASSERT_EQ(rebuild_hash_table(1), 0);
+    Engine &engine = test_engine();
+    engine.apply_settings();
+    engine.clear_table();
     const Position p = start_position();
-    store_hash(hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
-    search_shared().thread[0].nodes.value = 777;
+    store_hash(engine.context().table, hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
+    engine.context().shared.thread[0].nodes.value = 777;
     Move predicted;
-    ASSERT_EQ(ponder_move(p, WHITE, &predicted), 0);
+    ASSERT_EQ(engine.ponder_move(p, WHITE, &predicted), 0);
     MoveList list;
     generate_moves(p, WHITE, list);
     EXPECT_EQ(predicted, list.moves[6]);
-    EXPECT_EQ(search_shared().thread[0].nodes.get(), 777u);
+    EXPECT_EQ(engine.context().shared.thread[0].nodes.get(), 777u);
 }
 
 TEST(Allscores, EqualScoresKeepTheirOrder) {
@@ -197,15 +181,26 @@ TEST(Allscores, EqualScoresKeepTheirOrder) {
 }
 
 TEST_F(Parallel, StopDuringDepthNineShowsDepthEight) {
-    std::vector<std::string> lines;
-    search_shared().on_info = [&](const char *line) {
-        lines.emplace_back(line);
-        if (std::string(line).rfind("depth 8,", 0) == 0) stop = 1;
+    test_engine().set_threads(1);
+    SearchTask task;
+    task.position = start_position();
+    task.side = WHITE;
+    task.limits = limits(1000.0, 20, true, true);
+    task.stop = &stop;
+    std::vector<SearchInfo> infos;
+    task.on_info = [&](const SearchInfo &info) {
+        infos.push_back(info);
+        if (info.depth == 8) stop = 1;
     };
-    search("W:W31-50:B1-20", 1, 20, GM_FAST | GM_ANALYSIS | GM_ALLSCORES);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("depth 8,", 0), 0u);
-    EXPECT_EQ(last_text.rfind(lines.back(), 0), 0u);  // the final text is depth 8's list plus the line
+    const SearchResult r = test_engine().search(task);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(infos.back().depth, 8);
+    EXPECT_EQ(infos.back().kind, InfoKind::ALLSCORES);
+    // The result is depth 8's: its best move and score, with the line after it.
+    EXPECT_EQ(r.last.depth, 8);
+    EXPECT_EQ(r.best, infos.back().scores.front().move);
+    EXPECT_EQ(r.score, infos.back().scores.front().score);
+    EXPECT_FALSE(r.last.pv.empty());
 }
 
 }  // namespace

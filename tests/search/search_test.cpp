@@ -6,105 +6,77 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "search/driver.h"
 #include "search/engine.h"
 #include "search/hash_table.h"
 #include "search/search.h"
+#include "search/search_context.h"
+#include "engine_fixture.h"
 
 namespace {
 
-// Every test searches with an empty table, no game history and its logs in
-// a temporary folder.
-class Engine : public ::testing::Test {
+// Every test searches with no game history and one thread.
+class EngineSearch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        log_folder = std::filesystem::temp_directory_path() / ("tarnwick-search-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(log_folder);
-        mutable_app_folders().main_log_path = (log_folder / "Tarnwick.log").string();
-        engine_set_hash_size(4);
-        set_repetition_history({});
-        search_shared().depth_limit = 0;
-        search_shared().on_info = [this](const char *line) { lines.emplace_back(line); };
-    }
-    void TearDown() override {
-        search_shared().on_info = nullptr;
-        search_shared().depth_limit = 0;
-        std::filesystem::remove_all(log_folder);
-    }
+    void SetUp() override { test_engine().set_threads(1); }
 
-    int run(const std::string &fen, double seconds, int flags, int depth_limit = 0) {
-        Position p;
-        int side;
-        EXPECT_EQ(fen_to_position(fen, p, side), 0);
-        search_shared().limits = limits_for(seconds, flags & GM_ANALYSIS);
-        search_shared().depth_limit = depth_limit;
-        lines.clear();
-        return getmove(p, side, text, &stop, flags, &best, &reliable);
+    int run(const std::string &fen, double seconds, bool analysis = false, int depth = 0) {
+        last = run_search(test_engine(), fen, limits(seconds, depth, analysis), &stop);
+        best = last.result.best;
+        reliable = last.result.reliable;
+        return last.result.score;
     }
+    std::vector<int> completed_depths() const { return last.completed_depths(); }
 
-    // Depths of the iterations that completed ("=" lines).
-    std::vector<int> completed_depths() const {
-        std::vector<int> depths;
-        for (const std::string &l : lines) {
-            if (l.find('=') == std::string::npos) continue;
-            const std::size_t at = l.find("depth ");
-            depths.push_back(std::atoi(l.c_str() + at + 6));
-        }
-        return depths;
-    }
-
-    std::filesystem::path log_folder;
-    std::vector<std::string> lines;
-    char text[2000] = {};
+    SearchRun last;
     std::atomic<int> stop{0};
     Move best;
-    int reliable = -1;
+    bool reliable = false;
 };
 
-TEST_F(Engine, IllegalPositionIsRefused) {
+TEST_F(EngineSearch, IllegalPositionIsRefused) {
     Position p;
     int side;
     fen_to_position("W:W3,40:B10", p, side);
-    EXPECT_EQ(run("W:W3,40:B10", 1.0, GM_FAST), 0);
-    EXPECT_STREQ(text, "Illegal position");
+    EXPECT_EQ(run("W:W3,40:B10", 1.0), 0);
+    EXPECT_EQ(last.result.source, ResultSource::ILLEGAL);
     EXPECT_EQ(best, p);
 }
 
-TEST_F(Engine, NoMovesIsALossAtTheRoot) {
-    EXPECT_EQ(run("W:W:B10", 1.0, GM_FAST), 4000);  // White has no pieces: White has lost
-    EXPECT_EQ(run("B:W30:B", 1.0, GM_FAST), -4000);
-    EXPECT_STREQ(text, "no moves");
+TEST_F(EngineSearch, NoMovesIsALossAtTheRoot) {
+    EXPECT_EQ(run("W:W:B10", 1.0), 4000);  // White has no pieces: White has lost
+    EXPECT_EQ(run("B:W30:B", 1.0), -4000);
+    EXPECT_EQ(last.result.source, ResultSource::NO_MOVES);
 }
 
-TEST_F(Engine, TakingTheLastPieceWinsAtPlyOne) {
-    EXPECT_EQ(run("W:W28:B23", 1.0, GM_FAST | GM_ANALYSIS, 3), -(4000 - 1));
+TEST_F(EngineSearch, TakingTheLastPieceWinsAtPlyOne) {
+    EXPECT_EQ(run("W:W28:B23", 1.0, true, 3), -(4000 - 1));
 }
 
-TEST_F(Engine, ForcedCaptureIsUnreliable) {
-    run("W:W28,45:B23,1,2", 0.05, GM_FAST);
-    EXPECT_EQ(reliable, 0);
-    run("W:W31-50:B1-20", 0.05, GM_FAST, 3);
-    EXPECT_EQ(reliable, 1);
+TEST_F(EngineSearch, ForcedCaptureIsUnreliable) {
+    run("W:W28,45:B23,1,2", 0.05);
+    EXPECT_FALSE(reliable);
+    run("W:W31-50:B1-20", 0.05, false, 3);
+    EXPECT_TRUE(reliable);
 }
 
-TEST_F(Engine, IterationDepths) {
-    run("W:W31-50:B1-20", 1000.0, GM_FAST, 9);
+TEST_F(EngineSearch, IterationDepths) {
+    run("W:W31-50:B1-20", 1000.0, false, 9);
     EXPECT_EQ(completed_depths(), (std::vector<int>{1, 3, 5, 7, 9}));
-    run("W:W31-50:B1-20", 1000.0, GM_FAST | GM_ANALYSIS, 6);
+    run("W:W31-50:B1-20", 1000.0, true, 6);
     EXPECT_EQ(completed_depths(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(Engine, StopWordWaitsForDepthFive) {
+TEST_F(EngineSearch, StopWordWaitsForDepthFive) {
     stop = 1;
-    run("W:W31-50:B1-20", 1000.0, GM_FAST | GM_ANALYSIS, 20);
+    run("W:W31-50:B1-20", 1000.0, true, 20);
     EXPECT_EQ(completed_depths(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(stop.load(), 0);  // cleared at the end
 }
 
-TEST_F(Engine, SearchesAlwaysReturnALegalMove) {
+TEST_F(EngineSearch, SearchesAlwaysReturnALegalMove) {
     std::mt19937_64 rng(11);
     for (int game = 0; game < 40; ++game) {
         Position p = start_position();
@@ -117,7 +89,7 @@ TEST_F(Engine, SearchesAlwaysReturnALegalMove) {
         }
         MoveList list;
         if (generate_moves(p, side, list) == 0) continue;
-        run(position_to_fen(p, side), 0.02, GM_FAST);
+        run(position_to_fen(p, side), 0.02);
         bool legal = false;
         for (int i = 0; i < list.count; ++i) legal |= list.moves[i] == best;
         EXPECT_TRUE(legal) << position_to_fen(p, side);
@@ -164,13 +136,14 @@ TEST(Repetition, KingShuffleBackToFourPliesAgoScoresMinusSeven) {
         nodes[i].parent = i ? &nodes[i - 1] : nullptr;
     }
     std::atomic<int> stop{0};
-    search_shared().stop = &stop;
-    search_shared().iteration_depth = 3;
-    ASSERT_EQ(rebuild_hash_table(1), 0);
-    EXPECT_EQ(node_search(nodes[4], 4, 24, -4000, 4000, true, 0), REPETITION_SCORE);
+    SearchContext c;
+    c.weights = shipped_weights().get();
+    c.shared.stop = &stop;
+    c.shared.iteration_depth = 3;
+    ASSERT_EQ(rebuild_hash_table(c.table, 1), 0);
+    EXPECT_EQ(node_search(c, nodes[4], 4, 24, -4000, 4000, true, 0), REPETITION_SCORE);
     nodes[4].reversible = 3;  // a man move in between breaks the run
-    EXPECT_NE(node_search(nodes[4], 4, 24, -4000, 4000, true, 0), REPETITION_SCORE);
-    search_shared().stop = nullptr;
+    EXPECT_NE(node_search(c, nodes[4], 4, 24, -4000, 4000, true, 0), REPETITION_SCORE);
 }
 
 TEST(MoveSearches, ForcedCaptureChains) {

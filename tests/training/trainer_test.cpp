@@ -51,7 +51,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-TEST_F(TrainerTest, LossFallsOnFittedAndHeldOutDataAndTheFileLoadsUnchanged) {
+TEST_F(TrainerTest, LossFallsAndTheWrittenFileLoadsUnchangedAndStartsTheNextFit) {
     const std::vector<TrainingRecord> records = synthetic_games(3000);
     ASSERT_GT(records.size(), 1000u);
     TrainOptions o;
@@ -70,12 +70,25 @@ TEST_F(TrainerTest, LossFallsOnFittedAndHeldOutDataAndTheFileLoadsUnchanged) {
 
     const std::string path = (dir / "trained.bin").string();
     ASSERT_EQ(save_weights(path, weights), 0);
-    ASSERT_EQ(load_weights(path), 0);
-    EXPECT_EQ(men_divisor(eval_weights[MEN_TERM]), 100);
+    EvalWeights loaded;
+    ASSERT_EQ(load_weights(path, loaded), 0);
+    EXPECT_EQ(men_divisor(loaded[MEN_TERM]), 100);
     for (int j : {int{MEN_TERM}, int{TEMPO_TERM}, int{BALANCE_TERM}, PATTERN_CENTRE, 2 * PATTERN_PAIRS + 17}) {
-        EXPECT_EQ(eval_weights[j].opening, weights[static_cast<std::size_t>(j)].opening) << j;
-        EXPECT_EQ(eval_weights[j].endgame, weights[static_cast<std::size_t>(j)].endgame) << j;
+        EXPECT_EQ(loaded[j].opening, weights[static_cast<std::size_t>(j)].opening) << j;
+        EXPECT_EQ(loaded[j].endgame, weights[static_cast<std::size_t>(j)].endgame) << j;
     }
+
+    // Training from the file starts where the file is: no epochs give it back.
+    o.init = path;
+    o.epochs = 0;
+    std::vector<WeightPair> again;
+    ASSERT_TRUE(train_weights(o, records, again, report, error)) << error;
+    ASSERT_EQ(again.size(), weights.size());
+    int differing = 0;
+    for (std::size_t j = 0; j < weights.size(); ++j)
+        differing += again[j].opening != weights[j].opening || again[j].endgame != weights[j].endgame;
+    EXPECT_EQ(differing, 0);
+    EXPECT_DOUBLE_EQ(report.held_out_loss_after, report.held_out_loss_before);
 }
 
 TEST_F(TrainerTest, TooLittleDataOrABadStartIsAnError) {

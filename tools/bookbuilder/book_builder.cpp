@@ -7,10 +7,8 @@
 #include <tuple>
 
 #include "board/movegen.h"
-#include "search/book_engine.h"
 #include "book/book_format.h"
 #include "search/engine.h"
-#include "search/search_state.h"
 
 namespace {
 
@@ -105,17 +103,18 @@ BookBatchFunction one_at_a_time(BookValueFunction value) {
     };
 }
 
-BookValueFunction engine_book_value(int depth, double seconds) {
-    set_engine_book_mode(0);
-    return [depth, seconds](const Position &p, int side) {
-        SearchShared &s = search_shared();
-        s.depth_limit = depth;
-        s.limits = limits_for(depth > 0 ? 1e9 : seconds, true);
-        s.on_info = nullptr;
-        set_repetition_history({});
-        char text[2000];
-        Move best;
-        int reliable = 0;
-        return getmove(p, side, text, nullptr, GM_ANALYSIS | GM_FAST, &best, &reliable);
+BookValueFunction engine_book_value(Engine &engine, int depth, double seconds) {
+    SearchLimits limits;
+    limits.time_per_move = depth > 0 ? 1e9 : seconds;
+    limits.depth = depth;
+    limits.analysis = true;
+    limits.fast = true;
+    limits.book = false;
+    return [&engine, limits](const Position &p, int side) {
+        SearchTask task;
+        task.position = p;
+        task.side = static_cast<Colour>(side);
+        task.limits = limits;
+        return engine.search(task).score;
     };
 }

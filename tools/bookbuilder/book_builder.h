@@ -8,6 +8,8 @@
 
 #include "book/book_writer.h"
 
+class Engine;
+
 // The value of a position (Black's point of view) as a search sees it.
 using BookValueFunction = std::function<int(const Position &p, int side)>;
 
@@ -33,7 +35,8 @@ struct BookGrowth {
 // early, with what it has, when the batch function fails.
 std::vector<BookRecord> grow_book(const BookGrowth &g, const Position &start, int side);
 
-// A value function that searches with the engine to a fixed depth, or for
-// `seconds` when depth is 0. The engine must be initialised; the engine's
-// book is switched off.
-BookValueFunction engine_book_value(int depth, double seconds);
+// A value function that searches with `engine` to a fixed depth, or for
+// `seconds` when depth is 0, without the engine's book and without any game
+// before the position. The engine must outlive the function, which keeps
+// the engine's table from one position to the next.
+BookValueFunction engine_book_value(Engine &engine, int depth, double seconds);

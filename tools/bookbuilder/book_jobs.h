@@ -1,7 +1,8 @@
 #pragma once
-// Searching book positions in several processes. The engine has one global
-// state, so each worker is a process of its own with its own engine, made
-// by `make_value` after the fork; it answers one position at a time over pipes.
+// Searching book positions on several threads at once. Each job has a value
+// function of its own (with an engine and a table of its own), made by
+// `make_value` when the jobs start; a batch is spread over the jobs in turn,
+// position i to job i % jobs, and each job answers its positions in order.
 
 #include <functional>
 #include <vector>
@@ -9,18 +10,17 @@
 #include "bookbuilder/book_builder.h"
 
 struct BookJobs {
-    std::vector<int> pids;
-    std::vector<int> to_worker;    // write ends
-    std::vector<int> from_worker;  // read ends
+    std::vector<BookValueFunction> values;  // one per job
+    bool failed = false;                    // a job could not start or a search failed
 };
 
-// Starts `count` worker processes. Call before the calling process starts
-// any thread. The parent ignores SIGPIPE from then on, so that a worker that
-// died shows as a failed write rather than ending the parent.
+// Makes the value functions of `count` jobs; false (and the jobs failed)
+// when `make_value` gives an empty function or throws.
 bool start_book_jobs(int count, const std::function<BookValueFunction()> &make_value, BookJobs &jobs);
 
-// Spreads a batch over the workers in turn; empty when a worker fails.
+// Spreads a batch over the jobs, which search at the same time; empty when
+// the jobs have failed, now or before.
 BookBatchFunction book_jobs_values(BookJobs &jobs);
 
-// Closes the pipes and waits for the workers; true when all ended cleanly.
+// Ends the jobs (their value functions and engines go); true when none failed.
 bool stop_book_jobs(BookJobs &jobs);

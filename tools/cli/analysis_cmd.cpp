@@ -13,7 +13,7 @@
 #include "game/commands.h"
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ struct AnalysisOptions {
 };
 
 void run_analysis(const AnalysisOptions &o, bool whole_file) {
-    if (!cli::start_engine(o.hash)) return;
-    engine_set_threads(o.threads);
-    start_search_thread();
+    Engine *engine = cli::start_engine(o.hash, o.threads);
+    if (!engine) return;
+    start_search_thread(*engine);
     Settings &s = app_settings();
     s.game_clock_mode = 0;
     s.seconds_per_move = o.time;
@@ -40,7 +40,7 @@ void run_analysis(const AnalysisOptions &o, bool whole_file) {
     HeadlessView view(stdout, view_options);
     auto c = std::make_unique<Controller>();
     AnalysisRun run;
-    controller_init(*c, view);
+    controller_init(*c, view, *engine);
     attach_analysis_run(run, *c);
     bool loaded = true;
     if (whole_file) run.pdn_file = o.file;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/folders.h"
+#include "app/log.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
@@ -16,6 +17,8 @@
 #include "bookbuilder/book_jobs.h"
 #include "book/book_probe.h"
 #include "book/book_writer.h"
+#include "eval/program_weights.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -42,31 +45,50 @@ bool open_book(const std::string &path, OpeningBook &book) {
     return false;
 }
 
-// Grows the book with the searches in this process, or in `o.jobs` worker
-// processes. False when a search process failed.
+// The program's weights, read once for every job; null (with a message) when
+// they cannot be read.
+std::shared_ptr<const EvalWeights> shared_program_weights() {
+    init_data_folder();
+    auto weights = std::make_shared<EvalWeights>();
+    if (load_program_weights(*weights) == 0) return weights;
+    std::fprintf(stderr, "cannot load the weights file %s\n", program_weights_path().c_str());
+    return nullptr;
+}
+
+// An engine of its own for one job of the build: one search thread, its own
+// table, the weights shared with the other jobs.
+BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<const EvalWeights> weights) {
+    EngineConfig config;
+    config.hash_mb = o.hash;
+    config.threads = 1;
+    config.created_threads = 1;
+    config.book_mode = 0;
+    config.weights = std::move(weights);
+    config.log = [](const std::string &line) { log_printf("%s", line.c_str()); };
+    auto engine = std::make_shared<Engine>(std::move(config));
+    const BookValueFunction value = engine_book_value(*engine, depth, o.time);
+    return [engine, value](const Position &p, int side) { return value(p, side); };
+}
+
+// Grows the book with the command's engine, or with `o.jobs` engines
+// searching on threads of their own. False when an engine could not start
+// or a search failed.
 bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records) {
     const int depth = o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH);
     if (o.jobs <= 1) {
-        if (!cli::start_engine(o.hash)) return false;
-        g.values = one_at_a_time(engine_book_value(depth, o.time));
+        Engine *engine = cli::start_engine(o.hash);
+        if (!engine) return false;
+        g.values = one_at_a_time(engine_book_value(*engine, depth, o.time));
         records = grow_book(g, start_position(), START_SIDE);
         return true;
     }
+    const std::shared_ptr<const EvalWeights> weights = shared_program_weights();
+    if (!weights) return false;
     BookJobs jobs;
-    const auto make_value = [&o, depth]() -> BookValueFunction {
-        if (!cli::start_engine(o.hash)) return nullptr;
-        return engine_book_value(depth, o.time);
-    };
-    bool failed = !start_book_jobs(o.jobs, make_value, jobs);
-    const BookBatchFunction values = book_jobs_values(jobs);
-    g.values = [&values, &failed](const std::vector<BookQuery> &queries) {
-        std::vector<int> v = values(queries);
-        failed = failed || v.size() != queries.size();
-        return v;
-    };
-    if (!failed) records = grow_book(g, start_position(), START_SIDE);
-    failed = !stop_book_jobs(jobs) || failed;
-    return !failed;
+    const bool started = start_book_jobs(o.jobs, [&] { return job_value(o, depth, weights); }, jobs);
+    g.values = book_jobs_values(jobs);
+    if (started) records = grow_book(g, start_position(), START_SIDE);
+    return stop_book_jobs(jobs);
 }
 
 void build(const BuildOptions &o) {
@@ -81,7 +103,7 @@ void build(const BuildOptions &o) {
     };
     std::vector<BookRecord> records;
     if (!grow(o, g, records)) {
-        std::fprintf(stderr, "book build failed: a search process ended early; nothing written\n");
+        std::fprintf(stderr, "book build failed: an engine could not start or a search failed; nothing written\n");
         cli::exit_status() = 1;
         return;
     }
@@ -164,7 +186,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     build_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     build_cmd->add_option("--ply-cost", b->ply_cost, "Cost of one ply of a line against score losses")
         ->check(CLI::Range(0, 4000));
-    build_cmd->add_option("--jobs", b->jobs, "Search processes")->check(CLI::Range(1, 64));
+    build_cmd->add_option("--jobs", b->jobs, "Searches in parallel, one thread each")->check(CLI::Range(1, 64));
     build_cmd->callback([b] { build(*b); });
 
     auto file = std::make_shared<std::string>();

@@ -15,7 +15,7 @@
 #include "game/commands.h"
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct DxpOptions {
 };
 
 // Engine settings from the stored records, each overridden by its flag.
-bool start_engine_from_settings(const DxpOptions &o) {
+Engine *start_engine_from_settings(const DxpOptions &o) {
     load_settings();
     Settings &s = app_settings();
     if (o.threads > 0) s.search_threads = o.threads;
@@ -46,10 +46,10 @@ bool start_engine_from_settings(const DxpOptions &o) {
     if (o.book >= 0) s.book_mode = o.book;
     if (!o.ponder.empty()) s.pondering = o.ponder == "on" ? 1 : 0;
     s.sound = 0;
-    if (!cli::start_engine(s.hash_mb)) return false;
-    engine_set_threads(s.search_threads);
-    start_search_thread();
-    return true;
+    Engine *engine = cli::start_engine(s.hash_mb, s.search_threads);
+    if (!engine) return nullptr;
+    start_search_thread(*engine);
+    return engine;
 }
 
 bool read_setup(const DxpOptions &o, MatchSetup &setup) {
@@ -94,8 +94,8 @@ struct Session {
     bool lost = false;
 };
 
-void set_up_session(Session &s, const DxpOptions &o) {
-    controller_init(s.c, s.view);
+void set_up_session(Session &s, const DxpOptions &o, Engine &engine) {
+    controller_init(s.c, s.view, engine);
     s.connection.port = o.port;
     s.connection.listen_address = o.bind;
     s.connection.events = dxp_event_sink(s.c);
@@ -111,9 +111,10 @@ void window_line(Controller &c, const std::string &line) {
 }
 
 void follow(const DxpOptions &o) {
-    if (!start_engine_from_settings(o)) return;
+    Engine *engine = start_engine_from_settings(o);
+    if (!engine) return;
     auto s = std::make_unique<Session>();
-    set_up_session(*s, o);
+    set_up_session(*s, o, *engine);
     Controller &c = s->c;
     DxpListener listener(s->connection);
     listener.server_switch.store(o.server);
@@ -152,9 +153,10 @@ void follow(const DxpOptions &o) {
 void initiate(const DxpOptions &o) {
     MatchSetup setup;
     if (!read_setup(o, setup)) return;
-    if (!start_engine_from_settings(o)) return;
+    Engine *engine = start_engine_from_settings(o);
+    if (!engine) return;
     auto s = std::make_unique<Session>();
-    set_up_session(*s, o);
+    set_up_session(*s, o, *engine);
     Controller &c = s->c;
     window_line(c, language_text(155) + " " + o.connect);
     if (!dxp_open(s->connection, o.connect)) {

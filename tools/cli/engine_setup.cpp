@@ -6,8 +6,8 @@
 #include "board/fen.h"
 #include "commands.h"
 #include "eval/program_weights.h"
-#include "search/engine.h"
-#include "search/hash_table.h"
+#include "app/settings_store.h"
+#include "game/getmove.h"
 
 namespace cli {
 
@@ -23,15 +23,19 @@ bool read_position(const std::string &fen, Position &p, int &side) {
     return true;
 }
 
-bool start_engine(int hash_mb) {
+Engine *start_engine(int hash_mb, int threads) {
+    static std::unique_ptr<Engine> engine;
     init_data_folder();
-    if (engine_init() != 0) {
+    EngineConfig config;
+    config.hash_mb = hash_mb;
+    config.threads = threads;
+    config.book_mode = app_settings().book_mode;
+    if (engine_init(engine, config) != 0) {
         std::cerr << "Engine init failed: cannot load the weights file " << program_weights_path() << '\n';
         exit_status() = 1;
-        return false;
+        return nullptr;
     }
-    engine_set_hash_size(hash_mb);
-    return true;
+    return engine.get();
 }
 
 }  // namespace cli

@@ -6,13 +6,17 @@
 
 #include "board/position.h"
 
+class Engine;
+
 namespace cli {
 
 // Reads a FEN argument; on failure prints the error and sets exit status 2.
 bool read_position(const std::string &fen, Position &p, int &side);
 
-// Data folder and logs, weights, a table of `hash_mb`. On failure prints the
-// error and sets exit status 1.
-bool start_engine(int hash_mb);
+// Data folder and logs, weights, a table of `hash_mb`, `threads` search
+// threads and the settings' book mode: the command's engine, which lives
+// until the program ends. On failure prints the error, sets exit status 1
+// and returns null.
+Engine *start_engine(int hash_mb, int threads = 1);
 
 }  // namespace cli

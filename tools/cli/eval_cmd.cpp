@@ -13,15 +13,15 @@
 
 namespace {
 
-void print_terms(const EvalTerms &t) {
+void print_terms(const EvalWeights &weights, const EvalTerms &t) {
     std::printf("phase %d\n", t.phase);
     for (int i = 0; i < TERM_COUNT; ++i) {
-        const WeightPair w = eval_weights[BALANCE_TERM + i];
+        const WeightPair w = weights[BALANCE_TERM + i];
         std::printf("%s %d opening %d endgame %d\n", TERM_NAMES[i], t.term[i], w.opening, w.endgame);
     }
     for (int r = 0; r < PATTERN_REGIONS; ++r) {
-        const WeightPair b = pattern_weight(r, t.black_index[r]);
-        const WeightPair w = pattern_weight(r, t.white_index[r]);
+        const WeightPair b = weights.pattern(r, t.black_index[r]);
+        const WeightPair w = weights.pattern(r, t.white_index[r]);
         std::printf("region %d black %d opening %d endgame %d white %d opening %d endgame %d\n", r,
                     t.black_index[r], b.opening, b.endgame, t.white_index[r], w.opening, w.endgame);
     }
@@ -33,17 +33,18 @@ void run_eval(const std::string &fen) {
     if (fen_to_position(fen, p, side) != 0) return cli::fail_input("eval: cannot read FEN: " + fen);
     if (!is_legal_position(p)) return cli::fail_input("eval: illegal position: " + fen);
     const std::string path = program_weights_path();
-    if (load_weights(path) != 0) {
+    auto weights = std::make_unique<EvalWeights>();
+    if (load_weights(path, *weights) != 0) {
         std::cerr << "eval: cannot load the weights file " << path << '\n';
         cli::exit_status() = 1;
         return;
     }
     EvalTerms t;
     compute_eval_terms(p, t);
-    print_terms(t);
+    print_terms(*weights, t);
     PieceCounts pc;
     fill_piece_counts(p, pc);
-    std::printf("score %d\n", evaluate(p, side, pc));
+    std::printf("score %d\n", evaluate(*weights, p, side, pc));
 }
 
 }  // namespace

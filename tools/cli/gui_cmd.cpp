@@ -13,7 +13,7 @@
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
 #include "pdn/board_game.h"
-#include "search/engine.h"
+#include "game/search_thread.h"
 
 namespace {
 
@@ -30,16 +30,16 @@ void autoplay(const AutoplayOptions &o) {
     Position p;
     int side = WHITE;
     if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
-    if (!cli::start_engine(o.hash)) return;
-    engine_set_threads(o.threads);
-    start_search_thread();
+    Engine *engine = cli::start_engine(o.hash, o.threads);
+    if (!engine) return;
+    start_search_thread(*engine);
     app_settings().seconds_per_move = o.time;
     app_settings().pondering = 0;
     HeadlessOptions view_options;
     view_options.board = o.board;
     HeadlessView view(stdout, view_options);
     Controller c;
-    controller_init(c, view);
+    controller_init(c, view, *engine);
     if (!o.fen.empty()) paste_text(c, o.fen);
     run_command(c, CMD_AUTOPLAY);
     const bool ended = run_controller_loop(c, [&] {

@@ -11,7 +11,7 @@
 #include "board/move_text.h"
 #include "commands.h"
 #include "engine_setup.h"
-#include "search/engine.h"
+#include "game/getmove.h"
 
 namespace {
 
@@ -159,18 +159,17 @@ std::vector<SearchNode> history_of(const GameState &g) {
     return h;
 }
 
-void engine_move(const PlayOptions &o, GameState &g) {
-    SearchShared &s = search_shared();
-    s.limits = limits_for(o.time, false);
-    s.depth_limit = 0;
-    s.on_info = [](const char *line) {
-        if (std::string(line).find('=') != std::string::npos) std::printf("  %s\n", line), std::fflush(stdout);
+void engine_move(Engine &engine, const PlayOptions &o, GameState &g) {
+    GetmoveOptions options;
+    options.time_per_move = o.time;
+    options.history = history_of(g);
+    options.on_line = [](const std::string &line) {
+        if (line.find('=') != std::string::npos) std::printf("  %s\n", line.c_str()), std::fflush(stdout);
     };
-    set_repetition_history(history_of(g));
     char text[2000];
     Move best;
     int reliable = 0;
-    const int score = getmove(g.position(), g.side(), text, nullptr, 0, &best, &reliable);
+    const int score = getmove(engine, g.position(), g.side(), text, nullptr, 0, &best, &reliable, options);
     char notation[96];
     move_notation(g.position(), best, g.side(), notation);
     std::printf("engine plays %s (score %d for Black)\n", notation, score);
@@ -194,7 +193,8 @@ void play(const PlayOptions &o) {
     Position p = start_position();
     int side = WHITE;
     if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
-    if (!cli::start_engine(o.hash)) return;
+    Engine *engine = cli::start_engine(o.hash);
+    if (!engine) return;
     g.reset(p, side);
     std::printf("Type moves as 32-28 or 19x28; commands: undo, new, fen, quit\n");
     bool announced = false;
@@ -206,7 +206,7 @@ void play(const PlayOptions &o) {
             if (o.engine == "both") return;
         } else if (engine_plays(o, g.side())) {
             print_board(g.position(), g.side());
-            engine_move(o, g);
+            engine_move(*engine, o, g);
             continue;
         } else {
             print_board(g.position(), g.side());

@@ -10,10 +10,8 @@
 #include "board/move_text.h"
 #include "engine_setup.h"
 #include "commands.h"
-#include "search/book_engine.h"
-#include "search/engine.h"
-#include "search/hash_table.h"
-#include "search/parallel.h"
+#include "game/getmove.h"
+#include "search/search_context.h"
 
 namespace {
 
@@ -30,18 +28,18 @@ void analyse(const AnalyseOptions &o) {
     Position p;
     int side = WHITE;
     if (!cli::read_position(o.fen, p, side)) return;
-    if (!cli::start_engine(o.hash)) return;
-    engine_set_threads(o.threads);
-    set_engine_book_mode(0);  // analysis searches every position
-    SearchShared &s = search_shared();
-    s.depth_limit = o.depth;
-    s.limits = limits_for(o.depth > 0 ? 1e9 : o.time, true);
-    s.on_info = [](const char *line) { std::printf("%s\n", line), std::fflush(stdout); };
+    Engine *engine = cli::start_engine(o.hash, o.threads);
+    if (!engine) return;
+    GetmoveOptions options;
+    options.time_per_move = o.depth > 0 ? 1e9 : o.time;
+    options.depth = o.depth;
+    options.book = false;  // analysis searches every position
+    options.on_line = [](const std::string &line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
     char text[2000];
     Move best;
     int reliable = 0;
     const int flags = GM_ANALYSIS | (o.allscores ? GM_ALLSCORES : 0);
-    const int score = getmove(p, side, text, nullptr, flags, &best, &reliable);
+    const int score = getmove(*engine, p, side, text, nullptr, flags, &best, &reliable, options);
     if (o.allscores) std::printf("%s\n", text);
     char notation[96];
     if (move_notation(p, best, side, notation) == 0) {
@@ -95,25 +93,24 @@ struct BenchResult {
 };
 
 // One search of `fen` from an empty table with `threads` threads.
-BenchResult bench_position(const char *fen, int depth, int threads) {
-    Position p;
+BenchResult bench_position(Engine &engine, const char *fen, int depth, int threads) {
+    SearchTask task;
     int side = WHITE;
-    fen_to_position(fen, p, side);
-    clear_hash_table();
-    engine_set_threads(threads);
-    SearchShared &s = search_shared();
-    s.depth_limit = depth;
-    s.limits = limits_for(1e9, true);
-    s.on_info = nullptr;
-    char text[2000];
-    Move best;
-    int reliable = 0;
+    fen_to_position(fen, task.position, side);
+    task.side = static_cast<Colour>(side);
+    task.limits.time_per_move = 1e9;
+    task.limits.depth = depth;
+    task.limits.analysis = true;
+    task.limits.fast = true;
+    task.limits.book = false;  // the benchmark searches every position
+    engine.clear_table();
+    engine.set_threads(threads);
     BenchResult r;
     const auto start = std::chrono::steady_clock::now();
-    getmove(p, side, text, nullptr, GM_ANALYSIS | GM_FAST, &best, &reliable);
+    const SearchResult result = engine.search(task);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const ThreadRecord &t : s.thread) r.nodes += t.nodes.get();
-    move_notation(p, best, side, r.notation);
+    r.nodes = engine.nodes();
+    move_notation(task.position, result.best, side, r.notation);
     return r;
 }
 
@@ -122,12 +119,12 @@ void print_total(const char *label, std::uint64_t nodes, double seconds) {
                 seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0);
 }
 
-void bench_once(const BenchOptions &o) {
+void bench_once(Engine &engine, const BenchOptions &o) {
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;
     int n = 0;
     for (const char *fen : BENCH_POSITIONS) {
-        const BenchResult r = bench_position(fen, o.depth, o.threads);
+        const BenchResult r = bench_position(engine, fen, o.depth, o.threads);
         std::printf("%2d %-6s %12llu nodes %8.3f s\n", ++n, r.notation, static_cast<unsigned long long>(r.nodes),
                     r.seconds);
         std::fflush(stdout);
@@ -135,13 +132,14 @@ void bench_once(const BenchOptions &o) {
         total_seconds += r.seconds;
     }
     if (o.threads > 1)
-        std::printf("split points: %llu\n", static_cast<unsigned long long>(split_points_opened()));
+        std::printf("split points: %llu\n",
+                    static_cast<unsigned long long>(engine.context().pool.splits_opened.load()));
     print_total("bench", total_nodes, total_seconds);
 }
 
 // Every position with both thread counts in turn, the order swapped from one
 // round to the next, so that a machine whose speed drifts slows both alike.
-void bench_compare(const BenchOptions &o) {
+void bench_compare(Engine &engine, const BenchOptions &o) {
     std::uint64_t nodes[2] = {0, 0};
     double seconds[2] = {0, 0};
     const int counts[2] = {o.against, o.threads};
@@ -150,7 +148,7 @@ void bench_compare(const BenchOptions &o) {
         for (const char *fen : BENCH_POSITIONS) {
             for (int k = 0; k < 2; ++k) {
                 const int which = (k + round) % 2;
-                const BenchResult r = bench_position(fen, o.depth, counts[which]);
+                const BenchResult r = bench_position(engine, fen, o.depth, counts[which]);
                 nodes[which] += r.nodes;
                 seconds[which] += r.seconds;
                 round_seconds[which] += r.seconds;
@@ -169,11 +167,11 @@ void bench_compare(const BenchOptions &o) {
 }
 
 void bench(const BenchOptions &o) {
-    if (!cli::start_engine(o.hash)) return;
-    set_engine_book_mode(0);  // the benchmark searches every position
-    engine_apply_settings();  // builds the table outside the timings
-    if (o.against > 0) bench_compare(o);
-    else bench_once(o);
+    Engine *engine = cli::start_engine(o.hash);
+    if (!engine) return;
+    engine->apply_settings();  // builds the table outside the timings
+    if (o.against > 0) bench_compare(*engine, o);
+    else bench_once(*engine, o);
 }
 
 cli::RegisterCommand reg([](CLI::App &app) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/folders.h"
 #include "commands.h"
 #include "training/match.h"
 #include "training/selfplay.h"
@@ -21,6 +22,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 void selfplay(const SelfplayOptions &o, const std::string &out) {
     const auto start = std::chrono::steady_clock::now();
+    init_data_folder();  // the main log, where weights that cannot be read are reported
     std::vector<TrainingRecord> records;
     SelfplaySummary s;
     std::string error;
@@ -72,6 +74,7 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
 }
 
 void match(const MatchOptions &o) {
+    init_data_folder();  // the main log, where weights that cannot be read are reported
     MatchScore score;
     std::string error;
     if (!run_match(o, score, error)) {
@@ -99,7 +102,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     sp_cmd->add_option("--out", *sp_out, "Training file to write")->required();
     add_search_options(sp_cmd, sp->budget, false);
     sp_cmd->add_option("--seed", sp->seed, "Seed of the openings and random plies");
-    sp_cmd->add_option("--jobs", sp->jobs, "Games in parallel, one process each")->check(CLI::Range(1, 64));
+    sp_cmd->add_option("--jobs", sp->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));
     sp_cmd->add_option("--random-plies", sp->max_random_plies, "Random plies after the ballot: 1 to this")
         ->check(CLI::Range(0, 10));
     sp_cmd->add_option("--max-plies", sp->rules.max_plies, "Draw after this many plies")->check(CLI::Range(10, 2000));
@@ -129,7 +132,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--b", m->b, "Weights of player B")->required()->check(CLI::ExistingFile);
     m_cmd->add_option("--games", m->games, "Number of games (whole pairs)")->required()->check(CLI::Range(2, 100000));
     add_search_options(m_cmd, m->budget, true);
-    m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one process each")->check(CLI::Range(1, 64));
+    m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));
     m_cmd->add_option("--first-opening", m->first_opening, "Index of the first 3-move ballot")
         ->check(CLI::Range(0, 492));
     m_cmd->add_flag("--progress", m->progress, "One line per finished game on stderr");

@@ -1,40 +1,11 @@
 #include "training/engine_player.h"
 
-#include <cstring>
-
-#include "app/folders.h"
-#include "search/book_engine.h"
-#include "search/engine.h"
-#include "search/hash_table.h"
+#include <vector>
 
 namespace {
 
-const WeightPair *weights_in_use = nullptr;
-
-}  // namespace
-
-bool start_player_engine() {
-    init_data_folder();
-    if (engine_init() != 0) return false;
-    // Games start from ballots and must not depend on the book's random
-    // choices (the book seeds from the clock).
-    set_engine_book_mode(0);
-    engine_set_threads(1);
-    engine_set_hash_size(PLAYER_HASH_MB);
-    return build_hash_table(PLAYER_HASH_MB) == 0;
-}
-
-void use_weights(const std::vector<WeightPair> &weights) {
-    if (weights_in_use == weights.data()) return;
-    std::memcpy(eval_weights, weights.data(), sizeof(WeightPair) * WEIGHT_PAIRS);
-    weights_in_use = weights.data();
-    clear_player_table();
-}
-
-void clear_player_table() { rebuild_hash_table(PLAYER_HASH_MB); }
-
-SearchAnswer engine_answer(const GameLine &line, const SearchBudget &budget) {
-    // The game since the last irreversible move, for repetitions.
+// The game since the last irreversible move, up to and including the root.
+std::vector<SearchNode> reversible_history(const GameLine &line) {
     const std::size_t last = line.positions.size() - 1;
     const std::size_t first = last - static_cast<std::size_t>(line.reversible[last]);
     std::vector<SearchNode> history;
@@ -45,24 +16,46 @@ SearchAnswer engine_answer(const GameLine &line, const SearchBudget &budget) {
         n.reversible = line.reversible[i];
         history.push_back(n);
     }
-    set_repetition_history(history);
-    SearchShared &s = search_shared();
-    s.depth_limit = budget.seconds > 0 ? 0 : budget.depth;
-    s.limits = limits_for(budget.seconds > 0 ? budget.seconds : 1e9, budget.seconds <= 0);
-    s.on_info = nullptr;
-    char text[2000];
-    SearchAnswer a{};
-    int reliable = 0;
-    const int flags = GM_FAST | (budget.seconds > 0 ? 0 : GM_ANALYSIS);
-    a.score = getmove(line.positions[last], line.sides[last], text, nullptr, flags, &a.move, &reliable);
-    return a;
+    return history;
 }
 
-bool read_normalised_weights(const std::string &path, std::vector<WeightPair> &weights) {
-    std::vector<WeightPair> saved(eval_weights, eval_weights + WEIGHT_PAIRS);
-    const bool ok = load_weights(path) == 0;
-    if (ok) weights.assign(eval_weights, eval_weights + WEIGHT_PAIRS);
-    std::memcpy(eval_weights, saved.data(), sizeof(WeightPair) * WEIGHT_PAIRS);
-    weights_in_use = nullptr;
-    return ok;
+// A fixed depth searches without a time limit and without double depth
+// steps; a time per move stops by the clock alone.
+SearchLimits budget_limits(const SearchBudget &budget) {
+    SearchLimits l;
+    const bool timed = budget.seconds > 0;
+    l.time_per_move = timed ? budget.seconds : 1e9;
+    l.depth = timed ? 0 : budget.depth;
+    l.analysis = !timed;
+    l.fast = true;
+    l.book = false;
+    return l;
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights) {
+    EngineConfig config;
+    config.hash_mb = PLAYER_HASH_MB;
+    config.threads = 1;
+    config.created_threads = 1;
+    config.book_mode = 0;
+    config.weights = std::move(weights);
+    return std::make_unique<Engine>(std::move(config));
+}
+
+SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget) {
+    SearchTask task;
+    task.position = line.positions.back();
+    task.side = static_cast<Colour>(line.sides.back());
+    task.history = reversible_history(line);
+    task.limits = budget_limits(budget);
+    const SearchResult r = engine.search(task);
+    return SearchAnswer{r.best, r.score};
+}
+
+std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path) {
+    auto weights = std::make_shared<EvalWeights>();
+    if (load_weights(path, *weights) != 0) return nullptr;
+    return weights;
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The engine as a player of training and match games. One engine lives in a
-// process; a player brings its own weights, which are copied into the
-// evaluation and the transposition table emptied whenever the weights in use
-// change, so that no entry scored by the other weights is ever read.
+// The engine as a player of training and match games. Each player is an
+// engine of its own with its own weights and table: one search thread, a
+// small table, no opening book (games start from ballots and must not depend
+// on the book's random choices).
 
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "eval/weights.h"
+#include "search/engine.h"
 #include "training/game_rules.h"
 
 struct SearchBudget {
@@ -21,19 +23,12 @@ struct SearchAnswer {
 
 inline constexpr int PLAYER_HASH_MB = 4;
 
-// Starts the engine in this process: data folder, one search thread, a
-// small table. Returns false when it cannot start.
-bool start_player_engine();
+// A player engine evaluating with `weights`.
+std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights);
 
-// Makes `weights` (normalised) the weights in use; empties the table when
-// they differ from the ones in use before.
-void use_weights(const std::vector<WeightPair> &weights);
+// Searches the line's last position; the game since its last irreversible
+// move counts for repetitions.
+SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget);
 
-// Empties the transposition table (at the start of each game).
-void clear_player_table();
-
-// Searches the line's last position with the weights in use.
-SearchAnswer engine_answer(const GameLine &line, const SearchBudget &budget);
-
-// Reads and normalises a weights file as load_weights does; false on failure.
-bool read_normalised_weights(const std::string &path, std::vector<WeightPair> &weights);
+// Reads and normalises a weights file as load_weights does; null on failure.
+std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path);

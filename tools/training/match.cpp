@@ -1,29 +1,35 @@
 #include "training/match.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "training/ballots.h"
+#include "training/parallel_jobs.h"
 #include "training/training_data.h"
-#include "training/worker_pool.h"
 
 namespace {
 
+// The two players of one job, each an engine with its own weights and table.
+struct MatchPlayers {
+    std::unique_ptr<Engine> a, b;
+};
+
 // Result of one game for A: 0 loss, 1 draw, 2 win.
-int play_match_game(int game, const MatchOptions &o, const std::vector<WeightPair> &a,
-                    const std::vector<WeightPair> &b) {
+int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
     const Opening &opening = three_move_ballots()[static_cast<std::size_t>(match_opening(o, game))];
     const int a_side = match_a_side(game, opening.side);
     GameLine line;
     line.positions = {opening.position};
     line.sides = {opening.side};
     line.reversible = {0};
-    use_weights(a);
-    clear_player_table();
+    players.a->clear_table();
+    players.b->clear_table();
     const char *reason = "";
     int result;
     while ((result = game_verdict(line, o.rules, &reason)) == GAME_GOES_ON) {
-        use_weights(line.sides.back() == a_side ? a : b);
-        const SearchAnswer answer = engine_answer(line, o.budget);
+        Engine &to_move = line.sides.back() == a_side ? *players.a : *players.b;
+        const SearchAnswer answer = engine_answer(to_move, line, o.budget);
         extend_line(line, answer.move, answer.score);
     }
     const int for_a = a_side == BLACK ? result : RESULT_BLACK_WIN - result;
@@ -34,15 +40,23 @@ int play_match_game(int game, const MatchOptions &o, const std::vector<WeightPai
     return for_a;
 }
 
-std::vector<unsigned char> match_worker(int worker, const MatchOptions &o, int games, bool &ok) {
-    std::vector<unsigned char> results;
-    std::vector<WeightPair> a, b;
-    if (!start_player_engine() || !read_normalised_weights(o.a, a) || !read_normalised_weights(o.b, b)) {
-        ok = false;
-        return results;
+// Job `job` of `jobs` plays games job, job + jobs, ... with players of its own.
+bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<const EvalWeights> &a,
+               const std::shared_ptr<const EvalWeights> &b, std::vector<int> &results) {
+    MatchPlayers players{make_player_engine(a), make_player_engine(b)};
+    for (int g = job; g < static_cast<int>(results.size()); g += jobs)
+        results[static_cast<std::size_t>(g)] = play_match_game(g, o, players);
+    return true;
+}
+
+MatchScore score_of(const std::vector<int> &results) {
+    MatchScore score;
+    for (int r : results) {
+        if (r == 2) ++score.wins;
+        else if (r == 1) ++score.draws;
+        else ++score.losses;
     }
-    for (int g = worker; g < games; g += o.jobs) results.push_back(static_cast<unsigned char>(play_match_game(g, o, a, b)));
-    return results;
+    return score;
 }
 
 }  // namespace
@@ -55,24 +69,20 @@ int match_opening(const MatchOptions &o, int game) {
 int match_a_side(int game, int side_to_move) { return game % 2 == 0 ? side_to_move : side_to_move ^ 1; }
 
 bool run_match(const MatchOptions &o, MatchScore &score, std::string &error) {
+    const std::shared_ptr<const EvalWeights> a = read_normalised_weights(o.a);
+    const std::shared_ptr<const EvalWeights> b = read_normalised_weights(o.b);
+    if (!a || !b) {
+        error = "cannot read the weights " + (a ? o.b : o.a);
+        return false;
+    }
     const int games = (o.games + 1) / 2 * 2;
-    std::vector<std::vector<unsigned char>> outputs;
-    const auto work = [&o, games](int worker, bool &ok) { return match_worker(worker, o, games, ok); };
-    if (!run_workers(o.jobs, work, outputs)) {
-        error = "a match worker failed (cannot start the engine or read the weights " + o.a + ", " + o.b + ")";
+    std::vector<int> results(static_cast<std::size_t>(games), RESULT_DRAW);
+    const int jobs = std::min(o.jobs, games);
+    const auto work = [&](int job) { return match_job(job, jobs, o, a, b, results); };
+    if (!run_jobs(jobs, work)) {
+        error = "a match job failed (cannot start its engines)";
         return false;
     }
-    score = {};
-    for (std::size_t w = 0; w < outputs.size(); ++w) {
-        for (unsigned char r : outputs[w]) {
-            if (r == 2) ++score.wins;
-            else if (r == 1) ++score.draws;
-            else ++score.losses;
-        }
-    }
-    if (score.games() != games) {
-        error = "match worker output is incomplete";
-        return false;
-    }
+    score = score_of(results);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Matches between two weight files: pairs of games over the 3-move ballots,
-// each opening played twice with the colours exchanged.
+// each opening played twice with the colours exchanged. Each player is an
+// engine of its own with its own table, both emptied before every game.
 
 #include <string>
 #include <vector>
@@ -24,4 +25,5 @@ struct MatchOptions {
 int match_opening(const MatchOptions &o, int game);
 int match_a_side(int game, int side_to_move);
 
+// Plays the games over `jobs` threads, game g in job g % jobs.
 bool run_match(const MatchOptions &o, MatchScore &score, std::string &error);

@@ -1,12 +1,13 @@
 #include "training/selfplay.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 #include "board/movegen.h"
 #include "training/ballots.h"
 #include "training/game_seed.h"
-#include "training/worker_pool.h"
+#include "training/parallel_jobs.h"
 
 namespace {
 
@@ -19,13 +20,14 @@ GameLine line_from(const Position &p, int side) {
 }
 
 // Plays one game; appends its records (positions before each engine move).
-int play_recorded_game(GameLine line, int game, const SelfplayOptions &o, std::vector<TrainingRecord> &out) {
-    clear_player_table();
+int play_recorded_game(Engine &engine, GameLine line, int game, const SelfplayOptions &o,
+                       std::vector<TrainingRecord> &out) {
+    engine.clear_table();
     const std::size_t first = out.size();
     const char *reason = "";
     int result;
     while ((result = game_verdict(line, o.rules, &reason)) == GAME_GOES_ON) {
-        const SearchAnswer a = engine_answer(line, o.budget);
+        const SearchAnswer a = engine_answer(engine, line, o.budget);
         TrainingRecord r;
         r.position = line.positions.back();
         r.side = line.sides.back();
@@ -42,30 +44,29 @@ int play_recorded_game(GameLine line, int game, const SelfplayOptions &o, std::v
     return result;
 }
 
-void put32(std::vector<unsigned char> &out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
-std::uint32_t get32(const unsigned char *p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+// What each game left: its records and its result.
+struct PlayedGames {
+    std::vector<std::vector<TrainingRecord>> records;
+    std::vector<int> results;
+};
+
+// Job `job` of `jobs` plays games job, job + jobs, ... with an engine of its own.
+bool selfplay_job(int job, int jobs, const SelfplayOptions &o, std::shared_ptr<const EvalWeights> weights,
+                  PlayedGames &played) {
+    const std::unique_ptr<Engine> engine = make_player_engine(std::move(weights));
+    for (int g = job; g < o.games; g += jobs) {
+        const std::size_t at = static_cast<std::size_t>(g);
+        played.results[at] = play_recorded_game(*engine, selfplay_start(o.seed, g, o.max_random_plies), g, o,
+                                                played.records[at]);
+    }
+    return true;
 }
 
-// Worker output: per game its number, its record count and the records.
-std::vector<unsigned char> selfplay_worker(int worker, const SelfplayOptions &o, bool &ok) {
-    std::vector<unsigned char> bytes;
-    std::vector<WeightPair> weights;
-    if (!start_player_engine() || !read_normalised_weights(o.weights, weights)) {
-        ok = false;
-        return bytes;
-    }
-    use_weights(weights);
-    for (int g = worker; g < o.games; g += o.jobs) {
-        std::vector<TrainingRecord> records;
-        play_recorded_game(selfplay_start(o.seed, g, o.max_random_plies), g, o, records);
-        put32(bytes, static_cast<std::uint32_t>(g));
-        put32(bytes, static_cast<std::uint32_t>(records.size()));
-        for (const TrainingRecord &r : records) append_record_bytes(r, bytes);
-    }
-    return bytes;
+void add_result(SelfplaySummary &summary, int result) {
+    ++summary.games;
+    if (result == RESULT_BLACK_WIN) ++summary.black_wins;
+    else if (result == RESULT_BLACK_LOSS) ++summary.white_wins;
+    else ++summary.draws;
 }
 
 }  // namespace
@@ -91,42 +92,23 @@ GameLine selfplay_start(std::uint64_t seed, int game, int max_random_plies) {
 
 bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records, SelfplaySummary &summary,
                   std::string &error) {
-    std::vector<std::vector<unsigned char>> outputs;
-    const auto work = [&o](int worker, bool &ok) { return selfplay_worker(worker, o, ok); };
-    if (!run_workers(o.jobs, work, outputs)) {
-        error = "a self-play worker failed (cannot start the engine or read " + o.weights + ")";
+    const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights);
+    if (!weights) {
+        error = "cannot read the weights " + o.weights;
         return false;
     }
-    // Game g is in worker g % jobs, each worker's games in order.
-    std::vector<std::size_t> at(outputs.size(), 0);
+    const std::size_t games = static_cast<std::size_t>(o.games);
+    PlayedGames played{std::vector<std::vector<TrainingRecord>>(games), std::vector<int>(games, RESULT_DRAW)};
+    const int jobs = std::min(o.jobs, o.games);
+    const auto work = [&](int job) { return selfplay_job(job, jobs, o, weights, played); };
+    if (!run_jobs(jobs, work)) {
+        error = "a self-play job failed (cannot start its engine)";
+        return false;
+    }
     summary = {};
-    for (int g = 0; g < o.games; ++g) {
-        const std::vector<unsigned char> &bytes = outputs[static_cast<std::size_t>(g % o.jobs)];
-        std::size_t &pos = at[static_cast<std::size_t>(g % o.jobs)];
-        if (pos + 8 > bytes.size() || get32(&bytes[pos]) != static_cast<std::uint32_t>(g)) {
-            error = "self-play worker output is incomplete";
-            return false;
-        }
-        const std::size_t count = get32(&bytes[pos + 4]);
-        pos += 8;
-        if (pos + count * TRAINING_RECORD_BYTES > bytes.size()) {
-            error = "self-play worker output is incomplete";
-            return false;
-        }
-        std::vector<unsigned char> block(8 + count * TRAINING_RECORD_BYTES);
-        std::memcpy(block.data(), TRAINING_MAGIC, 8);
-        std::memcpy(block.data() + 8, bytes.data() + pos, count * TRAINING_RECORD_BYTES);
-        pos += count * TRAINING_RECORD_BYTES;
-        const std::size_t before = records.size();
-        if (!records_from_bytes(block, records)) {
-            error = "self-play worker output is damaged";
-            return false;
-        }
-        ++summary.games;
-        const int result = records.size() > before ? records.back().result : RESULT_DRAW;
-        if (result == RESULT_BLACK_WIN) ++summary.black_wins;
-        else if (result == RESULT_BLACK_LOSS) ++summary.white_wins;
-        else ++summary.draws;
+    for (std::size_t g = 0; g < games; ++g) {
+        records.insert(records.end(), played.records[g].begin(), played.records[g].end());
+        add_result(summary, played.results[g]);
     }
     summary.positions = static_cast<long>(records.size());
     return true;

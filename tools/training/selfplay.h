@@ -31,8 +31,10 @@ struct SelfplaySummary {
 // plies, never a finished position.
 GameLine selfplay_start(std::uint64_t seed, int game, int max_random_plies);
 
-// Plays the games over `jobs` processes; the records come back in game order.
+// Plays the games over `jobs` threads, game g in job g % jobs, each job with
+// an engine of its own whose table is emptied before every game, so that the
+// games depend on the seed alone; the records come back in game order.
 // Returns false (with a message in `error`) when the weights cannot be read
-// or a worker fails.
+// or a job fails.
 bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records, SelfplaySummary &summary,
                   std::string &error);

@@ -1,7 +1,6 @@
 #include "training/trainer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "board/movegen.h"
 #include "eval/baseline_weights.h"
@@ -160,12 +159,13 @@ bool start_weights(const std::string &init, std::vector<WeightPair> &pairs, std:
         pairs = baseline_weights();
         return true;
     }
-    std::vector<WeightPair> saved(eval_weights, eval_weights + WEIGHT_PAIRS);
-    const bool ok = load_weights(init) == 0;
-    if (ok) pairs.assign(eval_weights, eval_weights + WEIGHT_PAIRS);
-    std::memcpy(eval_weights, saved.data(), sizeof(WeightPair) * WEIGHT_PAIRS);
-    if (!ok) error = "cannot load the starting weights " + init;
-    return ok;
+    EvalWeights loaded;
+    if (load_weights(init, loaded) != 0) {
+        error = "cannot load the starting weights " + init;
+        return false;
+    }
+    pairs.assign(loaded.begin(), loaded.end());
+    return true;
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+#include "game/search_thread.h"
+
+#include <thread>
+
+#include "game/getmove.h"
+#include "game/repetition_history.h"
+#include "platform/sync_event.h"
+
+std::string SearchRequest::text() const {
+    std::lock_guard<std::mutex> lock(text_mutex_);
+    return text_;
+}
+
+void SearchRequest::set_text(const std::string &t) {
+    std::lock_guard<std::mutex> lock(text_mutex_);
+    text_ = t;
+}
+
+bool SearchRequest::predicted(Position *position) const {
+    if (!predicted_.load(std::memory_order_acquire)) return false;
+    *position = predicted_position_;
+    return true;
+}
+
+SearchRequest &search_request() {
+    static SearchRequest request;
+    return request;
+}
+
+namespace {
+
+// Turns a ponder request into the search of the position after the
+// predicted reply; false when there is nothing to ponder on.
+bool predict_reply(Engine &engine, SearchRequest &r) {
+    Move predicted;
+    const int found = r.predict ? r.predict(r.position, r.side, &predicted)
+                                : engine.ponder_move(r.position, static_cast<Colour>(r.side), &predicted);
+    if (found != 0) return false;
+    extend_repetition_history(r.history, predicted, r.side ^ 1);
+    r.position = predicted;
+    r.side ^= 1;
+    return true;
+}
+
+}  // namespace
+
+void run_search_request(Engine &engine, SearchRequest &r) {
+    r.predicted_.store(false);
+    r.prediction_failed_.store(false);
+    if (r.predict_first) {
+        if (!predict_reply(engine, r)) {
+            r.prediction_failed_.store(true);
+            return;
+        }
+        r.predicted_position_ = r.position;
+        r.predicted_.store(true, std::memory_order_release);
+    }
+    if (!r.pondering.load() && r.toolbar) r.toolbar(7);
+    const int flags = flags_for_mode(r.mode, r.time_per_move);
+    const std::int64_t start = now_ms();
+    if (!r.pondering.load() && r.on_engine_start) r.on_engine_start();
+    GetmoveOptions options;
+    options.time_per_move = r.time_per_move;
+    options.history = r.history;
+    options.on_line = [&r](const std::string &line) { r.set_text(line); };
+    char text[2000];
+    r.score = getmove(engine, r.position, r.side, text, &r.stop, flags, &r.best_move, &r.reliable, options);
+    r.set_text(text);
+    r.time_used = static_cast<double>(now_ms() - start) / 1000.0;
+    if (!r.pondering.load() && r.on_engine_charge) r.on_engine_charge(r.time_used);
+}
+
+namespace {
+
+struct SearchThread {
+    std::thread thread;
+    Engine *engine = nullptr;
+    SyncEvent request{false};
+    SyncEvent idle{true, true};
+    std::atomic<bool> searching{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> quit{false};
+};
+
+// Lives until the process ends (never destroyed), like the thread itself.
+SearchThread &search_thread() {
+    static SearchThread *st = new SearchThread;
+    return *st;
+}
+
+void search_thread_main() {
+    SearchThread &st = search_thread();
+    // The idle event starts set and is set again as soon as a search is
+    // over, before the interface can see it finished and post the next one.
+    for (;;) {
+        st.request.wait();
+        if (st.quit.load()) return;
+        SearchRequest &r = search_request();
+        run_search_request(*st.engine, r);
+        // The interface may write the next request as soon as `finished` is
+        // set: read what is still needed first.
+        const bool idle_picture = !r.pondering.load() && r.toolbar && !r.prediction_failed();
+        const std::function<void(int)> toolbar = idle_picture ? r.toolbar : nullptr;
+        st.searching.store(false);
+        st.idle.set();
+        st.finished.store(true);
+        if (toolbar) toolbar(8);
+    }
+}
+
+}  // namespace
+
+void start_search_thread(Engine &engine) {
+    SearchThread &st = search_thread();
+    if (st.thread.joinable()) return;
+    st.engine = &engine;
+    st.quit.store(false);
+    st.thread = std::thread(search_thread_main);
+}
+
+void stop_search_thread() {
+    SearchThread &st = search_thread();
+    if (!st.thread.joinable()) return;
+    search_request().stop.store(1);
+    st.idle.wait();
+    st.quit.store(true);
+    st.request.set();
+    st.thread.join();
+    st.engine = nullptr;
+}
+
+void post_search_request() {
+    SearchThread &st = search_thread();
+    search_request().stop.store(0);
+    st.finished.store(false);
+    st.searching.store(true);
+    st.idle.reset();
+    st.request.set();
+}
+
+bool search_running() { return search_thread().searching.load(); }
+bool search_finished() { return search_thread().finished.load(); }
+void clear_search_finished() { search_thread().finished.store(false); }
+
+bool wait_search_idle(int milliseconds) {
+    return search_thread().idle.wait_for(std::chrono::milliseconds(milliseconds));
+}
