@@ -52,23 +52,62 @@ int match_plain(const PdnMove &m, const PdnReplayState &s, const Legal &legal) {
     return found;
 }
 
-bool path_fits(const PdnMove &m, int index, const PdnReplayState &s, const Legal &legal) {
-    const MoveDescription &d = legal.desc[index];
+// The path's first square is the capture's origin and its last square the
+// capture's final destination.
+bool ends_fit(const PdnMove &m, int index, const PdnReplayState &s, const Legal &legal) {
     const ListedSquares sq = listed_move_squares(index, s.side_to_move, s.position, legal.list, &legal.desc);
-    const int n = m.square_count;
-    if (square_number(sq.origin) != m.path[0] || square_number(sq.destination) != m.path[n - 1]) return false;
-    for (int k = 0; k + 2 < n; ++k) {
+    return square_number(sq.origin) == m.path[0] && square_number(sq.destination) == m.path[m.square_count - 1];
+}
+
+// A full path: the square after the origin is the landing square of jump 0,
+// the next that of jump 1, and so on.
+bool path_fits(const PdnMove &m, int index, const PdnReplayState &s, const Legal &legal) {
+    if (!ends_fit(m, index, s, legal)) return false;
+    const MoveDescription &d = legal.desc[index];
+    for (int k = 0; k + 2 < m.square_count; ++k) {
         const int square = m.path[k + 1];
         if (!on_board(square) || !landing_square_fits(d, k, s.side_to_move, square)) return false;
     }
     return true;
 }
 
-// A move with a path: the first legal capture whose squares fit it.
+// A shortened path leaves out some landing squares: each square it lists
+// between the origin and the destination is a landing square of a later
+// jump than the square before it. Taking the earliest jump each square fits
+// leaves the most jumps for the squares after it.
+bool shortened_path_fits(const PdnMove &m, int index, const PdnReplayState &s, const Legal &legal) {
+    if (!ends_fit(m, index, s, legal)) return false;
+    const MoveDescription &d = legal.desc[index];
+    int k = 0;
+    for (int j = 1; j + 1 < m.square_count; ++j, ++k) {
+        while (k + 1 < d.captured_count && !landing_square_fits(d, k, s.side_to_move, m.path[j])) ++k;
+        if (k + 1 >= d.captured_count) return false;
+    }
+    return true;
+}
+
+// Game collections sometimes leave landing squares out of a long capture
+// (2x30x17 for 2x30x39x17). Such a text is read when exactly one legal
+// capture fits it; returns -1 when none or several do.
+int match_shortened_path(const PdnMove &m, const PdnReplayState &s, const Legal &legal) {
+    int found = -1;
+    for (int i = 0; i < legal.list.count; ++i) {
+        if (!shortened_path_fits(m, i, s, legal)) continue;
+        if (found >= 0) return -1;
+        found = i;
+    }
+    return found;
+}
+
+// A move with a path: the first legal capture whose squares fit it, or the
+// only one a shortened path fits.
 int match_path(const PdnMove &m, const PdnReplayState &s, const Legal &legal) {
     if (!legal.captures)
         throw PdnError("pdn shows a complex jump (" + pdn_move_text(m) + ") but the position has no jump moves.");
-    if (m.square_count != legal.desc[0].captured_count + 1)
+    const int full = legal.desc[0].captured_count + 1;
+    const int shortened = m.square_count < full ? match_shortened_path(m, s, legal) : -1;
+    if (shortened >= 0) return shortened;
+    if (m.square_count != full)
         throw PdnError(pdn_move_text(m) + ": number of captured squares in pdn complex jump does not agree with position.");
     for (int i = 0; i < legal.list.count; ++i)
         if (path_fits(m, i, s, legal)) return i;

@@ -1,3 +1,4 @@
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "pdn_test_util.h"
 
@@ -111,6 +112,71 @@ TEST(PdnReplay, AmbiguousCapturesMatchByTheirLandingSquares) {
     EXPECT_EQ(a.states[1].position.white, b.states[1].position.white);
     EXPECT_EQ(bit_count(a.states[1].position.black), 1);
     EXPECT_EQ(bit_count(b.states[1].position.black), 1);
+}
+
+// A white king on 2 takes 19, 34 and 28 by way of 30 and 39, or 19, 40 and
+// 28 by way of 35 and 44; either capture may end on 22, 17, 11 or 6.
+constexpr const char *TWO_ROUTES = "W:WK2:B19,28,34,40";
+// With a man on 11 as well both routes take it too and end on 6; each lands
+// on 22 or 17 between 28 and 11.
+constexpr const char *TWO_ROUTES_TO_6 = "W:WK2:B11,19,28,34,40";
+
+TEST(PdnReplay, CaptureWrittenWithoutSomeLandingSquares) {
+    const PdnReplayState s = state_from_fen(TWO_ROUTES);
+    MoveList list;
+    MoveDescriptions desc;
+    generate_moves_described(s.position, WHITE, list, desc);
+    const Move *full = nullptr;
+    for (int i = 0; i < list.count; ++i) {
+        char text[80];
+        move_notation(s.position, list.moves[i], WHITE, text);
+        if (std::string(text) == "2x30x39x17") full = &list.moves[i];
+    }
+    ASSERT_NE(full, nullptr) << "the king capture 2x30x39x17 is legal";
+    EXPECT_EQ(replay_all(game_from(TWO_ROUTES, "2x17")).error, "2x17: more than one legal move match the pdn move.");
+    for (const char *move : {"2x30x39x17", "2x30x17", "2x39x17"}) {
+        const Replayed r = replay_all(game_from(TWO_ROUTES, move));
+        ASSERT_EQ(r.error, "") << move;
+        ASSERT_EQ(r.states.size(), 2u) << move;
+        EXPECT_EQ(r.states[1].position, *full) << move;
+    }
+}
+
+TEST(PdnReplay, ShortenedCapturePathMatchesOnlyWhenOneCaptureFits) {
+    const std::string count_error = ": number of captured squares in pdn complex jump does not agree with position.";
+    struct Case {
+        const char *fen;
+        const char *move;
+        const char *after;  // "" when the move must fail with the count message
+    } cases[] = {
+        {TWO_ROUTES, "2x44x17", "B:WK17:B34"},
+        {TWO_ROUTES, "2x35x11", "B:WK11:B34"},
+        {TWO_ROUTES_TO_6, "2x30x6", "B:WK6:B40"},
+        {TWO_ROUTES_TO_6, "2x30x39x6", "B:WK6:B40"},
+        {TWO_ROUTES_TO_6, "2x44x17x6", "B:WK6:B34"},  // 17 is as good as 22 on the way to 6
+        // Both routes fit.
+        {TWO_ROUTES_TO_6, "2x22x6", ""},
+        {TWO_ROUTES_TO_6, "2x17x6", ""},
+        // No capture fits: a square the king only passes, squares out of
+        // order, a route mixed from both captures, a path that stops short
+        // of the destination or starts after the origin.
+        {TWO_ROUTES, "2x24x17", ""},
+        {TWO_ROUTES_TO_6, "2x39x30x6", ""},
+        {TWO_ROUTES_TO_6, "2x30x44x6", ""},
+        {TWO_ROUTES_TO_6, "2x30x39", ""},
+        {TWO_ROUTES, "30x39x17", ""},
+    };
+    for (const Case &c : cases) {
+        const Replayed r = replay_all(game_from(c.fen, c.move));
+        if (*c.after) {
+            EXPECT_EQ(r.error, "") << c.move;
+            ASSERT_EQ(r.states.size(), 2u) << c.move;
+            EXPECT_EQ(fen_of(r.states[1]), c.after) << c.move;
+        } else {
+            EXPECT_EQ(r.error, c.move + count_error);
+            EXPECT_EQ(r.states.size(), 1u) << c.move;
+        }
+    }
 }
 
 TEST(PdnReplay, OverlongMoveIsAnErrorOfItsGame) {
