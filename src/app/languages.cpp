@@ -18,7 +18,7 @@ std::array<std::optional<std::string>, LANGUAGES.size()> &language_texts() {
 }
 
 std::atomic<int> &current_language_word() {
-    static std::atomic<int> command{ENGLISH_COMMAND};
+    static std::atomic<int> command{CMD_LANGUAGE_ENGLISH};
     return command;
 }
 

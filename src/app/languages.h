@@ -8,20 +8,21 @@
 #include <optional>
 #include <string>
 
+#include "app/command_ids.h"
+
 struct Language {
     int command;  // its item in the Language menu
     const char *name;
 };
 
 inline constexpr std::array<Language, 6> LANGUAGES = {{
-    {40117, "English"},
-    {40126, "Dutch"},
-    {40127, "French"},
-    {40129, "Italian"},
-    {40128, "Portugese"},
-    {40130, "Russian"},
+    {CMD_LANGUAGE_ENGLISH, "English"},
+    {CMD_LANGUAGE_DUTCH, "Dutch"},
+    {CMD_LANGUAGE_FRENCH, "French"},
+    {CMD_LANGUAGE_ITALIAN, "Italian"},
+    {CMD_LANGUAGE_PORTUGUESE, "Portugese"},
+    {CMD_LANGUAGE_RUSSIAN, "Russian"},
 }};
-inline constexpr int ENGLISH_COMMAND = 40117;
 
 // The row of a language command; nothing for other commands.
 std::optional<std::size_t> language_index(int command);

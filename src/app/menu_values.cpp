@@ -3,7 +3,7 @@
 #include <algorithm>
 
 bool is_time_command(int command) {
-    return command == GAME_CLOCK_COMMAND ||
+    return command == CMD_GAME_CLOCK ||
            std::any_of(TIME_COMMANDS.begin(), TIME_COMMANDS.end(),
                        [command](const TimeCommand &t) { return t.command == command; });
 }

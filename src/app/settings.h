@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/command_ids.h"
+
 inline constexpr std::size_t SETTINGS_SIZE = 832;
 inline constexpr std::size_t SETTINGS2_SIZE = 296;
 
@@ -38,7 +40,7 @@ struct WindowRecord {
 
 struct Settings {
     std::int32_t game_clock_mode = 0;  // 1 when the time command is "Game clock..."
-    std::int32_t time_command = 40008;
+    std::int32_t time_command = CMD_TIME_3_SEC;
     double seconds_per_move = 3.0;
     double clock_minutes = 7.0;
     std::int32_t clock_moves = 90;
@@ -78,7 +80,7 @@ struct Settings {
 };
 
 struct Settings2 {
-    std::int32_t language = 40117;
+    std::int32_t language = CMD_LANGUAGE_ENGLISH;
     std::int32_t match_repeat_count = 1;
     char start_positions_file[TEXT_PATH_SIZE] = "";
     std::uint8_t increment_mode = 0;

@@ -15,5 +15,5 @@ void check_settings(Settings &s, const Settings &defaults) {
 }
 
 void check_settings2(Settings2 &s) {
-    if (!language_index(s.language)) s.language = ENGLISH_COMMAND;
+    if (!language_index(s.language)) s.language = CMD_LANGUAGE_ENGLISH;
 }

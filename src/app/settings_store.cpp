@@ -63,7 +63,7 @@ void load_settings_from(const std::string &folder) {
         settings2 = Settings2();
     check_settings2(settings2);
     app_settings2() = settings2;
-    if (!language_available(settings2.language)) settings2.language = ENGLISH_COMMAND;
+    if (!language_available(settings2.language)) settings2.language = CMD_LANGUAGE_ENGLISH;
     set_current_language(settings2.language);
 }
 

@@ -20,6 +20,21 @@ enum DxpKind : std::int32_t {
     DXP_GAMEREQ_FISCHER = 8,  // "F" game request with incremental time
 };
 
+// The reason digit of DXP_GAMEEND, seen from the sender's side.
+enum DxpGameEndReason : std::int16_t {
+    DXP_END_UNKNOWN = 0,
+    DXP_END_SENDER_LOSES = 1,
+    DXP_END_DRAW = 2,
+    DXP_END_SENDER_WINS = 3,
+};
+
+// The answer digit of DXP_GAMEACC and DXP_BACKACC: 0 accepts, any other
+// digit refuses. We refuse with 1.
+enum DxpAnswer : std::int16_t {
+    DXP_ACCEPTED = 0,
+    DXP_REFUSED = 1,
+};
+
 // Event posted when the connection is lost (beside the kinds 1 to 8).
 inline constexpr int DXP_CONNECTION_LOST = 100;
 
@@ -45,7 +60,7 @@ struct DxpMessage {
     // R, F, A: at most 32 characters, without trailing spaces when parsed
     std::string name;
 
-    std::int16_t acceptance_code = 0;  // A: 0 accepted
+    std::int16_t acceptance_code = DXP_ACCEPTED;  // A: a DxpAnswer digit
 
     // M
     std::int16_t move_time = 0;  // seconds
@@ -55,7 +70,7 @@ struct DxpMessage {
     std::int16_t captured[DXP_MAX_CAPTURES] = {};  // in the order of the capture
 
     // E
-    std::int16_t reason = 0;  // 0 unknown, 1 the sender loses, 2 draw, 3 the sender wins
+    DxpGameEndReason reason = DXP_END_UNKNOWN;
     std::int16_t stop_code = 0;
 
     std::string text;  // C: at most 126 characters
@@ -64,7 +79,7 @@ struct DxpMessage {
     std::int16_t move_number = 0;
     char colour = 'W';
 
-    std::int16_t answer = 0;  // K: 0 accepted
+    std::int16_t answer = DXP_ACCEPTED;  // K: a DxpAnswer digit
 
     friend bool operator==(const DxpMessage &, const DxpMessage &) = default;
 };

@@ -122,6 +122,12 @@ void read_move(const Reader &r, DxpMessage &m) {
     for (int i = 0; i < count; ++i) m.captured[i] = std::int16_t(r.square(11 + 2 * i, "captured square"));
 }
 
+DxpGameEndReason read_reason(const Reader &r) {
+    const int reason = r.digits(1, 1, "reason");
+    if (reason > DXP_END_SENDER_WINS) throw Fault{"reason"};
+    return static_cast<DxpGameEndReason>(reason);
+}
+
 void read_fields(const Reader &r, DxpMessage &m) {
     switch (m.kind) {
     case DXP_GAMEREQ:
@@ -146,8 +152,7 @@ void read_fields(const Reader &r, DxpMessage &m) {
         break;
     case DXP_GAMEEND:
         r.need_length(3, "length");
-        m.reason = std::int16_t(r.digits(1, 1, "reason"));
-        if (m.reason > 3) throw Fault{"reason"};
+        m.reason = read_reason(r);
         m.stop_code = std::int16_t(r.digits(2, 1, "stop code"));
         break;
     case DXP_CHAT:

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int INFINITE_TIME_COMMAND = 40021;
-
 // The time settings allow no run: shows why.
 bool time_conflict(Controller &c, const std::string &clock_text, const std::string &infinite_text,
                    const std::string &caption) {
@@ -27,7 +25,7 @@ bool time_conflict(Controller &c, const std::string &clock_text, const std::stri
         c.view->message_box(clock_text, caption, MessageKind::WARNING);
         return true;
     }
-    if (app_settings().time_command == INFINITE_TIME_COMMAND) {
+    if (app_settings().time_command == CMD_TIME_INFINITE) {
         c.view->message_box(infinite_text, caption, MessageKind::WARNING);
         return true;
     }

@@ -28,9 +28,9 @@ std::string analysis_file_path();
 // Installs the controller's analysis hooks (step, start, clear_games).
 void attach_analysis_run(AnalysisRun &run, Controller &c);
 
-// 40110 / 40114: the game on the board.
+// CMD_ANALYZE_GAME / CMD_ANALYZE_GAME_ALLSCORES: the game on the board.
 void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores);
-// 40111 / 40115: every game of `file`.
+// CMD_ANALYZE_PDN / CMD_ANALYZE_PDN_ALLSCORES: every game of `file`.
 void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores);
 // After each search of a run.
 void analysis_step(AnalysisRun &run, Controller &c);

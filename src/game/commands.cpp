@@ -49,7 +49,7 @@ const TimeCommand *find_time_command(int command) {
 
 void check_time_items(Controller &c) {
     for (const TimeCommand &t : TIME_COMMANDS) c.view->check_menu_item(t.command, t.command == app_settings().time_command);
-    c.view->check_menu_item(GAME_CLOCK_COMMAND, app_settings().time_command == GAME_CLOCK_COMMAND);
+    c.view->check_menu_item(CMD_GAME_CLOCK, app_settings().time_command == CMD_GAME_CLOCK);
 }
 
 void check_book_items(Controller &c) {
@@ -142,7 +142,7 @@ void set_time_command(Controller &c, int command) {
     Settings &s = app_settings();
     if (const TimeCommand *t = find_time_command(command)) s.seconds_per_move = t->seconds;
     s.time_command = command;
-    s.game_clock_mode = command == GAME_CLOCK_COMMAND ? 1 : 0;
+    s.game_clock_mode = command == CMD_GAME_CLOCK ? 1 : 0;
     check_time_items(c);
 }
 
@@ -287,7 +287,7 @@ void command_mode(Controller &c, int command) {
         reset_clock(c);
         if (app_settings().game_clock_mode) {
             c.view->message_box(language_text(229), language_text(223), MessageKind::INFO);
-            set_time_command(c, 40021);
+            set_time_command(c, CMD_TIME_INFINITE);
         }
         start_search(c);
         return;

@@ -1,5 +1,6 @@
 #include "game/controller.h"
 
+#include "app/command_ids.h"
 #include "app/folders.h"
 #include "app/languages.h"
 #include "app/settings_store.h"
@@ -12,17 +13,18 @@
 
 namespace {
 
-constexpr int ANALYSIS_COMMANDS[] = {40110, 40111, 40113, 40114, 40115};
+constexpr int ANALYSIS_COMMANDS[] = {CMD_ANALYZE_GAME, CMD_ANALYZE_PDN, CMD_CANCEL_ANALYZE, CMD_ANALYZE_GAME_ALLSCORES,
+                                      CMD_ANALYZE_PDN_ALLSCORES};
 
 struct ModeCheck {
     int command, mode;
 };
-constexpr ModeCheck MODE_CHECKS[] = {{40053, NORMAL_MODE},
-                                     {40054, ANALYSIS_MODE},
-                                     {40112, ANALYSIS_ALLSCORES_MODE},
-                                     {40055, TWO_PLAYERS_MODE},
-                                     {40056, AUTOPLAY_MODE},
-                                     {40030, SETUP_MODE}};
+constexpr ModeCheck MODE_CHECKS[] = {{CMD_NORMAL, NORMAL_MODE},
+                                     {CMD_ANALYSIS, ANALYSIS_MODE},
+                                     {CMD_ANALYSIS_ALLSCORES, ANALYSIS_ALLSCORES_MODE},
+                                     {CMD_TWO_PLAYERS, TWO_PLAYERS_MODE},
+                                     {CMD_AUTOPLAY, AUTOPLAY_MODE},
+                                     {CMD_SETUP_MODE, SETUP_MODE}};
 
 }  // namespace
 
@@ -30,8 +32,8 @@ void refresh_analysis_items(Controller &c) {
     for (int command : ANALYSIS_COMMANDS) {
         bool enabled;
         if (c.gui_mode == SETUP_MODE || c.gui_mode == DXP_MODE) enabled = false;
-        else if (is_analysis_run_mode(c.gui_mode)) enabled = command == 40113;
-        else enabled = command != 40113;
+        else if (is_analysis_run_mode(c.gui_mode)) enabled = command == CMD_CANCEL_ANALYZE;
+        else enabled = command != CMD_CANCEL_ANALYZE;
         c.view->enable_menu_item(command, enabled);
     }
 }
@@ -181,8 +183,8 @@ void refresh_mode_menu(Controller &c) {
 
 void refresh_clock_menu(Controller &c) {
     const bool running = c.clock.running.load() != 0;
-    c.view->enable_menu_item(CLOCK_START_COMMAND, !running);
-    c.view->enable_menu_item(CLOCK_STOP_COMMAND, running);
+    c.view->enable_menu_item(CMD_CLOCK_START, !running);
+    c.view->enable_menu_item(CMD_CLOCK_STOP, running);
 }
 
 void reset_history(Controller &c, const Position &p, int side) {

@@ -66,12 +66,12 @@ class Engine;
 
 // What the DamExchange layer gives the controller and its commands.
 struct MatchCommands {
-    std::function<void()> wait_for_connection;                  // 40047
-    std::function<void()> make_connection;                      // 40048 (the dialog, then connect)
-    std::function<void()> terminate_connection;                 // 40049
-    std::function<void()> start_match;                          // 40094
-    std::function<void()> start_match_autoconnect;              // 40133
-    std::function<void()> update_menu_items;                    // the DamExchange items by connection state
+    std::function<void()> wait_for_connection;      // CMD_WAIT_FOR_DXP
+    std::function<void()> make_connection;          // CMD_MAKE_DXP_CONNECTION (the dialog, then connect)
+    std::function<void()> terminate_connection;     // CMD_TERMINATE_CONNECTION
+    std::function<void()> start_match;              // CMD_START_MATCH
+    std::function<void()> start_match_autoconnect;  // CMD_START_MATCH_AUTOCONNECT
+    std::function<void()> update_menu_items;        // the DamExchange items by connection state
 };
 
 struct MatchHooks {
@@ -87,7 +87,7 @@ struct MatchHooks {
 
 struct AnalysisHooks {
     std::function<void(Controller &)> step;
-    std::function<void(Controller &, int command)> start;  // 40110, 40114, 40111, 40115
+    std::function<void(Controller &, int command)> start;  // the four Analyze commands
     std::function<void()> clear_games;                     // "Load..." empties the run's game list
 };
 

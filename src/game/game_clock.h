@@ -14,10 +14,6 @@
 #include "app/settings.h"
 #include "board/bitboard.h"
 
-inline constexpr int CLOCK_START_COMMAND = 40081;
-inline constexpr int CLOCK_STOP_COMMAND = 40082;
-inline constexpr int CLOCK_RESET_COMMAND = 40083;
-
 struct GameClock {
     std::atomic<int> running{0};
     std::atomic<double> used[2] = {0.0, 0.0};  // seconds: index 0 White, 1 Black

@@ -6,14 +6,15 @@
 #include <cstddef>
 #include <string>
 
+#include "app/command_ids.h"
 #include "board/position.h"
 #include "game/click_list.h"
 
 enum class MessageKind { INFO, WARNING, ERROR };
 
 // Toolbar buttons whose picture changes, and their images.
-inline constexpr int SIDE_TO_MOVE_BUTTON = 40027;  // image 6 White to move, 5 Black
-inline constexpr int SEARCH_BUTTON = 40022;        // image 7 searching, 8 idle
+inline constexpr int SIDE_TO_MOVE_BUTTON = CMD_CHANGE_SIDE;  // image 6 White to move, 5 Black
+inline constexpr int SEARCH_BUTTON = CMD_START_STOP_SEARCH;  // image 7 searching, 8 idle
 inline constexpr int IMAGE_BLACK_TO_MOVE = 5;
 inline constexpr int IMAGE_WHITE_TO_MOVE = 6;
 inline constexpr int IMAGE_SEARCHING = 7;

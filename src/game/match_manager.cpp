@@ -78,10 +78,10 @@ void record_end(MatchManager &m, Controller &c, const char *result) {
 }
 
 // Sends our own end of the game with `reason` and records it.
-void claim(MatchManager &m, Controller &c, int reason, const char *status, const char *result) {
+void claim(MatchManager &m, Controller &c, DxpGameEndReason reason, const char *status, const char *result) {
     DxpMessage end;
     end.kind = DXP_GAMEEND;
-    end.reason = static_cast<std::int16_t>(reason);
+    end.reason = reason;
     end.stop_code = 0;
     dxp_send_message(*m.connection, end);
     c.view->status_bar(status);
@@ -95,7 +95,7 @@ void end_game_unknown(MatchManager &m, Controller &c, const std::string &why) {
     if (!m.game_running || m.game_ended) return;
     stop_running_search(c);
     ++m.counters.unknowns;
-    claim(m, c, 0, "DXP_GAMEEND sent, unknown result.", "*");
+    claim(m, c, DXP_END_UNKNOWN, "DXP_GAMEEND sent, unknown result.", "*");
 }
 
 void set_opening(Controller &c, const MatchOpening &o) {
@@ -179,7 +179,7 @@ void on_game_request(MatchManager &m, Controller &c, const DxpMessage &r) {
         DxpMessage refuse;
         refuse.kind = DXP_GAMEACC;
         refuse.name = m.our_name;
-        refuse.acceptance_code = 1;
+        refuse.acceptance_code = DXP_REFUSED;
         send(m, c, refuse);
         return;
     }
@@ -188,7 +188,7 @@ void on_game_request(MatchManager &m, Controller &c, const DxpMessage &r) {
         DxpMessage refuse;
         refuse.kind = DXP_GAMEACC;
         refuse.name = m.our_name;
-        refuse.acceptance_code = 1;
+        refuse.acceptance_code = DXP_REFUSED;
         window_line(c, "Game request with an impossible position refused.");
         send(m, c, refuse);
         return;
@@ -205,7 +205,7 @@ void on_game_request(MatchManager &m, Controller &c, const DxpMessage &r) {
     DxpMessage accept;
     accept.kind = DXP_GAMEACC;
     accept.name = m.our_name;
-    accept.acceptance_code = 0;
+    accept.acceptance_code = DXP_ACCEPTED;
     send(m, c, accept);
     m.setup.incremental = r.kind == DXP_GAMEREQ_FISCHER;
     if (m.setup.incremental) {
@@ -241,7 +241,7 @@ void on_game_accept(MatchManager &m, Controller &c, const DxpMessage &a) {
     window_message(c, a);
     if (!m.initiator || !m.game_running) return;
     m.opponent_name = a.name;
-    if (a.acceptance_code != 0) return;
+    if (a.acceptance_code != DXP_ACCEPTED) return;
     refresh_title(c);
     if (c.side_to_move == m.engine_colour) {
         c.view->status_bar(format_text(163, a.name.c_str()));
@@ -296,14 +296,14 @@ void on_game_end(MatchManager &m, Controller &c, const DxpMessage &e) {
     if (!m.game_ended) {
         const char *result = "*";
         switch (e.reason) {
-        case 1: ++m.counters.wins; result = win_text(m.engine_colour); break;
-        case 2: ++m.counters.draws; result = "1-1"; break;
-        case 3: ++m.counters.losses; result = win_text(opponent_colour(m)); break;
+        case DXP_END_SENDER_LOSES: ++m.counters.wins; result = win_text(m.engine_colour); break;
+        case DXP_END_DRAW: ++m.counters.draws; result = "1-1"; break;
+        case DXP_END_SENDER_WINS: ++m.counters.losses; result = win_text(opponent_colour(m)); break;
         default: ++m.counters.unknowns; break;
         }
         DxpMessage answer;
         answer.kind = DXP_GAMEEND;
-        answer.reason = 0;
+        answer.reason = DXP_END_UNKNOWN;
         answer.stop_code = 0;
         dxp_send_message(*m.connection, answer);
         record_end(m, c, result);
@@ -323,7 +323,7 @@ void on_take_back(MatchManager &m, Controller &c, const DxpMessage &b) {
     answer.kind = DXP_BACKACC;
     const int n = takeback_entry(b.move_number, dxp_letter_colour(b.colour), c.history.entries[0].side_to_move);
     if (c.gui_mode != DXP_MODE || !m.game_running || m.game_ended || n < 1 || n > c.history.history_end) {
-        answer.answer = 1;
+        answer.answer = DXP_REFUSED;
         window_line(c, "Take-back to move " + std::to_string(b.move_number) + " refused: not in this game.");
         send(m, c, answer);
         return;
@@ -335,7 +335,7 @@ void on_take_back(MatchManager &m, Controller &c, const DxpMessage &b) {
     refresh_game_window(c);
     redraw_board(c);
     if (c.side_to_move == m.engine_colour) start_search(c);
-    answer.answer = 0;
+    answer.answer = DXP_ACCEPTED;
     send(m, c, answer);
 }
 
@@ -502,16 +502,22 @@ bool match_after_search(MatchManager &m, Controller &c, const EngineMove &move, 
         return false;
     }
     switch (verdict) {
-    case VERDICT_DRAW: ++m.counters.draws; claim(m, c, 2, "DXP_GAMEEND sent, DRAW claimed.", "1-1"); break;
+    case VERDICT_DRAW:
+        ++m.counters.draws;
+        claim(m, c, DXP_END_DRAW, "DXP_GAMEEND sent, DRAW claimed.", "1-1");
+        break;
     case VERDICT_WIN:
         ++m.counters.wins;
-        claim(m, c, 3, "DXP_GAMEEND sent, WIN claimed.", win_text(m.engine_colour));
+        claim(m, c, DXP_END_SENDER_WINS, "DXP_GAMEEND sent, WIN claimed.", win_text(m.engine_colour));
         break;
     case VERDICT_LOSS:
         ++m.counters.losses;
-        claim(m, c, 1, "DXP_GAMEEND sent, LOSS claimed.", win_text(opponent_colour(m)));
+        claim(m, c, DXP_END_SENDER_LOSES, "DXP_GAMEEND sent, LOSS claimed.", win_text(opponent_colour(m)));
         break;
-    default: ++m.counters.unknowns; claim(m, c, 0, "DXP_GAMEEND sent, unknown result.", "*"); break;
+    default:
+        ++m.counters.unknowns;
+        claim(m, c, DXP_END_UNKNOWN, "DXP_GAMEEND sent, unknown result.", "*");
+        break;
     }
     return true;
 }

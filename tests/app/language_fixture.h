@@ -11,7 +11,7 @@ protected:
     void SetUp() override { reload(); }
     void TearDown() override {
         load_languages(program_folder());  // nothing left loaded for later tests
-        set_current_language(ENGLISH_COMMAND);
+        set_current_language(CMD_LANGUAGE_ENGLISH);
     }
     std::string program_folder() const { return env.root() + "/program/"; }
     void write_language(const char *name, const std::string &text) {

@@ -16,7 +16,7 @@ protected:
         load_languages(env.root() + "/program/");  // no language files
         app_settings() = Settings();
         app_settings2() = Settings2();
-        set_current_language(ENGLISH_COMMAND);
+        set_current_language(CMD_LANGUAGE_ENGLISH);
     }
     std::string folder() const { return env.home() + "/.config/Quillfen/Tarnwick International/"; }
 
@@ -53,7 +53,7 @@ TEST_F(SettingsStoreTest, SaveAndLoadRestoreEveryField) {
 TEST_F(SettingsStoreTest, AlteredSettingsGiveDefaultsWhileValidSettings2IsUsed) {
     app_settings() = changed_settings();
     app_settings2() = changed_settings2();
-    app_settings2().language = ENGLISH_COMMAND;
+    app_settings2().language = CMD_LANGUAGE_ENGLISH;
     ASSERT_TRUE(save_settings());
     std::string bytes = TempEnv::read_file(folder() + "settings");
     bytes[300] = char(bytes[300] ^ 1);
@@ -70,7 +70,7 @@ TEST_F(SettingsStoreTest, AlteredSettingsGiveDefaultsWhileValidSettings2IsUsed) 
     EXPECT_TRUE(settings_were_defaulted());
     EXPECT_EQ(remembered_pdn_file(), "");
     Settings2 expected2 = changed_settings2();
-    expected2.language = ENGLISH_COMMAND;
+    expected2.language = CMD_LANGUAGE_ENGLISH;
     EXPECT_TRUE(app_settings2() == expected2);
 }
 
@@ -94,8 +94,8 @@ TEST_F(SettingsStoreTest, StoredLanguageWithoutItsFileBecomesEnglish) {
     app_settings2().language = 40126;  // Dutch, whose file is missing
     ASSERT_TRUE(save_settings());
     load_settings();
-    EXPECT_EQ(app_settings2().language, ENGLISH_COMMAND);
-    EXPECT_EQ(current_language(), ENGLISH_COMMAND);
+    EXPECT_EQ(app_settings2().language, CMD_LANGUAGE_ENGLISH);
+    EXPECT_EQ(current_language(), CMD_LANGUAGE_ENGLISH);
 }
 
 TEST_F(SettingsStoreTest, OutOfRangeStoredValuesAreReplacedOnLoad) {

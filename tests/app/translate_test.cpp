@@ -107,9 +107,9 @@ TEST_F(LanguageTest, MenuWithoutSectionIsLeftAlone) {
 TEST_F(LanguageTest, SelectingAMissingLanguageOnlyRefreshes) {
     FakeFrame frame;
     select_language(40126, frame);  // Dutch.lng missing
-    EXPECT_EQ(current_language(), ENGLISH_COMMAND);
-    EXPECT_EQ(app_settings2().language, ENGLISH_COMMAND);
-    EXPECT_EQ(frame.checked_language, ENGLISH_COMMAND);
+    EXPECT_EQ(current_language(), CMD_LANGUAGE_ENGLISH);
+    EXPECT_EQ(app_settings2().language, CMD_LANGUAGE_ENGLISH);
+    EXPECT_EQ(frame.checked_language, CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(frame.menu->text_of(40004), "&New Game");
     EXPECT_EQ(frame.titles[InfoWindow::GAME], "Game");
     EXPECT_EQ(frame.titles[InfoWindow::CLOCK], "Clock");
@@ -132,14 +132,14 @@ TEST_F(LanguageTest, SelectingALanguageTranslatesMenuAndTitles) {
     EXPECT_EQ(frame.titles.size(), 5u);
 
     // Back to English needs English.lng; without it Dutch stays.
-    select_language(ENGLISH_COMMAND, frame);
+    select_language(CMD_LANGUAGE_ENGLISH, frame);
     EXPECT_EQ(current_language(), 40126);
     EXPECT_EQ(frame.checked_language, 40126);
 
     write_language("English", "STRINGTABLE\nID241=Game\n\n[Menu_102]\nPID0001=&Game\nID40004=&New Game\n");
     reload();
-    select_language(ENGLISH_COMMAND, frame);
-    EXPECT_EQ(current_language(), ENGLISH_COMMAND);
+    select_language(CMD_LANGUAGE_ENGLISH, frame);
+    EXPECT_EQ(current_language(), CMD_LANGUAGE_ENGLISH);
     EXPECT_EQ(frame.menu->text_of(40004), "&New Game");
     EXPECT_EQ(frame.titles[InfoWindow::GAME], "Game");
     EXPECT_EQ(frame.refreshes, 3);

@@ -152,7 +152,7 @@ TEST_F(DxpConnectionTest, SentMessagesCarryTheirZeroByte) {
     k.kind = DXP_BACKACC;
     DxpMessage e;
     e.kind = DXP_GAMEEND;
-    e.reason = 2;
+    e.reason = DXP_END_DRAW;
     ASSERT_TRUE(dxp_send_message(connection, k));
     ASSERT_TRUE(dxp_send_message(connection, e));
     dxp_close(connection);

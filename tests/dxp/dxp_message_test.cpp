@@ -139,7 +139,7 @@ std::vector<DxpMessage> one_of_each_kind() {
     all.push_back(m);
     DxpMessage e;
     e.kind = DXP_GAMEEND;
-    e.reason = 3;
+    e.reason = DXP_END_SENDER_WINS;
     e.stop_code = 7;
     all.push_back(e);
     DxpMessage c;

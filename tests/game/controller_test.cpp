@@ -270,7 +270,7 @@ TEST_F(Play, NewGameThrowsTheRunningSearchAway) {
 }
 
 TEST_F(Play, AnalysisWithTheGameClockSwitchesToInfiniteTime) {
-    set_time_command(c, GAME_CLOCK_COMMAND);
+    set_time_command(c, CMD_GAME_CLOCK);
     run_command(c, CMD_ANALYSIS);
     EXPECT_EQ(c.gui_mode, ANALYSIS_MODE);
     ASSERT_FALSE(view.messages.empty());
@@ -278,7 +278,7 @@ TEST_F(Play, AnalysisWithTheGameClockSwitchesToInfiniteTime) {
     EXPECT_EQ(view.messages.back().caption, "Info");
     EXPECT_EQ(app_settings().time_command, 40021);
     EXPECT_TRUE(view.checks[40021]);
-    EXPECT_FALSE(view.checks[GAME_CLOCK_COMMAND]);
+    EXPECT_FALSE(view.checks[CMD_GAME_CLOCK]);
     EXPECT_TRUE(search_running());
     run_command(c, CMD_NORMAL);
     EXPECT_EQ(c.gui_mode, NORMAL_MODE);

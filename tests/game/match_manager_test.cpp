@@ -16,6 +16,7 @@
 #include "../game/fake_view.h"
 #include "app/folders.h"
 #include "app/settings_store.h"
+#include "board/fen.h"
 #include "board/movegen.h"
 #include "dxp/dxp_board.h"
 #include "dxp/dxp_encode.h"
@@ -47,7 +48,7 @@ DxpMessage game_request(char follower_colour) {
 DxpMessage game_end(int reason) {
     DxpMessage e;
     e.kind = DXP_GAMEEND;
-    e.reason = static_cast<std::int16_t>(reason);
+    e.reason = static_cast<DxpGameEndReason>(reason);
     return e;
 }
 
@@ -61,6 +62,16 @@ DxpMessage move_message(const Position &before, int side, const Move &move) {
     m.captured_count = static_cast<std::int16_t>(e.captured.size());
     for (std::size_t k = 0; k < e.captured.size(); ++k) m.captured[k] = static_cast<std::int16_t>(e.captured[k] + 1);
     return m;
+}
+
+int results_counted(const MatchCounters &m) { return m.wins + m.draws + m.losses + m.unknowns; }
+
+// A game request from a set-up position in which the follower is to move.
+DxpMessage position_request(const Position &board, int side_to_move) {
+    DxpMessage r = game_request(dxp_colour_letter(side_to_move));
+    r.start = dxp_colour_letter(side_to_move);
+    r.board = dxp_board_text(board);
+    return r;
 }
 
 // The legal move a received message describes.
@@ -115,19 +126,22 @@ protected:
     // (others are kept in `seen`); false after the time limit.
     bool expect(int kind, DxpMessage &out, double seconds = 20) {
         const auto end = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        while (next_message(out, end))
+            if (out.kind == kind) return true;
+        return false;
+    }
+    // Runs the controller until the peer receives any message, which is
+    // added to `seen` and its wire text kept in `last_text`; false at `end`.
+    bool next_message(DxpMessage &out, Clock::time_point end) {
         while (Clock::now() < end) {
             const std::size_t zero = pending.find('\0');
             if (zero != std::string::npos) {
-                DxpMessage m;
-                std::string error;
-                EXPECT_TRUE(dxp_parse_text(pending.substr(0, zero), m, &error)) << error;
+                last_text = pending.substr(0, zero);
                 pending.erase(0, zero + 1);
-                seen.push_back(m);
-                if (m.kind == kind) {
-                    out = m;
-                    return true;
-                }
-                continue;
+                std::string error;
+                EXPECT_TRUE(dxp_parse_text(last_text, out, &error)) << error;
+                seen.push_back(out);
+                return true;
             }
             controller_tick(c);
             if (socket_wait_readable(peer, -1, 10) == SOCKET_READY) {
@@ -154,12 +168,22 @@ protected:
         return all.str();
     }
 
+    // The Result tag of the last game in the games file.
+    std::string last_result() {
+        const std::string games = games_file();
+        const std::size_t tag = games.rfind("[Result \"");
+        if (tag == std::string::npos) return "";
+        const std::size_t begin = tag + 9;
+        return games.substr(begin, games.find('"', begin) - begin);
+    }
+
     FakeView view;
     Controller c;
     DxpConnection connection;
     MatchManager manager;
     int peer = -1;
     std::string pending;
+    std::string last_text;
     std::vector<DxpMessage> seen;
 };
 
@@ -292,6 +316,59 @@ TEST_F(Match, InitiatorPlaysEachOpeningTwiceAndGoesOnAfterABadMessage) {
     EXPECT_NE(games.find("[Event \"Game 2, opening " + two_move_ballots()[0].text + "\"]"), std::string::npos)
         << games;
     EXPECT_NE(games.find("[Result \"0-2\"]"), std::string::npos) << games;
+}
+
+// Our own claims: the engine is to move in a set-up position and the
+// adjudication after its search ends the game. The peer answers every move
+// that does not end the game with a move that leaves the engine no capture.
+// The claim carries the protocol's reason digit (3 we win, 2 draw, 1 we
+// lose), the game is written with its result and counted once, also after
+// the peer acknowledges the end.
+TEST_F(Match, OwnGameEndClaimsCarryTheirReasons) {
+    struct Claim {
+        const char *what;
+        const char *fen;     // the engine is to move
+        const char *wire;    // the game-end message the peer receives
+        const char *result;  // the Result tag of the written game
+        int MatchCounters::*counter;
+    };
+    const Claim claims[] = {
+        {"win: Black takes White's last piece either way", "B:W28:B22,23", "E30", "0-2", &MatchCounters::wins},
+        {"draw: a king against a king", "W:WK46:BK1", "E20", "1-1", &MatchCounters::draws},
+        {"loss: White's only man is blocked", "W:W46:B37,41", "E10", "0-2", &MatchCounters::losses},
+    };
+    for (const Claim &claim : claims) {
+        SCOPED_TRACE(claim.what);
+        Position board;
+        int engine_side = WHITE;
+        ASSERT_EQ(fen_to_position(claim.fen, board, engine_side), 0);
+        const MatchCounters before = manager.counters;
+        DxpMessage got;
+        send(position_request(board, engine_side));
+        ASSERT_TRUE(expect(DXP_GAMEACC, got));
+        ASSERT_EQ(got.acceptance_code, 0);
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        while (next_message(got, end) && got.kind == DXP_MOVE) {
+            Move engine_move;
+            ASSERT_TRUE(find_move(board, engine_side, got, engine_move));
+            board = engine_move;
+            MoveList replies;
+            ASSERT_GT(generate_moves(board, engine_side ^ 1, replies), 0);
+            int pick = 0;
+            while (pick + 1 < replies.count && has_capture(replies.moves[pick], engine_side)) ++pick;
+            send(move_message(board, engine_side ^ 1, replies.moves[pick]));
+            board = replies.moves[pick];
+        }
+        ASSERT_EQ(got.kind, DXP_GAMEEND) << "no claim; last message " << last_text;
+        EXPECT_EQ(last_text, claim.wire);
+        EXPECT_EQ(manager.counters.*claim.counter, before.*claim.counter + 1);
+        EXPECT_EQ(last_result(), claim.result) << games_file();
+
+        send(game_end(0));  // the peer acknowledges
+        settle();
+        EXPECT_EQ(manager.counters.games_played, before.games_played + 1);
+        EXPECT_EQ(results_counted(manager.counters), results_counted(before) + 1);
+    }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
         load_languages(program_folder);
         if (language_available(*command))
             set_current_language(*command);
-        else if (*command != ENGLISH_COMMAND)
+        else if (*command != CMD_LANGUAGE_ENGLISH)
             std::fprintf(stderr, "%s not found, showing the built-in text\n",
                          language_file_path(program_folder, language->c_str()).c_str());
         std::printf("%s\n", language_text(*id).c_str());
