@@ -1,0 +1,116 @@
+// The time limits end searches: the soft limit between iterations, the hard
+// limit in the middle of one.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/folders.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "search/engine.h"
+#include "search/search_state.h"
+#include "shipped_weights.h"
+
+namespace {
+
+struct TimedSearch {
+    Position root;
+    int side = WHITE;
+    Move best;
+    double seconds = 0;  // the whole call, by the caller's clock
+};
+
+// The one place that calls the engine: a game search of `fen` under `limits`
+// with no depth cap, timed around the call. A watchdog raises the stop word
+// after `give_up` seconds, so that a search the limits fail to end still
+// returns and the test fails instead of hanging.
+TimedSearch timed_search(const std::string &fen, const SearchLimits &limits, double give_up) {
+    TimedSearch t;
+    fen_to_position(fen, t.root, t.side);
+    search_shared().limits = limits;
+    search_shared().depth_limit = 0;
+    char text[2000];
+    std::atomic<int> stop{0};
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(give_up);
+        while (!done.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!done.load()) stop.store(1);
+    });
+    int reliable = 0;
+    const auto start = std::chrono::steady_clock::now();
+    getmove(t.root, t.side, text, &stop, GM_FAST, &t.best, &reliable);
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done.store(true);
+    watchdog.join();
+    return t;
+}
+
+bool is_legal_move(const TimedSearch &t) {
+    MoveList list;
+    generate_moves(t.root, t.side, list);
+    for (int i = 0; i < list.count; ++i)
+        if (list.moves[i] == t.best) return true;
+    return false;
+}
+
+// Sixteen men each, no capture pending, many ways to go on: no search gets
+// near its depth cap here in seconds.
+const char *const MIDDLE_GAME =
+    "W:W27,28,30,32,33,34,35,36,37,38,39,40,41,43,44,48:B6,7,8,9,11,12,13,14,15,16,17,18,19,20,22,24";
+
+// The shipped weights (the search's pace depends on them), an empty table
+// and no game history.
+class TimeControl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(weights.loaded());
+        log_folder = std::filesystem::temp_directory_path() / ("tarnwick-time-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(log_folder);
+        mutable_app_folders().main_log_path = (log_folder / "Tarnwick.log").string();
+        engine_set_hash_size(16);
+        set_repetition_history({});
+        search_shared().on_info = nullptr;
+    }
+    void TearDown() override {
+        search_shared().depth_limit = 0;
+        std::filesystem::remove_all(log_folder);
+    }
+
+    ShippedWeights weights;
+    std::filesystem::path log_folder;
+};
+
+TEST_F(TimeControl, ShortLimitEndsSoonWithALegalMove) {
+    const double limit = 0.2;
+    const SearchLimits limits = limits_for(limit, false);
+    const TimedSearch t = timed_search(MIDDLE_GAME, limits, 10.0);
+    EXPECT_TRUE(is_legal_move(t));
+    EXPECT_LT(t.seconds, 5 * limit + 1.0);
+    // Without a depth cap only the time ends the search, and not before the
+    // soft limit: a search that gave up after its first iterations would be
+    // quicker still.
+    EXPECT_GE(t.seconds, limits.soft);
+}
+
+// With a soft limit that is never reached every iteration starts and the
+// search would deepen for as long as it is let; the hard limit must cut the
+// iteration under way.
+TEST_F(TimeControl, HardLimitCutsAnIterationTheSoftLimitLetStart) {
+    SearchLimits limits = limits_for(0.2, false);
+    limits.soft = 1e9;
+    const TimedSearch t = timed_search(MIDDLE_GAME, limits, limits.hard + 6.0);
+    EXPECT_TRUE(is_legal_move(t));
+    EXPECT_GE(t.seconds, limits.hard);
+    EXPECT_LT(t.seconds, limits.hard + 2.0);
+}
+
+}  // namespace
