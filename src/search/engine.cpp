@@ -193,10 +193,10 @@ void Engine::prepare_root(const SearchTask &task) {
 }
 
 SearchResult Engine::search(const SearchTask &task) {
-    return run(task, limits_for(task.limits.time_per_move, task.limits.analysis));
+    return search(task, limits_for(task.limits.time_per_move, task.limits.analysis));
 }
 
-SearchResult Engine::run(const SearchTask &task, const TimeLimits &limits) {
+SearchResult Engine::search(const SearchTask &task, const TimeLimits &limits) {
     BusyHold hold(busy_);
     SearchShared &s = context_->shared;
     StopWord stop(s, task.stop);
@@ -292,7 +292,7 @@ int Engine::ponder_move(const Position &p, Colour side, Move *predicted) {
     SearchTask task;
     task.position = p;
     task.side = side;
-    const SearchResult r = run(task, limits);
+    const SearchResult r = search(task, limits);
     for (int i = 0; i < moves.count; ++i) {
         if (moves.moves[i] == r.best) {
             *predicted = r.best;

@@ -53,6 +53,9 @@ public:
     // Chooses a move: book, distance database, no move, or a search. Calls
     // from several threads wait for each other.
     SearchResult search(const SearchTask &task);
+    // The same with time limits of the caller's own instead of those that
+    // follow from the time per move.
+    SearchResult search(const SearchTask &task, const TimeLimits &limits);
 
     // The opponent's predicted reply to ponder on: 0 with the move in
     // `predicted`, 1 when there is none. May search briefly.
@@ -87,7 +90,6 @@ public:
     std::uint64_t nodes() const;
 
 private:
-    SearchResult run(const SearchTask &task, const TimeLimits &limits);
     SearchResult choose(const SearchTask &task, const MoveList &moves);
     void prepare_root(const SearchTask &task);
 
