@@ -95,21 +95,18 @@ void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
         const int index = sp.order[position];
         const Move &move = sp.moves->moves[index];
         const int number = position + 1;
-        int r = 0;
-        if (sp.depth >= 16 && !sp.capture_node && !is_promotion(node.position, move, node.side)) {
-            if (sp.protected_node) r = number >= 5 ? 8 : 0;
-            else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
-        }
+        const int r = late_move_reduction(sp.depth, sp.capture_node, is_promotion(node.position, move, node.side),
+                                          sp.protected_node, number);
         const SearchNode child = make_child(node, move, sp.capture_node);
         if (sp.depth >= 16 && position + 1 < sp.move_count) prefetch_child(c, node, sp.moves->moves[sp.order[position + 1]]);
-        int v = -node_search(c, child, sp.ply + 1, sp.depth - r - 8, -sp.beta, -alpha, sp.prune, thread);
+        int v = -node_search(c, child, sp.ply + 1, sp.depth - r - ONE_PLY, -sp.beta, -alpha, sp.prune, thread);
         if (cancelled(c, thread)) break;
         if (r > 0 && v > alpha) {
             // The other thread may have raised alpha meanwhile: a move that no
             // longer beats it needs no search at full depth.
             const int raised = sp.alpha.load(std::memory_order_relaxed);
             const int floor = raised > alpha ? raised : alpha;
-            if (v > floor) v = -node_search(c, child, sp.ply + 1, sp.depth - 8, -sp.beta, -floor, sp.prune, thread);
+            if (v > floor) v = -node_search(c, child, sp.ply + 1, sp.depth - ONE_PLY, -sp.beta, -floor, sp.prune, thread);
         }
 
         record_split_result(c, sp, thread, v, index);

@@ -212,7 +212,7 @@ int horizon_search(SearchContext &c, const SearchNode &node, int ply, int depth,
     }
     if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, pc));
     if (depth < -7) return leaf(c, thread, ply, static_score(c, node, pc));
-    return node_search(c, node, ply, 8, alpha, beta, false, thread);
+    return node_search(c, node, ply, ONE_PLY, alpha, beta, false, thread);
 }
 
 int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread) {
@@ -236,7 +236,7 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
     int loss_bound = 0;
     if (!capture_node && db.in_range && db.allowed) {
         const int limit = c.shared.probe_depth_limit;
-        const int value = database_lookup(c, node, depth <= 8 * limit && !hash.protected_node);
+        const int value = database_lookup(c, node, depth <= ONE_PLY * limit && !hash.protected_node);
         if (value == WLD_DRAW) return leaf(c, thread, ply, database_draw_score(node.position, node.side));
         if (value == WLD_WIN) {
             const int win = evaluate_with_database(*c.weights, node.position, node.side, WLD_WIN, pc);
@@ -284,7 +284,7 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
         if (hash.move >= 0 && hash.move < list.count) {
             first = hash.move;
             const SearchNode child = make_child(node, list.moves[first], capture_node);
-            best = -node_search(c, child, ply + 1, depth - 8, -beta, -alpha, prune, thread);
+            best = -node_search(c, child, ply + 1, depth - ONE_PLY, -beta, -alpha, prune, thread);
             best_index = first;
             order[searched++] = first;
         }
@@ -298,7 +298,6 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
             ++rest;
         }
         sort_moves(order + searched, values, rest);
-        const bool reduce = depth >= 16 && !capture_node;
         const int threads = c.shared.threads;
         while (searched < list.count && best < beta) {
             if (threads > 1) {
@@ -317,16 +316,13 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
             const int index = order[searched];
             const int number = ++searched;  // 1 for the first move tried
             const Move &move = list.moves[index];
-            int r = 0;
-            if (reduce && !is_promotion(node.position, move, node.side)) {
-                if (hash.protected_node) r = number >= 5 ? 8 : 0;
-                else r = number >= 5 ? 16 : (number >= 2 ? 8 : 0);
-            }
+            const int r = late_move_reduction(depth, capture_node, is_promotion(node.position, move, node.side),
+                                              hash.protected_node, number);
             const SearchNode child = make_child(node, move, capture_node);
             if (depth >= 16 && searched < list.count) prefetch_child(c, node, list.moves[order[searched]]);
             const int floor = alpha > best ? alpha : best;
-            int v = -node_search(c, child, ply + 1, depth - r - 8, -beta, -floor, prune, thread);
-            if (r > 0 && v > floor) v = -node_search(c, child, ply + 1, depth - 8, -beta, -floor, prune, thread);
+            int v = -node_search(c, child, ply + 1, depth - r - ONE_PLY, -beta, -floor, prune, thread);
+            if (r > 0 && v > floor) v = -node_search(c, child, ply + 1, depth - ONE_PLY, -beta, -floor, prune, thread);
             if (v > best) {
                 best = v;
                 best_index = index;
@@ -363,7 +359,7 @@ void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &
 
 int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
     SearchShared &s = c.shared;
-    const int depth = 8 * s.iteration_depth.load(std::memory_order_relaxed);
+    const int depth = ONE_PLY * s.iteration_depth.load(std::memory_order_relaxed);
     if (root.side == WHITE) {
         const int a = alpha;
         alpha = -beta;
@@ -386,11 +382,11 @@ int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves,
         const Move &move = moves.moves[order[k]];
         ++tried;
         int r = 0;
-        if (depth >= 16 && !captures && !is_promotion(root.position, move, root.side) && k >= 4) r = 8;
+        if (depth >= 16 && !captures && !is_promotion(root.position, move, root.side) && k >= 4) r = ONE_PLY;
         const SearchNode child = make_child(root, move, captures);
         const int floor = alpha > best ? alpha : best;
-        int v = -node_search(c, child, 1, depth - r - 8, -beta, -floor, true, 0);
-        if (r > 0 && v > alpha) v = -node_search(c, child, 1, depth - 8, -beta, -floor, true, 0);
+        int v = -node_search(c, child, 1, depth - r - ONE_PLY, -beta, -floor, true, 0);
+        if (r > 0 && v > alpha) v = -node_search(c, child, 1, depth - ONE_PLY, -beta, -floor, true, 0);
         if (stop_requested(s)) return STOPPED_SCORE;
         if (v > best) {
             best = v;

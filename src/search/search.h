@@ -22,5 +22,14 @@ int capture_search(SearchContext &c, const SearchNode &node, int ply, int alpha,
 // the child's probe finds it in the cache (called one move ahead).
 void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &move);
 
+// The late-move reduction of the `number`th move tried (1 for the first) at
+// a node of `depth` eighths: none at shallow depths, for captures and for
+// promotions; less at a protected node.
+inline int late_move_reduction(int depth, bool capture_node, bool promotion, bool protected_node, int number) {
+    if (depth < 2 * ONE_PLY || capture_node || promotion) return 0;
+    if (protected_node) return number >= 5 ? ONE_PLY : 0;
+    return number >= 5 ? 2 * ONE_PLY : (number >= 2 ? ONE_PLY : 0);
+}
+
 // Database draw score by material balance, for the side to move.
 int database_draw_score(const Position &p, int side);

@@ -9,6 +9,9 @@
 
 #include "board/move_list.h"
 
+// Search depth is counted in eighths of a ply.
+inline constexpr int ONE_PLY = 8;
+
 inline constexpr int WIN_SCORE = 4000;
 inline constexpr int REPETITION_SCORE = -7;
 inline constexpr int MAX_SEARCH_PLY = 61;  // horizon and capture searches evaluate from here on
