@@ -16,15 +16,17 @@ void wait_until_request_is_free() {
     if (!search_running()) wait_search_idle(IDLE_WAIT_MS);
 }
 
-// The time is in the request; the rest of the hand-over.
-void dispatch(Controller &c, const Position &p, int side) {
+// The time is in the request; the rest of the hand-over. A ponder request
+// has the search thread predict the reply to ponder on first.
+void dispatch(Controller &c, const Position &p, int side, bool predict_first = false) {
     SearchRequest &r = search_request();
     r.history = repetition_history(c.history);
     r.position = p;
     r.side = side;
     r.mode = c.gui_mode;
     r.pondering = c.pondering;
-    r.predict_first = false;
+    r.predict_first = predict_first;
+    r.predict = c.predict;
     c.operator_seconds.store(app_settings().operator_seconds);
     c.search_started_ms = controller_now();
     c.last_info_line.clear();
@@ -95,20 +97,8 @@ void start_ponder_search(Controller &c) {
     wait_until_request_is_free();
     c.ponder_result_ready = 0;
     c.pondering = 1;
-    SearchRequest &r = search_request();
-    r.time_per_move = fixed_or_clock_time(c);
-    r.history = repetition_history(c.history);
-    r.position = c.current_position;
-    r.side = c.side_to_move;
-    r.mode = c.gui_mode;
-    r.pondering = 1;
-    r.predict_first = true;
-    r.predict = c.predict;
-    c.operator_seconds.store(app_settings().operator_seconds);
-    c.search_started_ms = controller_now();
-    c.last_info_line.clear();
-    ++c.searches_started;
-    post_search_request();
+    search_request().time_per_move = fixed_or_clock_time(c);
+    dispatch(c, c.current_position, c.side_to_move, true);
 }
 
 void change_ponder_to_normal_search(Controller &c) {

@@ -10,6 +10,13 @@ std::string program_file_path() {
     return std::string(buffer, static_cast<std::size_t>(n));
 }
 
+std::string working_or_program_folder(const std::string &name) {
+    if (::access(name.c_str(), F_OK) == 0) return name;
+    const std::string program = program_file_path();
+    if (program.empty()) return name;
+    return folder_of(program) + name;
+}
+
 std::string folder_of(const std::string &path) {
     const auto cut = path.find_last_of('/');
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include "board/movegen.h"
 #include "book/book_format.h"
 #include "book/book_probe.h"
+#include "platform/program_file.h"
 #include "search/allscores.h"
 #include "search/driver.h"
 #include "search/search_context.h"
@@ -79,18 +79,9 @@ private:
     std::atomic<int> own_{0};
 };
 
-std::string program_file_path(const char *name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(name, ec)) return name;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return name;
-    return (exe.parent_path() / name).string();
-}
-
 }  // namespace
 
-std::string program_book_path() { return program_file_path(BOOK_FILE_NAME); }
+std::string program_book_path() { return working_or_program_folder(BOOK_FILE_NAME); }
 
 bool is_forced_move(const Position &p, int side) {
     MoveList list;
