@@ -181,7 +181,12 @@ TEST_F(Play, PonderMissStartsANewSearch) {
     app_settings().pondering = 1;
     set_position("B:W45,46:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
     // White has two moves; predict 46-41 as the engine would from its table.
-    c.predict = [](const Position &p, int side, Move *m) {
+    // The prediction runs on the search thread, never on the interface's.
+    std::atomic<bool> predicted_here{false}, predicted{false};
+    const std::thread::id interface = std::this_thread::get_id();
+    c.predict = [&predicted_here, &predicted, interface](const Position &p, int side, Move *m) {
+        if (std::this_thread::get_id() == interface) predicted_here = true;
+        predicted = true;
         *m = find_move(p, side, "46-41");
         return 0;
     };
@@ -199,6 +204,8 @@ TEST_F(Play, PonderMissStartsANewSearch) {
     EXPECT_EQ(search_request().side, BLACK);
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 4; }));
     EXPECT_EQ(c.history.entries[2].position, find_move(c.history.entries[1].position, WHITE, "45-40"));
+    EXPECT_TRUE(predicted.load());
+    EXPECT_FALSE(predicted_here.load());
 }
 
 // Autoplay with the engine's scores replaced by a reliable draw score: six in
