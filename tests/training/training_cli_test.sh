@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$cli" weights init base.bin >/dev/null || fail "weights init"
 
-# Same seed, same games, whatever the number of processes.
+# Same seed, same games, whatever the number of jobs.
 "$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 5 --out one.bin --jobs 1 >out1.txt || fail "selfplay --jobs 1"
 "$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 5 --out two.bin --jobs 2 >out2.txt || fail "selfplay --jobs 2"
 cmp -s one.bin two.bin || fail "selfplay output depends on --jobs"

@@ -1,13 +1,15 @@
 #include "training/engine_player.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// The game since the last irreversible move, up to and including the root.
+// The game since the last irreversible move (or the line's start), up to and
+// including the root.
 std::vector<SearchNode> reversible_history(const GameLine &line) {
     const std::size_t last = line.positions.size() - 1;
-    const std::size_t first = last - static_cast<std::size_t>(line.reversible[last]);
+    const std::size_t first = last - std::min(static_cast<std::size_t>(line.reversible[last]), last);
     std::vector<SearchNode> history;
     for (std::size_t i = first; i <= last; ++i) {
         SearchNode n;

@@ -1,5 +1,7 @@
 #include "training/game_rules.h"
 
+#include <algorithm>
+
 #include "board/movegen.h"
 #include "training/training_data.h"
 
@@ -8,8 +10,9 @@ namespace {
 bool threefold(const GameLine &line) {
     const std::size_t last = line.positions.size() - 1;
     int seen = 1;
-    // Repetitions can only reach back over reversible moves.
-    const int reach = line.reversible[last];
+    // Repetitions can only reach back over reversible moves, and not before
+    // the line's start (which may follow king moves of its own).
+    const int reach = std::min(line.reversible[last], static_cast<int>(last));
     for (int back = 2; back <= reach; back += 2) {
         if (line.positions[last - back] == line.positions[last] && ++seen >= 3) return true;
     }
