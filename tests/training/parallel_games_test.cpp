@@ -11,7 +11,7 @@
 #include "app/folders.h"
 #include "eval/baseline_weights.h"
 #include "training/match.h"
-#include "training/parallel_jobs.h"
+#include "platform/parallel_jobs.h"
 #include "training/selfplay.h"
 
 namespace {

@@ -1,8 +1,6 @@
 #include "bookbuilder/book_jobs.h"
 
-#include <exception>
-#include <future>
-#include <system_error>
+#include "platform/parallel_jobs.h"
 
 namespace {
 
@@ -13,28 +11,13 @@ bool answer_share(const BookValueFunction &value, const std::vector<BookQuery> &
     return true;
 }
 
-bool job_succeeded(std::future<bool> &job) {
-    try {
-        return job.get();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 // Runs every job's share on a thread of its own; false when one failed.
 bool answer_batch(const BookJobs &jobs, const std::vector<BookQuery> &queries, std::vector<int> &out) {
     const std::size_t count = jobs.values.size();
-    std::vector<std::future<bool>> running;
-    bool ok = true;
-    try {
-        for (std::size_t j = 0; j < count; ++j)
-            running.push_back(std::async(std::launch::async, answer_share, std::cref(jobs.values[j]),
-                                         std::cref(queries), j, count, std::ref(out)));
-    } catch (const std::system_error &) {
-        ok = false;  // no thread for a job; the ones started still finish
-    }
-    for (std::future<bool> &job : running) ok = job_succeeded(job) && ok;
-    return ok;
+    return run_jobs(static_cast<int>(count), [&](int job) {
+        return answer_share(jobs.values[static_cast<std::size_t>(job)], queries, static_cast<std::size_t>(job), count,
+                            out);
+    });
 }
 
 }  // namespace

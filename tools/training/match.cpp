@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "training/ballots.h"
-#include "training/parallel_jobs.h"
+#include "platform/parallel_jobs.h"
 #include "training/training_data.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "training/ballots.h"
 #include "training/game_seed.h"
-#include "training/parallel_jobs.h"
+#include "platform/parallel_jobs.h"
 
 namespace {
 

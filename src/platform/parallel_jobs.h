@@ -1,6 +1,6 @@
 #pragma once
-// Runs work on several threads at once, one per job; each job makes its own
-// engines, so that nothing searched in one job is seen by another.
+// Runs work on several threads at once, one per job (the tools give each
+// job engines of its own, so that nothing searched in one is seen by another).
 
 #include <functional>
 

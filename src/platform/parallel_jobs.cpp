@@ -1,4 +1,4 @@
-#include "training/parallel_jobs.h"
+#include "platform/parallel_jobs.h"
 
 #include <exception>
 #include <future>
