@@ -7,19 +7,26 @@
 #include "platform/sync_event.h"
 
 std::string SearchRequest::text() const {
-    std::lock_guard<std::mutex> lock(text_mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return text_;
 }
 
 void SearchRequest::set_text(const std::string &t) {
-    std::lock_guard<std::mutex> lock(text_mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     text_ = t;
 }
 
 bool SearchRequest::predicted(Position *position) const {
-    if (!predicted_.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!predicted_) return false;
     *position = predicted_position_;
     return true;
+}
+
+void SearchRequest::set_predicted(const Position *position) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    predicted_ = position != nullptr;
+    if (position) predicted_position_ = *position;
 }
 
 SearchRequest &search_request() {
@@ -45,15 +52,13 @@ bool predict_reply(Engine &engine, SearchRequest &r) {
 }  // namespace
 
 void run_search_request(Engine &engine, SearchRequest &r) {
-    r.predicted_.store(false);
     r.prediction_failed_.store(false);
     if (r.predict_first) {
         if (!predict_reply(engine, r)) {
             r.prediction_failed_.store(true);
             return;
         }
-        r.predicted_position_ = r.position;
-        r.predicted_.store(true, std::memory_order_release);
+        r.set_predicted(&r.position);
     }
     if (!r.pondering.load() && r.toolbar) r.toolbar(7);
     const int flags = flags_for_mode(r.mode, r.time_per_move);
@@ -97,14 +102,13 @@ void search_thread_main() {
         if (st.quit.load()) return;
         SearchRequest &r = search_request();
         run_search_request(*st.engine, r);
-        // The interface may write the next request as soon as `finished` is
-        // set: read what is still needed first.
-        const bool idle_picture = !r.pondering.load() && r.toolbar && !r.prediction_failed();
-        const std::function<void(int)> toolbar = idle_picture ? r.toolbar : nullptr;
+        // The idle picture goes first: once the interface sees the search
+        // idle it may write the next request or tear down what the picture
+        // is posted to.
+        if (!r.pondering.load() && r.toolbar && !r.prediction_failed()) r.toolbar(8);
         st.searching.store(false);
         st.idle.set();
         st.finished.store(true);
-        if (toolbar) toolbar(8);
     }
 }
 
@@ -132,6 +136,7 @@ void stop_search_thread() {
 void post_search_request() {
     SearchThread &st = search_thread();
     search_request().stop.store(0);
+    search_request().set_predicted(nullptr);
     st.finished.store(false);
     st.searching.store(true);
     st.idle.reset();

@@ -46,9 +46,11 @@ struct SearchRequest {
 
 private:
     friend void run_search_request(Engine &engine, SearchRequest &r);
-    mutable std::mutex text_mutex_;
+    friend void post_search_request();
+    void set_predicted(const Position *position);
+    mutable std::mutex mutex_;  // the text and the prediction, read by the interface while searching
     std::string text_;
-    std::atomic<bool> predicted_{false};
+    bool predicted_ = false;
     std::atomic<bool> prediction_failed_{false};
     Position predicted_position_;
 };

@@ -171,7 +171,7 @@ TEST(HashTableThreads, ConcurrentStoresAndProbesNeverGiveATornEntry) {
     // Few buckets, many keys: the threads keep overwriting each other's slots.
     std::vector<HashKey> keys;
     std::mt19937 rng(5);
-    for (int i = 0; i < 512; ++i) keys.push_back({static_cast<std::uint32_t>(rng()) & 0xFE00000Fu, rng() | 1u});
+    for (int i = 0; i < 512; ++i) keys.push_back({static_cast<std::uint32_t>(rng()) & 0xFE00000Fu, static_cast<std::uint32_t>(rng()) | 1u});
     std::atomic<int> torn{0}, found{0};
     auto work = [&](int seed) {
         std::mt19937 r(static_cast<unsigned>(seed));
