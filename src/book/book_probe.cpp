@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/log.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
 

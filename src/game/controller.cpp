@@ -130,6 +130,7 @@ void controller_shutdown(Controller &c) {
     r.toolbar = nullptr;
     r.on_engine_start = nullptr;
     r.on_engine_charge = nullptr;
+    r.predict = nullptr;
     clear_search_finished();
     c.events.drain();
 }

@@ -5,6 +5,7 @@
 #include "app/folders.h"
 #include "app/languages.h"
 #include "app/log.h"
+#include "board/movegen.h"
 #include "eval/program_weights.h"
 #include "game/gui_mode.h"
 #include "game/search_text.h"
@@ -19,7 +20,6 @@ SearchLimits limits_for_flags(int flags, const GetmoveOptions &o) {
     l.depth = o.depth;
     l.analysis = flags & GM_ANALYSIS;
     l.allscores = flags & GM_ALLSCORES;
-    l.fast = flags & GM_FAST;
     l.book = o.book;
     return l;
 }
@@ -32,7 +32,6 @@ void report_result(const SearchResult &r, int flags, char *text) {
         copy_text(text, "Illegal position");
         return;
     case ResultSource::BOOK:
-    case ResultSource::DATABASE:
         copy_text(text, r.answer_text);
         log_printf("%s\n", text);
         return;
@@ -82,11 +81,43 @@ int getmove(Engine &engine, const Position &p, int side, char *text, std::atomic
         copy_text(text, info.kind == InfoKind::ALLSCORES ? allscores_text(info) : info_line(info));
         if (options.on_line) options.on_line(text);
     };
-    const SearchResult r = engine.search(task);
+    const SearchResult r = options.time_limits ? engine.search(task, *options.time_limits) : engine.search(task);
     report_result(r, flags, text);
     *best = r.best;
     if (r.source != ResultSource::ILLEGAL) *reliable = r.reliable ? 1 : 0;
     return r.score;
+}
+
+int ponder_move(Engine &engine, const Position &p, int side, Move *predicted) {
+    std::string book_text;
+    switch (engine.ponder_answer(p, static_cast<Colour>(side), predicted, &book_text)) {
+    case 0:
+        if (!book_text.empty()) log_printf("Getting ponder pos: %s\n", book_text.c_str());
+        return 0;
+    case 2: return 1;
+    default: break;
+    }
+    TimeLimits limits;
+    limits.time_per_move = 0.02;
+    limits.soft = 0.02;
+    limits.double_step = 0;
+    limits.hard = 0.02;
+    GetmoveOptions options;
+    options.time_limits = &limits;
+    std::atomic<int> stop{0};
+    char text[2000];
+    Move best;
+    int reliable = 0;
+    getmove(engine, p, side, text, &stop, 0, &best, &reliable, options);
+    MoveList moves;
+    generate_moves(p, side, moves);
+    for (int i = 0; i < moves.count; ++i) {
+        if (moves.moves[i] == best) {
+            *predicted = best;
+            return 0;
+        }
+    }
+    return 1;
 }
 
 LogSink main_log_sink() {

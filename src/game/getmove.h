@@ -25,6 +25,7 @@ struct GetmoveOptions {
     bool book = true;                 // the opening book may answer
     std::vector<SearchNode> history;  // the game up to the root, for repetitions
     std::function<void(const std::string &line)> on_line;  // every information line while searching
+    const TimeLimits *time_limits = nullptr;  // the caller's own limits instead of those of the time per move
 };
 
 // Chooses a move for `side` in `p`. `text` (2000 characters) receives the
@@ -35,6 +36,11 @@ struct GetmoveOptions {
 // log unless GM_FAST is set.
 int getmove(Engine &engine, const Position &p, int side, char *text, std::atomic<int> *stop, int flags, Move *best,
             int *reliable, const GetmoveOptions &options = {});
+
+// The opponent's predicted reply to ponder on: 0 with the move in
+// `predicted`, 1 when there is none. Without a single reply, a book move or
+// a deep table entry it searches for 0.02 seconds.
+int ponder_move(Engine &engine, const Position &p, int side, Move *predicted);
 
 // Start-up: empties the main log, loads "weights.bin" (the working folder's,
 // else the program's) and the opening book, and creates the engine with its

@@ -100,6 +100,11 @@ int controller_adjudicate(Controller &c, const Position &p, int side, int score,
 
 void search_done(Controller &c) {
     clear_search_finished();
+    if (c.pondering && search_request().prediction_failed()) {
+        // Nothing was searched: the opponent's move starts a normal search.
+        c.pondering = 0;
+        return;
+    }
     ++c.searches_done;
     if (c.engine && c.engine->context().db_status.load() == DB_STATUS_FAILED && app_settings().wld_enable)
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
@@ -109,13 +114,8 @@ void search_done(Controller &c) {
         c.ponder_hit = 0;
         return;
     }
-    const SearchRequest &r = search_request();
-    if (c.pondering && r.prediction_failed()) {
-        // Nothing to ponder on: the opponent's move starts a normal search.
-        c.pondering = 0;
-        return;
-    }
     charge_ponder_hit(c);
+    const SearchRequest &r = search_request();
     if (!c.pondering) c.view->status_bar(r.text());
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE || c.gui_mode == SETUP_MODE) return;
     if (is_analysis_run_mode(c.gui_mode)) {

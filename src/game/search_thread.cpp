@@ -41,7 +41,7 @@ namespace {
 bool predict_reply(Engine &engine, SearchRequest &r) {
     Move predicted;
     const int found = r.predict ? r.predict(r.position, r.side, &predicted)
-                                : engine.ponder_move(r.position, static_cast<Colour>(r.side), &predicted);
+                                : ponder_move(engine, r.position, r.side, &predicted);
     if (found != 0) return false;
     extend_repetition_history(r.history, predicted, r.side ^ 1);
     r.position = predicted;
@@ -59,6 +59,12 @@ void run_search_request(Engine &engine, SearchRequest &r) {
             return;
         }
         r.set_predicted(&r.position);
+        // Stopped while predicting (a new game, the opponent's move): nothing
+        // to ponder on any more.
+        if (r.stop.load()) {
+            r.prediction_failed_.store(true);
+            return;
+        }
     }
     if (!r.pondering.load() && r.toolbar) r.toolbar(7);
     const int flags = flags_for_mode(r.mode, r.time_per_move);

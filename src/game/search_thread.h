@@ -41,7 +41,8 @@ struct SearchRequest {
     // The predicted position once the search thread has it; false before,
     // and when there was no reply to predict.
     bool predicted(Position *position) const;
-    // A ponder request whose prediction found nothing: no search was run.
+    // A ponder request whose prediction found nothing, or that was stopped
+    // while predicting: no search was run.
     bool prediction_failed() const { return prediction_failed_.load(); }
 
 private:

@@ -125,6 +125,11 @@ void Engine::set_weights(std::shared_ptr<const EvalWeights> weights) {
 }
 
 void Engine::apply_settings() {
+    BusyHold hold(busy_);
+    apply_pending_settings();
+}
+
+void Engine::apply_pending_settings() {
     HashTable &t = context_->table;
     if (hash_change_pending_.exchange(false) || !t.buffer) rebuild_hash_table(t, pending_hash_mb_.load());
 }
@@ -197,7 +202,7 @@ SearchResult Engine::search(const SearchTask &task, const TimeLimits &limits) {
         result.source = ResultSource::ILLEGAL;
         return result;
     }
-    apply_settings();
+    apply_pending_settings();
     prepare_root(task);
     s.limits = limits;
     if (task.limits.analysis) s.limits.double_step = 0;
@@ -256,39 +261,20 @@ SearchResult Engine::choose(const SearchTask &task, const MoveList &moves) {
     return result;
 }
 
-int Engine::ponder_move(const Position &p, Colour side, Move *predicted) {
+int Engine::ponder_answer(const Position &p, Colour side, Move *predicted, std::string *book_text) {
     MoveList moves;
-    if (generate_moves(p, side, moves) == 0) return 1;
+    if (generate_moves(p, side, moves) == 0) return 2;
     if (moves.count == 1) {
         *predicted = moves.moves[0];
         return 0;
     }
     int score = 0;
-    std::string text;
-    if (book_answer(p, side, moves, predicted, &score, &text)) {
-        log_to(log_, "Getting ponder pos: %s\n", text.c_str());
-        return 0;
-    }
+    if (book_answer(p, side, moves, predicted, &score, book_text)) return 0;
     HashEntry e;
-    if (probe_hash(context_->table, hash_key(p, side), e) && entry_depth(e.data) >= 64 &&
+    if (probe_hash(context_->table, hash_key(p, side), e) && entry_depth(e.data) >= 8 * ONE_PLY &&
         entry_move(e.data) < moves.count) {
         *predicted = moves.moves[entry_move(e.data)];
         return 0;
-    }
-    TimeLimits limits;
-    limits.time_per_move = 0.02;
-    limits.soft = 0.02;
-    limits.double_step = 0;
-    limits.hard = 0.02;
-    SearchTask task;
-    task.position = p;
-    task.side = side;
-    const SearchResult r = search(task, limits);
-    for (int i = 0; i < moves.count; ++i) {
-        if (moves.moves[i] == r.best) {
-            *predicted = r.best;
-            return 0;
-        }
     }
     return 1;
 }

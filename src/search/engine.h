@@ -31,6 +31,18 @@ struct EngineConfig {
     LogSink log;              // the main log; may be empty
 };
 
+// An engine for one job of a tool: one search thread, no book, its own
+// table of `hash_mb`, the weights shared with other jobs.
+inline EngineConfig single_thread_config(std::shared_ptr<const EvalWeights> weights, int hash_mb) {
+    EngineConfig config;
+    config.hash_mb = hash_mb;
+    config.threads = 1;
+    config.created_threads = 1;
+    config.book_mode = 0;
+    config.weights = std::move(weights);
+    return config;
+}
+
 // One search asked of the engine.
 struct SearchTask {
     Position position;
@@ -57,9 +69,12 @@ public:
     // follow from the time per move.
     SearchResult search(const SearchTask &task, const TimeLimits &limits);
 
-    // The opponent's predicted reply to ponder on: 0 with the move in
-    // `predicted`, 1 when there is none. May search briefly.
-    int ponder_move(const Position &p, Colour side, Move *predicted);
+    // The opponent's predicted reply to ponder on when it is known without
+    // a search: 0 with the move in `predicted` (a single reply, the book's
+    // move with its line in `book_text`, or the move of a table entry of at
+    // least 8 plies), 1 when a short search must decide; 2 when there is no
+    // move at all.
+    int ponder_answer(const Position &p, Colour side, Move *predicted, std::string *book_text);
 
     // Settings applied at the next search (the table is built anew when its
     // size changes).
@@ -67,7 +82,8 @@ public:
     void set_threads(int threads);
     void set_book_mode(int mode);
     void set_weights(std::shared_ptr<const EvalWeights> weights);
-    // Applies the pending settings now instead of at the next search.
+    // Applies the pending settings now instead of at the next search
+    // (waits for a running search to end).
     void apply_settings();
     int threads() const { return threads_.load(); }
     int created_threads() const;
@@ -90,6 +106,7 @@ public:
     std::uint64_t nodes() const;
 
 private:
+    void apply_pending_settings();
     SearchResult choose(const SearchTask &task, const MoveList &moves);
     void prepare_root(const SearchTask &task);
 

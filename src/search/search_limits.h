@@ -6,6 +6,16 @@ struct SearchLimits {
     int depth = 0;               // stop after this iteration; 0: only time stops the search
     bool analysis = false;       // no double depth steps
     bool allscores = false;      // every root move gets its own exact score
-    bool fast = false;           // a fast game: the database check of the move only from a 1 s hard limit
     bool book = true;            // the opening book may answer
 };
+
+// A search to `depth` without the book and without time limits (analysis
+// of a fixed depth: benchmarks, the book builder, training games).
+inline SearchLimits fixed_depth_limits(int depth) {
+    SearchLimits l;
+    l.time_per_move = 1e9;
+    l.depth = depth;
+    l.analysis = true;
+    l.book = false;
+    return l;
+}

@@ -10,7 +10,6 @@
 enum class ResultSource {
     SEARCH,     // iterative deepening or allscores
     BOOK,       // the opening book
-    DATABASE,   // the distance database
     NO_MOVES,   // the side to move has no move: the game is lost
     ILLEGAL,    // the position is not legal; nothing was searched
 };

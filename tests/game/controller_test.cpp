@@ -182,11 +182,16 @@ TEST_F(Play, PonderMissStartsANewSearch) {
     set_position("B:W45,46:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
     // White has two moves; predict 46-41 as the engine would from its table.
     // The prediction runs on the search thread, never on the interface's.
-    std::atomic<bool> predicted_here{false}, predicted{false};
+    // The search thread may predict again after the test's end: the flags
+    // live as long as the function that sets them.
+    struct Seen {
+        std::atomic<bool> on_interface{false}, predicted{false};
+    };
+    const auto seen = std::make_shared<Seen>();
     const std::thread::id interface = std::this_thread::get_id();
-    c.predict = [&predicted_here, &predicted, interface](const Position &p, int side, Move *m) {
-        if (std::this_thread::get_id() == interface) predicted_here = true;
-        predicted = true;
+    c.predict = [seen, interface](const Position &p, int side, Move *m) {
+        if (std::this_thread::get_id() == interface) seen->on_interface = true;
+        seen->predicted = true;
         *m = find_move(p, side, "46-41");
         return 0;
     };
@@ -204,8 +209,23 @@ TEST_F(Play, PonderMissStartsANewSearch) {
     EXPECT_EQ(search_request().side, BLACK);
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 4; }));
     EXPECT_EQ(c.history.entries[2].position, find_move(c.history.entries[1].position, WHITE, "45-40"));
-    EXPECT_TRUE(predicted.load());
-    EXPECT_FALSE(predicted_here.load());
+    EXPECT_TRUE(seen->predicted.load());
+    EXPECT_FALSE(seen->on_interface.load());
+}
+
+TEST_F(Play, NothingToPonderOnLeavesTheEngineIdle) {
+    app_settings().pondering = 1;
+    set_position(ONE_REPLY);
+    c.predict = [](const Position &, int, Move *) { return 1; };
+    command_start_stop_search(c);  // the engine plays Black, then finds nothing to ponder on
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2 && !search_running() && c.pondering == 0; }));
+    EXPECT_EQ(c.ponder_result_ready, 0);
+    EXPECT_TRUE(view.messages.empty());
+    const int started = c.searches_started;
+    play("46-41");
+    EXPECT_EQ(c.searches_started, started + 1);  // a normal search of the engine's reply
+    EXPECT_TRUE(engine_thinking(c));
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 4; }));
 }
 
 // Autoplay with the engine's scores replaced by a reliable draw score: six in

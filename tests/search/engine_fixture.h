@@ -66,7 +66,6 @@ inline SearchLimits limits(double seconds, int depth = 0, bool analysis = false,
     l.depth = depth;
     l.analysis = analysis;
     l.allscores = allscores;
-    l.fast = true;
     l.book = false;
     return l;
 }

@@ -26,7 +26,6 @@ Choice engine_choice(const std::string &fen, double seconds) {
     engine.clear_table();
     SearchLimits l;
     l.time_per_move = seconds;
-    l.fast = true;
     l.book = false;
     const SearchRun run = run_search(engine, fen, l);
     char move[32];

@@ -143,7 +143,8 @@ TEST(Ponder, SingleReplyWithoutSearch) {
     Engine &engine = test_engine();
     engine.context().shared.thread[0].nodes.value = 12345;
     Move predicted;
-    ASSERT_EQ(engine.ponder_move(p, static_cast<Colour>(side), &predicted), 0);
+    std::string book_text;
+    ASSERT_EQ(engine.ponder_answer(p, static_cast<Colour>(side), &predicted, &book_text), 0);
     MoveList list;
     ASSERT_EQ(generate_moves(p, side, list), 1);
     EXPECT_EQ(predicted, list.moves[0]);
@@ -158,7 +159,8 @@ TEST(Ponder, DeepTableEntryGivesTheMove) {
     store_hash(engine.context().table, hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
     engine.context().shared.thread[0].nodes.value = 777;
     Move predicted;
-    ASSERT_EQ(engine.ponder_move(p, WHITE, &predicted), 0);
+    std::string book_text;
+    ASSERT_EQ(engine.ponder_answer(p, WHITE, &predicted, &book_text), 0);
     MoveList list;
     generate_moves(p, WHITE, list);
     EXPECT_EQ(predicted, list.moves[6]);

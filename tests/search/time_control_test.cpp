@@ -33,7 +33,6 @@ TimedSearch timed_search(const std::string &fen, const TimeLimits &limits, doubl
     fen_to_position(fen, task.position, t.side);
     t.root = task.position;
     task.side = static_cast<Colour>(t.side);
-    task.limits.fast = true;
     task.limits.book = false;
     std::atomic<int> stop{0};
     task.stop = &stop;

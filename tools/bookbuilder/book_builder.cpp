@@ -104,12 +104,8 @@ BookBatchFunction one_at_a_time(BookValueFunction value) {
 }
 
 BookValueFunction engine_book_value(Engine &engine, int depth, double seconds) {
-    SearchLimits limits;
-    limits.time_per_move = depth > 0 ? 1e9 : seconds;
-    limits.depth = depth;
-    limits.analysis = true;
-    limits.fast = true;
-    limits.book = false;
+    SearchLimits limits = fixed_depth_limits(depth);
+    if (depth == 0) limits.time_per_move = seconds;
     return [&engine, limits](const Position &p, int side) {
         SearchTask task;
         task.position = p;

@@ -58,12 +58,7 @@ std::shared_ptr<const EvalWeights> shared_program_weights() {
 // An engine of its own for one job of the build: one search thread, its own
 // table, the weights shared with the other jobs.
 BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<const EvalWeights> weights) {
-    EngineConfig config;
-    config.hash_mb = o.hash;
-    config.threads = 1;
-    config.created_threads = 1;
-    config.book_mode = 0;
-    config.weights = std::move(weights);
+    EngineConfig config = single_thread_config(std::move(weights), o.hash);
     config.log = [](const std::string &line) { log_printf("%s", line.c_str()); };
     auto engine = std::make_shared<Engine>(std::move(config));
     const BookValueFunction value = engine_book_value(*engine, depth, o.time);

@@ -98,11 +98,7 @@ BenchResult bench_position(Engine &engine, const char *fen, int depth, int threa
     int side = WHITE;
     fen_to_position(fen, task.position, side);
     task.side = static_cast<Colour>(side);
-    task.limits.time_per_move = 1e9;
-    task.limits.depth = depth;
-    task.limits.analysis = true;
-    task.limits.fast = true;
-    task.limits.book = false;  // the benchmark searches every position
+    task.limits = fixed_depth_limits(depth);  // without the book: the benchmark searches every position
     engine.clear_table();
     engine.set_threads(threads);
     BenchResult r;

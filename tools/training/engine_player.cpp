@@ -24,12 +24,9 @@ std::vector<SearchNode> reversible_history(const GameLine &line) {
 // A fixed depth searches without a time limit and without double depth
 // steps; a time per move stops by the clock alone.
 SearchLimits budget_limits(const SearchBudget &budget) {
+    if (budget.seconds <= 0) return fixed_depth_limits(budget.depth);
     SearchLimits l;
-    const bool timed = budget.seconds > 0;
-    l.time_per_move = timed ? budget.seconds : 1e9;
-    l.depth = timed ? 0 : budget.depth;
-    l.analysis = !timed;
-    l.fast = true;
+    l.time_per_move = budget.seconds;
     l.book = false;
     return l;
 }
@@ -37,13 +34,7 @@ SearchLimits budget_limits(const SearchBudget &budget) {
 }  // namespace
 
 std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights) {
-    EngineConfig config;
-    config.hash_mb = PLAYER_HASH_MB;
-    config.threads = 1;
-    config.created_threads = 1;
-    config.book_mode = 0;
-    config.weights = std::move(weights);
-    return std::make_unique<Engine>(std::move(config));
+    return std::make_unique<Engine>(single_thread_config(std::move(weights), PLAYER_HASH_MB));
 }
 
 SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget) {
