@@ -74,9 +74,11 @@ void BoardWindow::fit_window() {
     const QSize client(BOARD_SQUARES * square_size(), BOARD_SQUARES * square_size());
     if (size() == client) return;
     QWidget *frame = parentWidget();
-    if (frame && frame->isWindow() == false && frame->inherits("QMdiSubWindow")) {
+    // The frame's allowance is known once it has laid the board out.
+    if (frame && frame->inherits("QMdiSubWindow") && frame->isVisible()) {
         frame->resize(frame->size() - size() + client);
         return;
     }
     resize(client);
+    if (frame) frame->adjustSize();
 }

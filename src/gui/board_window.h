@@ -16,6 +16,7 @@ public:
     explicit BoardWindow(Controller &c, QWidget *parent = nullptr);
 
     void show_board(const Position &p, const ClickList &clicks);
+    const BoardPicture &picture() const { return picture_; }
     int square_size() const { return images_.square_size(); }
     // Prepares the pictures for a square size, stores it and fits the window.
     void set_square_size(int square_size);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
@@ -73,6 +74,8 @@ void Desktop::build_window() {
     set_time_command(c_, app_settings().time_command);
     c_.view->check_menu_item(CMD_SOUND, app_settings().sound != 0);
     window_->show();
+    window_->board().set_square_size(window_->board().square_size());
+    window_->board_frame().move(0, 0);
 }
 
 void Desktop::after_window_shown() {

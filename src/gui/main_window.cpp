@@ -50,7 +50,6 @@ MainWindow::MainWindow(Controller &c, std::function<void(int)> on_command) {
     board_frame_->setWindowTitle("Board");
     board_frame_->setWindowIcon(windowIcon());
     board_frame_->show();
-    board_->set_square_size(board_->square_size());
     add_accelerators(on_command);
 }
 
