@@ -12,6 +12,7 @@
 #include "app/settings_store.h"
 #include "game/commands.h"
 #include "gui/desktop.h"
+#include "gui/repaint_benchmark.h"
 #include "gui/screenshot.h"
 
 namespace {
@@ -22,11 +23,13 @@ struct ProgramOptions {
     std::string fen;
     bool invert = false;
     int square_size = 0;
+    int bench_repaints = 0;
 };
 
 void usage() {
     std::fprintf(stderr, "usage: tarnwick [-s]\n"
-                         "       tarnwick --screenshot <file.png> [--fen <fen>] [--invert] [--square-size <n>]\n");
+                         "       tarnwick --screenshot <file.png> [--fen <fen>] [--invert] [--square-size <n>]\n"
+                         "       tarnwick --bench-repaint <count> [--square-size <n>] [--fen <fen>]\n");
 }
 
 std::optional<ProgramOptions> read_options(int argc, char **argv) {
@@ -40,9 +43,10 @@ std::optional<ProgramOptions> read_options(int argc, char **argv) {
         else if (a == "--screenshot" && has_value) o.screenshot = args[++i];
         else if (a == "--fen" && has_value) o.fen = args[++i];
         else if (a == "--square-size" && has_value) o.square_size = std::atoi(args[++i].c_str());
+        else if (a == "--bench-repaint" && has_value) o.bench_repaints = std::atoi(args[++i].c_str());
         else return std::nullopt;
     }
-    if (o.square_size < 0 || o.square_size > 400) return std::nullopt;
+    if (o.square_size < 0 || o.square_size > 400 || o.bench_repaints < 0) return std::nullopt;
     return o;
 }
 
@@ -59,12 +63,16 @@ std::string missing_display() {
     return "";
 }
 
-int screenshot(Desktop &d, const ProgramOptions &o) {
-    Settings &s = app_settings();
-    if (o.invert) s.invert_board = 1;
+// The command-line choices of a screenshot or benchmark run, in memory only.
+void apply_display_options(Desktop &d, const ProgramOptions &o) {
+    if (o.invert) app_settings().invert_board = 1;
     if (!o.fen.empty()) paste_text(d.controller(), o.fen);
     if (o.square_size > 0) d.window().board().set_square_size(o.square_size);
     if (o.square_size > 0 || o.invert) d.fit_frame_to_board();
+}
+
+int screenshot(Desktop &d, const ProgramOptions &o) {
+    apply_display_options(d, o);
     if (!save_window_picture(d, o.screenshot)) {
         std::fprintf(stderr, "tarnwick: cannot write %s\n", o.screenshot.c_str());
         return 1;
@@ -81,7 +89,7 @@ int run_tarnwick(int argc, char **argv) {
         return 2;
     }
     if (const std::string why = missing_display(); !why.empty()) {
-        if (o->screenshot.empty()) {
+        if (o->screenshot.empty() && o->bench_repaints == 0) {
             std::fprintf(stderr, "tarnwick: cannot open the window: %s\n", why.c_str());
             return 1;
         }
@@ -92,9 +100,14 @@ int run_tarnwick(int argc, char **argv) {
     app.setDesktopFileName("tarnwick");
     DesktopOptions options;
     options.server_switch = o->server_switch;
-    options.quiet = !o->screenshot.empty();
+    options.quiet = !o->screenshot.empty() || o->bench_repaints > 0;
     std::unique_ptr<Desktop> desktop = Desktop::start(options);
     if (!desktop) return 0;
     if (!o->screenshot.empty()) return screenshot(*desktop, *o);
+    if (o->bench_repaints > 0) {
+        apply_display_options(*desktop, *o);
+        bench_repaint(*desktop, o->bench_repaints);
+        return 0;
+    }
     return app.exec();
 }

@@ -280,6 +280,52 @@ private Q_SLOTS:
         QVERIFY(std::find(ids.begin(), ids.end(), int(CMD_START_MATCH)) != ids.end());
         QCOMPARE(app_settings2().match_incremental_time, std::uint8_t(0));
     }
+
+    void closing_saves_the_settings_only_when_asked() {
+        Desktop &d = *fixture().desktop;
+        const Settings kept = app_settings();
+        const auto stored_clock_moves = [] {
+            load_settings_from(settings_folder());
+            return app_settings().clock_moves;
+        };
+        app_settings().save_on_exit = 0;
+        app_settings().clock_moves = 77;
+        d.window().close();
+        QCOMPARE(stored_clock_moves(), kept.clock_moves);
+        app_settings() = kept;
+        d.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d.window()));
+        app_settings().save_on_exit = 1;
+        app_settings().clock_moves = 78;
+        d.window().close();
+        QCOMPARE(stored_clock_moves(), 78);
+        QCOMPARE(app_settings().frame_window.width, d.window().width());
+        app_settings() = kept;
+        d.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d.window()));
+    }
+
+    // Last: it changes the language (and back).
+    void the_menu_follows_the_language() {
+        Desktop &d = *fixture().desktop;
+        QMenuBar *bar = d.window().menuBar();
+        d.command(CMD_LANGUAGE_FRENCH);  // no French file: nothing changes
+        QCOMPARE(bar->actions().at(0)->text(), QString("&Game"));
+        QVERIFY(is_checked(CMD_LANGUAGE_ENGLISH) && !is_checked(CMD_LANGUAGE_FRENCH));
+        d.command(CMD_LANGUAGE_DUTCH);
+        QCOMPARE(bar->actions().at(0)->text(), QString("&Spel"));
+        QCOMPARE(bar->actions().at(1)->text(), QString("Bewerken"));
+        QCOMPARE(d.window().menu().action(CMD_NEW_GAME)->text(), QString("&Nieuwe partij"));
+        QCOMPARE(d.window().menu().action(CMD_PASTE)->text(), QString("Plakken\tCtrl+V"));
+        QCOMPARE(d.window().menu().action(CMD_COPY_GAME)->text(), QString("Copy Game to Clipboard\tCtrl+C"));
+        QCOMPARE(d.window().tools().action(CMD_BACK_TO_START)->toolTip(), QString("Naar het begin"));
+        QVERIFY(is_checked(CMD_LANGUAGE_DUTCH) && !is_checked(CMD_LANGUAGE_ENGLISH));
+        QVERIFY(is_checked(CMD_BOOK_OFF) && is_checked(CMD_NORMAL));  // the states survive the translation
+        d.command(CMD_LANGUAGE_ENGLISH);
+        QCOMPARE(bar->actions().at(0)->text(), QString("&Game"));
+        QCOMPARE(d.window().tools().action(CMD_BACK_TO_START)->toolTip(), QString("Back to start"));
+        QVERIFY(is_checked(CMD_LANGUAGE_ENGLISH));
+    }
 };
 
 int run_screenshot_tests(int argc, char **argv);
