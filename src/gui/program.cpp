@@ -40,7 +40,8 @@ std::optional<ProgramOptions> read_options(int argc, char **argv) {
         const bool has_value = i + 1 < args.size();
         if (a == "-s") o.server_switch = true;
         else if (a == "--invert") o.invert = true;
-        else if (a == "--screenshot" && has_value) o.screenshot = args[++i];
+        // Start-up changes the working folder: the name is taken from here.
+        else if (a == "--screenshot" && has_value) o.screenshot = std::filesystem::absolute(args[++i]).string();
         else if (a == "--fen" && has_value) o.fen = args[++i];
         else if (a == "--square-size" && has_value) o.square_size = std::atoi(args[++i].c_str());
         else if (a == "--bench-repaint" && has_value) o.bench_repaints = std::atoi(args[++i].c_str());
