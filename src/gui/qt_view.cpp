@@ -57,5 +57,9 @@ void QtView::set_clipboard_text(const std::string &text) {
 }
 
 void QtView::open_file(const std::string &path) {
+    if (open_file_hook) {
+        open_file_hook(path);
+        return;
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }

@@ -17,6 +17,8 @@ public:
 
     // Replaces the message box (tests record the messages instead).
     std::function<void(const std::string &text, const std::string &caption, MessageKind)> message_hook;
+    // Replaces opening a file with the desktop's program.
+    std::function<void(const std::string &path)> open_file_hook;
     const std::string &game_text() const { return game_text_; }
 
     void status_bar(const std::string &text) override;

@@ -14,6 +14,7 @@
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "game/board_geometry.h"
+#include "game/analysis_run.h"
 #include "game/commands.h"
 #include "game/search_thread.h"
 #include "gui/screenshot.h"
@@ -260,6 +261,23 @@ private Q_SLOTS:
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         QVERIFY(text.find("32-28 19-23") != std::string::npos);
         QVERIFY(text.find("32-28 19-23", text.find("32-28 19-23") + 1) != std::string::npos);
+    }
+
+    void analyze_game_runs_through_the_game_and_opens_the_file() {
+        Desktop &d = *fixture().desktop;
+        Controller &c = fixture().c();
+        std::string opened;
+        d.view().open_file_hook = [&](const std::string &path) { opened = path; };
+        fixture().paste("1. 32-28 19-23 2. 28x19 14x23 *\n");
+        d.command(CMD_ANALYZE_GAME);
+        QVERIFY(is_enabled(CMD_CANCEL_ANALYZE) && !is_enabled(CMD_ANALYZE_GAME));
+        QTRY_VERIFY_WITH_TIMEOUT(c.gui_mode == NORMAL_MODE, 30000);
+        d.view().open_file_hook = nullptr;
+        QCOMPARE(opened, analysis_file_path());
+        std::ifstream in(opened);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        QVERIFY(text.find("28x19") != std::string::npos);
+        QVERIFY(is_enabled(CMD_ANALYZE_GAME) && !is_enabled(CMD_CANCEL_ANALYZE));
     }
 
     void without_the_option_file_no_autoconnect_and_never_test_items() {
