@@ -15,6 +15,8 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
+#include "game/dxp_menu.h"
+#include "game/match_files.h"
 #include "game/getmove.h"
 #include "game/search_thread.h"
 #include "game/system_report.h"
@@ -84,9 +86,9 @@ void Desktop::after_window_shown() {
     log_system_info(app_folders().program_file);
     start_search_thread(*engine_);
     search_thread_ = true;
+    start_connection_thread();
     // Dialogs and windows that come with a later version stay grayed.
-    for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_WAIT_FOR_DXP, CMD_START_MATCH,
-                        CMD_START_MATCH_AUTOCONNECT, CMD_TERMINATE_CONNECTION, CMD_GAME_CLOCK,
+    for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
                         CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
                         CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
                         CMD_BACKGROUND_DIALOG_GRAY})
@@ -99,7 +101,7 @@ void Desktop::after_window_shown() {
         app_settings2().match_incremental_time = 0;
     }
     for (int command : {CMD_TEST_MOVE_GENERATOR, CMD_TEST_INDEXING, CMD_TEST_EVAL}) window_->menu().remove_item(command);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { controller_tick(c_); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start(TICK_MS);
 }
 
@@ -120,9 +122,49 @@ void Desktop::apply_interface_font() {
     window_->statusBar()->setFont(font);
 }
 
+void Desktop::start_connection_thread() {
+    connection_.port = options_.dxp_port;
+    connection_.events = dxp_event_sink(c_);
+    listener_ = std::make_unique<DxpListener>(connection_);
+    listener_->server_switch.store(options_.server_switch);
+    auto line = [this](const std::string &text) {
+        c_.events.post([this, text] { view_->dxp_append(!text.empty() && text.back() == '\n' ? text : text + "\n"); });
+    };
+    listener_->hooks.window_line = line;
+    listener_->hooks.status_text = [this, line](const std::string &text) {
+        line(text);
+        c_.events.post([this, text] { view_->status_bar(text); });
+    };
+    listener_->hooks.connected = [this] {
+        c_.events.post([this] {
+            MatchStats stats;
+            if (match_.counters.games_played > 0 && !read_match_stats(match_stats_path(), stats))
+                reset_match_counters(match_.counters);
+        });
+    };
+    match_.connection = &connection_;
+    match_.listener = listener_.get();
+    attach_match_manager(match_, c_);
+    c_.match.commands.update_menu_items = [this] { refresh_dxp_items(*view_, connection_.state.load(), c_.gui_mode == DXP_MODE); };
+    dxp_listener_start(*listener_);
+}
+
+// The 50 ms timer; the connection state also changes on the listener's
+// thread, so its menu items follow it here.
+void Desktop::tick() {
+    controller_tick(c_);
+    const int state = connection_.state.load();
+    if (state != shown_connection_state_) {
+        shown_connection_state_ = state;
+        c_.match.commands.update_menu_items();
+    }
+}
+
 Desktop::~Desktop() {
     timer_.stop();
     if (window_) controller_shutdown(c_);
+    if (listener_) dxp_listener_stop(*listener_);
+    dxp_close(connection_);
     if (search_thread_) stop_search_thread();
     window_.reset();
     engine_.reset();

@@ -10,8 +10,10 @@
 
 #include <QTimer>
 
+#include "dxp/dxp_listener.h"
 #include "game/analysis_run.h"
 #include "game/controller.h"
+#include "game/match_manager.h"
 #include "gui/main_window.h"
 #include "gui/qt_view.h"
 
@@ -21,6 +23,7 @@ class FrameLanguageView;
 struct DesktopOptions {
     bool server_switch = false;  // "-s"
     bool quiet = false;          // start-up errors go to stderr, not into message boxes
+    int dxp_port = DXP_DEFAULT_PORT;  // 0: any free port
 };
 
 class Desktop {
@@ -30,6 +33,7 @@ public:
     ~Desktop();
 
     Controller &controller() { return c_; }
+    DxpConnection &connection() { return connection_; }
     MainWindow &window() { return *window_; }
     QtView &view() { return *view_; }
     bool option_file_present() const { return option_file_; }
@@ -55,12 +59,18 @@ private:
     void after_window_shown();
     void apply_interface_font();
     void choose_font();
+    void start_connection_thread();
+    void tick();
 
     DesktopOptions options_;
     bool option_file_ = false;
     std::unique_ptr<Engine> engine_;
     Controller c_;
     AnalysisRun analysis_;
+    DxpConnection connection_;
+    MatchManager match_;
+    std::unique_ptr<DxpListener> listener_;
+    int shown_connection_state_ = -1;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<QtView> view_;
     std::unique_ptr<FrameLanguageView> languages_;

@@ -42,6 +42,7 @@ void DesktopFixture::prepare_home() {
 void DesktopFixture::start() {
     DesktopOptions options;
     options.quiet = true;
+    options.dxp_port = 0;  // any free port
     desktop = Desktop::start(options);
     if (!desktop) return;
     desktop->view().message_hook = [this](const std::string &text, const std::string &caption, MessageKind) {

@@ -1,6 +1,11 @@
 // The desktop program driven like a user: clicks on the board, menu
 // commands, the clipboard, PDN files and screenshots.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -192,8 +197,32 @@ private Q_SLOTS:
                             CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_GAME_WINDOW})
             QVERIFY2(!is_enabled(command), qPrintable(QString::number(command)));
         fixture().desktop->command(CMD_TWO_PLAYERS);  // refreshes every state
-        QVERIFY(!is_enabled(CMD_START_MATCH) && !is_enabled(CMD_WAIT_FOR_DXP));
+        QVERIFY(!is_enabled(CMD_START_MATCH) && is_enabled(CMD_WAIT_FOR_DXP));
         QVERIFY(is_enabled(CMD_LOAD) && is_enabled(CMD_NEW_GAME));
+    }
+
+    void damexchange_items_follow_the_connection() {
+        Desktop &d = *fixture().desktop;
+        DxpConnection &connection = d.connection();
+        QVERIFY(is_enabled(CMD_WAIT_FOR_DXP) && !is_enabled(CMD_TERMINATE_CONNECTION));
+        d.command(CMD_WAIT_FOR_DXP);
+        QTRY_VERIFY_WITH_TIMEOUT(connection.listen_port.load() > 0, 5000);
+        QTRY_VERIFY(!is_enabled(CMD_WAIT_FOR_DXP) && is_enabled(CMD_TERMINATE_CONNECTION));
+        // An opponent connects.
+        const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(connection.listen_port.load()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(connection.state.load(), int(DXP_STATE_CONNECTED), 5000);
+        QTRY_VERIFY(!is_enabled(CMD_WAIT_FOR_DXP) && is_enabled(CMD_TERMINATE_CONNECTION));
+        QVERIFY(!is_enabled(CMD_START_MATCH));  // its dialog comes later
+        d.command(CMD_TERMINATE_CONNECTION);
+        QTRY_COMPARE_WITH_TIMEOUT(connection.state.load(), int(DXP_STATE_NONE), 5000);
+        QTRY_VERIFY(is_enabled(CMD_WAIT_FOR_DXP) && !is_enabled(CMD_TERMINATE_CONNECTION));
+        ::close(peer);
+        QCOMPARE(fixture().c().gui_mode, int(NORMAL_MODE));
     }
 
     void paste_a_fen_and_a_pdn_game_and_copy_the_position() {
