@@ -66,6 +66,48 @@ private Q_SLOTS:
         QVERIFY(fixture().desktop->view().game_text().find("32-28") != std::string::npos);
     }
 
+    void keys_step_through_the_game_and_toolbar_pictures_follow() {
+        Desktop &d = *fixture().desktop;
+        Controller &c = fixture().c();
+        d.command(CMD_TWO_PLAYERS);
+        fixture().paste("1. 32-28 19-23 2. 28x19 14x23 *\n");
+        d.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d.window()));
+        const struct {
+            QKeyCombination keys;
+            int position;
+        } steps[] = {{QKeyCombination(Qt::Key_Home), 1}, {QKeyCombination(Qt::Key_Right), 2},
+                     {QKeyCombination(Qt::Key_End), 5}, {QKeyCombination(Qt::Key_Left), 4}};
+        for (const auto &step : steps) {
+            QTest::keyClick(&d.window(), step.keys.key(), step.keys.keyboardModifiers());
+            QCOMPARE(c.history.history_pos, step.position);
+        }
+        QCOMPARE(c.side_to_move, int(BLACK));
+        QCOMPARE(d.window().tools().picture(CMD_CHANGE_SIDE), IMAGE_BLACK_TO_MOVE);
+        QTest::keyClick(&d.window(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(is_checked(CMD_INVERT_BOARD));
+        QTest::keyClick(&d.window(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(!is_checked(CMD_INVERT_BOARD));
+        QCOMPARE(d.window().tools().picture(CMD_START_STOP_SEARCH), IMAGE_IDLE);
+        QCOMPARE(d.window().tools().action(CMD_START_STOP_SEARCH)->toolTip(), QString("Start searching"));
+        d.window().tools().action(CMD_CHANGE_SIDE)->trigger();
+        QCOMPARE(c.side_to_move, int(WHITE));
+        QCOMPARE(d.window().tools().picture(CMD_CHANGE_SIDE), IMAGE_WHITE_TO_MOVE);
+    }
+
+    void the_search_button_shows_a_running_search() {
+        Desktop &d = *fixture().desktop;
+        ToolBar &tools = d.window().tools();
+        app_settings().seconds_per_move = 30;
+        d.command(CMD_START_STOP_SEARCH);  // the engine moves for White now
+        QTRY_COMPARE(tools.picture(CMD_START_STOP_SEARCH), IMAGE_SEARCHING);
+        QCOMPARE(tools.action(CMD_START_STOP_SEARCH)->toolTip(), QString("Stop searching"));
+        tools.action(CMD_START_STOP_SEARCH)->trigger();  // stop: its best move so far is played
+        QTRY_COMPARE_WITH_TIMEOUT(tools.picture(CMD_START_STOP_SEARCH), IMAGE_IDLE, 10000);
+        QTRY_COMPARE(fixture().c().history.history_end, 2);
+        QCOMPARE(tools.action(CMD_START_STOP_SEARCH)->toolTip(), QString("Start searching"));
+    }
+
     void clicks_are_matched_to_one_legal_move_data() {
         QTest::addColumn<QString>("fen");
         QTest::addColumn<QList<int>>("clicks");
