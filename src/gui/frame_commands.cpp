@@ -1,8 +1,11 @@
 // The frame's command table: the commands that need a window, a dialog or
 // the application are handled here; all others go to the controller.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDialog>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -72,7 +75,9 @@ void Desktop::fit_frame_to_board() {
     // The frame fits the board window with a small margin to its right and below.
     const QSize area = window_->mdi_area().size();
     const QSize wanted(board.width() + 8, board.height() + 4);
-    window_->resize(window_->size() - area + wanted);
+    QSize frame = window_->size() - area + wanted;
+    frame.setWidth(std::max(frame.width(), window_->menuBar()->sizeHint().width()));  // the whole menu stays in view
+    window_->resize(frame);
 }
 
 void Desktop::choose_font() {
