@@ -26,7 +26,7 @@ const AppFolders &app_folders() { return folders_instance(); }
 AppFolders &mutable_app_folders() { return folders_instance(); }
 
 ProgramFolder program_folder_for(const std::string &program_file) {
-    const std::string folder = folder_of(program_file);
+    const std::string folder = shipped_files_folder(folder_of(program_file));
     if (folder.find("Release") != std::string::npos || folder.find("Debug") != std::string::npos)
         return {"./", false};
     return {folder, !folder.empty()};

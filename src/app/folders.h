@@ -23,8 +23,9 @@ struct ProgramFolder {
     std::string folder;           // "./" for a development build
     bool change_working_folder;   // false for a development build
 };
-// The program folder for the program file's path: its folder, or "./" when
-// that folder path contains "Release" or "Debug".
+// The program folder for the program file's path: its folder (the shared
+// files' folder of an installed program), or "./" when that folder path
+// contains "Release" or "Debug".
 ProgramFolder program_folder_for(const std::string &program_file);
 
 // Sets the program folder and, outside development builds, makes it the

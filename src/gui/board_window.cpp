@@ -1,0 +1,84 @@
+#include "gui/board_window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/settings_store.h"
+#include "game/board_clicks.h"
+#include "game/board_geometry.h"
+#include "game/controller.h"
+
+BoardWindow::BoardWindow(Controller &c, QWidget *parent) : QWidget(parent), c_(c) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    images_.prepare(app_settings().square_size > 0 ? app_settings().square_size : 44);
+    picture_.position = c.current_position;
+    resize(sizeHint());
+}
+
+void BoardWindow::show_board(const Position &p, const ClickList &clicks) {
+    picture_.position = p;
+    picture_.clicks = clicks;
+    update();
+}
+
+void BoardWindow::set_square_size(int square_size) {
+    if (square_size < 1) return;
+    images_.prepare(square_size);
+    app_settings().square_size = square_size;
+    fit_window();
+    update();
+}
+
+QSize BoardWindow::sizeHint() const { return QSize(BOARD_SQUARES * square_size(), BOARD_SQUARES * square_size()); }
+
+void BoardWindow::paint_into(QPainter &p) {
+    picture_.inverted = app_settings().invert_board == 1;
+    picture_.numbers = app_settings().square_numbers != 0;
+    paint_board(p, images_, picture_);
+}
+
+void BoardWindow::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    paint_into(p);
+}
+
+void BoardWindow::click(QMouseEvent *e) {
+    const QPoint at = e->position().toPoint();
+    const int square = square_at(at.x(), at.y(), square_size(), app_settings().invert_board == 1);
+    if (e->button() == Qt::LeftButton) {
+        if (board_takes_clicks(c_)) setFocus(Qt::MouseFocusReason);
+        board_left_click(c_, square);
+    } else if (e->button() == Qt::RightButton) {
+        board_right_click(c_, square);
+    }
+}
+
+void BoardWindow::mousePressEvent(QMouseEvent *e) { click(e); }
+
+// A second click in quick succession is a click like any other.
+void BoardWindow::mouseDoubleClickEvent(QMouseEvent *e) { click(e); }
+
+void BoardWindow::resizeEvent(QResizeEvent *) {
+    const int s = square_size_for_client(width(), height(), square_size());
+    if (s != square_size() && s > 0) {
+        images_.prepare(s);
+        app_settings().square_size = s;
+        update();
+    }
+    fit_window();
+}
+
+void BoardWindow::fit_window() {
+    const QSize client(BOARD_SQUARES * square_size(), BOARD_SQUARES * square_size());
+    if (size() == client) return;
+    QWidget *frame = parentWidget();
+    // The frame's allowance is known once it has laid the board out.
+    if (frame && frame->inherits("QMdiSubWindow") && frame->isVisible()) {
+        frame->resize(frame->size() - size() + client);
+        return;
+    }
+    resize(client);
+    if (frame) frame->adjustSize();
+}

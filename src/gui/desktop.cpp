@@ -1,0 +1,181 @@
+#include "gui/desktop.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QFont>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "app/folders.h"
+#include "app/interface_font.h"
+#include "app/languages.h"
+#include "app/settings_store.h"
+#include "game/commands.h"
+#include "game/dxp_menu.h"
+#include "game/match_files.h"
+#include "game/getmove.h"
+#include "game/search_thread.h"
+#include "game/system_report.h"
+#include "gui/language_view.h"
+#include "gui/menu_table.h"
+
+namespace {
+
+constexpr int TICK_MS = 50;
+const char *const OPTION_FILE = "tarnwick.ini";
+
+void error_box(bool quiet, const char *text, const char *caption) {
+    std::fprintf(stderr, "tarnwick: %s\n", text);
+    if (!quiet) QMessageBox::warning(nullptr, caption, text);
+}
+
+}  // namespace
+
+std::unique_ptr<Desktop> Desktop::start(const DesktopOptions &options) {
+    std::unique_ptr<Desktop> d(new Desktop);
+    d->options_ = options;
+    init_program_folder();
+    load_languages(app_folders().program_folder);
+    load_settings();
+    init_data_folder();
+    d->option_file_ = std::filesystem::exists(app_folders().data_folder + OPTION_FILE);
+    if (!d->start_engine()) return nullptr;
+    d->build_window();
+    d->after_window_shown();
+    return d;
+}
+
+bool Desktop::start_engine() {
+    EngineConfig config;
+    config.hash_mb = app_settings().hash_mb;
+    config.threads = app_settings().search_threads;
+    config.book_mode = app_settings().book_mode;
+    if (engine_init(engine_, config) != 0) {
+        error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
+        return false;
+    }
+    return true;
+}
+
+void Desktop::build_window() {
+    window_ = std::make_unique<MainWindow>(c_, [this](int command) { this->command(command); });
+    window_->on_close = [this] { close(); };
+    const FrameRecord &frame = app_settings().frame_window;
+    window_->resize(frame.width, frame.height);
+    if (frame.x != DEFAULT_WINDOW_POSITION && frame.y != DEFAULT_WINDOW_POSITION) window_->move(frame.x, frame.y);
+    view_ = std::make_unique<QtView>(*window_);
+    languages_ = std::make_unique<FrameLanguageView>(*window_, c_);
+    apply_interface_font();
+    c_.match.server_switch = options_.server_switch;
+    attach_analysis_run(analysis_, c_);
+    controller_init(c_, *view_, *engine_);
+    set_time_command(c_, app_settings().time_command);
+    c_.view->check_menu_item(CMD_SOUND, app_settings().sound != 0);
+    window_->show();
+    window_->board().set_square_size(window_->board().square_size());
+    window_->board_frame().move(0, 0);
+}
+
+void Desktop::after_window_shown() {
+    if (settings_were_defaulted()) reset_windows();
+    hand_settings_to_engine();
+    log_system_info(app_folders().program_file);
+    start_search_thread(*engine_);
+    search_thread_ = true;
+    start_connection_thread();
+    // Dialogs and windows that come with a later version stay grayed.
+    for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
+                        CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
+                        CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
+                        CMD_BACKGROUND_DIALOG_GRAY})
+        window_->menu().set_unavailable(command);
+    languages_->refresh_menu_states();
+    if (current_language() != CMD_LANGUAGE_ENGLISH)
+        QTimer::singleShot(0, window_.get(), [this] { command(current_language()); });
+    if (!option_file_) {
+        window_->menu().remove_item(CMD_START_MATCH_AUTOCONNECT);
+        app_settings2().match_incremental_time = 0;
+    }
+    for (int command : {CMD_TEST_MOVE_GENERATOR, CMD_TEST_INDEXING, CMD_TEST_EVAL}) window_->menu().remove_item(command);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    timer_.start(TICK_MS);
+}
+
+void Desktop::hand_settings_to_engine() {
+    const Settings &s = app_settings();
+    engine_->set_threads(s.search_threads);
+    engine_->set_hash_size(s.hash_mb);
+    engine_->set_book_mode(s.book_mode);  // its check marks follow with all menu states
+}
+
+void Desktop::apply_interface_font() {
+    const int dpi = window_->screen() ? static_cast<int>(window_->screen()->logicalDotsPerInchY()) : 96;
+    const InterfaceFont f = interface_font(app_settings(), dpi);
+    QFont font(QString::fromStdString(f.face));
+    font.setPixelSize(f.height < 0 ? -f.height : (f.height > 0 ? f.height : 12));
+    font.setBold(f.weight >= 700);
+    font.setItalic(f.italic);
+    window_->statusBar()->setFont(font);
+}
+
+void Desktop::start_connection_thread() {
+    connection_.port = options_.dxp_port;
+    connection_.events = dxp_event_sink(c_);
+    listener_ = std::make_unique<DxpListener>(connection_);
+    listener_->server_switch.store(options_.server_switch);
+    auto line = [this](const std::string &text) {
+        c_.events.post([this, text] { view_->dxp_append(!text.empty() && text.back() == '\n' ? text : text + "\n"); });
+    };
+    listener_->hooks.window_line = line;
+    listener_->hooks.status_text = [this, line](const std::string &text) {
+        line(text);
+        c_.events.post([this, text] { view_->status_bar(text); });
+    };
+    listener_->hooks.connected = [this] {
+        c_.events.post([this] {
+            MatchStats stats;
+            if (match_.counters.games_played > 0 && !read_match_stats(match_stats_path(), stats))
+                reset_match_counters(match_.counters);
+        });
+    };
+    match_.connection = &connection_;
+    match_.listener = listener_.get();
+    attach_match_manager(match_, c_);
+    c_.match.commands.update_menu_items = [this] { refresh_dxp_items(*view_, connection_.state.load(), c_.gui_mode == DXP_MODE); };
+    dxp_listener_start(*listener_);
+}
+
+// The 50 ms timer; the connection state also changes on the listener's
+// thread, so its menu items follow it here.
+void Desktop::tick() {
+    controller_tick(c_);
+    const int state = connection_.state.load();
+    if (state != shown_connection_state_) {
+        shown_connection_state_ = state;
+        c_.match.commands.update_menu_items();
+    }
+}
+
+Desktop::~Desktop() {
+    timer_.stop();
+    if (window_) controller_shutdown(c_);
+    if (listener_) dxp_listener_stop(*listener_);
+    dxp_close(connection_);
+    if (search_thread_) stop_search_thread();
+    window_.reset();
+    engine_.reset();
+}
+
+void Desktop::close() {
+    Settings &s = app_settings();
+    const QRect frame = window_->geometry();
+    s.frame_window.x = frame.x();
+    s.frame_window.y = frame.y();
+    s.frame_window.width = frame.width();
+    s.frame_window.height = frame.height();
+    if (s.save_on_exit) save_settings();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The desktop program put together: start-up in its fixed order, the engine
+// and its search thread, the controller with its Qt view, the frame window
+// and the 50 ms timer; shut-down saves the settings when asked to.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTimer>
+
+#include "dxp/dxp_listener.h"
+#include "game/analysis_run.h"
+#include "game/controller.h"
+#include "game/match_manager.h"
+#include "gui/main_window.h"
+#include "gui/qt_view.h"
+
+class Engine;
+class FrameLanguageView;
+
+struct DesktopOptions {
+    bool server_switch = false;  // "-s"
+    bool quiet = false;          // start-up errors go to stderr, not into message boxes
+    int dxp_port = DXP_DEFAULT_PORT;  // 0: any free port
+};
+
+class Desktop {
+public:
+    // Runs the start-up; null when the program must end (a message was shown).
+    static std::unique_ptr<Desktop> start(const DesktopOptions &options);
+    ~Desktop();
+
+    Controller &controller() { return c_; }
+    DxpConnection &connection() { return connection_; }
+    MainWindow &window() { return *window_; }
+    QtView &view() { return *view_; }
+    bool option_file_present() const { return option_file_; }
+
+    // Every menu item, accelerator and toolbar button.
+    void command(int command);
+    // Square size, frame size and the board window's place from the defaults.
+    void reset_windows();
+    // Places the board window at the top left and fits the frame around it.
+    void fit_frame_to_board();
+    // Records the frame's placement and saves the settings when asked to.
+    void close();
+
+    // Dialog seams: an empty name or -1 is a cancelled dialog.
+    std::function<std::string(bool save)> choose_pdn_file;
+    std::function<int(const std::vector<std::string> &games)> choose_game;
+
+private:
+    Desktop() = default;
+    bool start_engine();
+    void hand_settings_to_engine();
+    void build_window();
+    void after_window_shown();
+    void apply_interface_font();
+    void choose_font();
+    void start_connection_thread();
+    void tick();
+
+    DesktopOptions options_;
+    bool option_file_ = false;
+    std::unique_ptr<Engine> engine_;
+    Controller c_;
+    AnalysisRun analysis_;
+    DxpConnection connection_;
+    MatchManager match_;
+    std::unique_ptr<DxpListener> listener_;
+    int shown_connection_state_ = -1;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QtView> view_;
+    std::unique_ptr<FrameLanguageView> languages_;
+    QTimer timer_;
+    bool search_thread_ = false;
+};
