@@ -12,8 +12,8 @@ using SquareSet = std::uint64_t;  // bit i: square index i
 
 // Splits a combinatorial rank of k elements into its values c_1 < ... < c_k.
 void unrank(const IndexTables &t, std::uint64_t rank, int k, int *c) {
-    for (int i = k; i >= 1; --i) {
-        int lo = i - 1, hi = 50;  // C(lo, i) <= rank < C(hi, i)
+    for (int i = k; i >= 2; --i) {
+        int lo = i - 1, hi = i == k ? 50 : c[i];  // C(lo, i) <= rank < C(hi, i); c_i < c_(i+1)
         while (hi - lo > 1) {
             const int mid = (lo + hi) / 2;
             if (t.binomial[mid][i] <= rank) lo = mid;
@@ -22,6 +22,7 @@ void unrank(const IndexTables &t, std::uint64_t rank, int k, int *c) {
         rank -= t.binomial[lo][i];
         c[i - 1] = lo;
     }
+    if (k >= 1) c[0] = static_cast<int>(rank);  // C(v, 1) = v
 }
 
 // The n-th square (from 0) not in `taken`, counting up from square 0.

@@ -105,7 +105,8 @@ bool check_options(const SolveOptions &o, const SliceStore &store, std::string &
 }  // namespace
 
 std::uint64_t solve_memory_need(const Material &m) {
-    std::uint64_t need = 3 * material_positions(m);
+    // Three work bytes a position and about four for the lists of positions by distance.
+    std::uint64_t need = 7 * material_positions(m);
     for (const Material &next : successor_materials(m)) need += material_positions(next);
     return need;
 }
