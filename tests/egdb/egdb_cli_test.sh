@@ -1,0 +1,55 @@
+#!/bin/sh
+# tarnwick-cli egdb check, value and bad input, over the values the build made.
+# Usage: egdb_cli_test.sh <tarnwick-cli> <folder of the 2 to 4 piece values>
+cli=$1
+values=$2
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Bad input: exit status 2 and one line on stderr.
+bad_input() {
+    what=$1
+    shift
+    "$@" >"$work/out.txt" 2>"$work/err.txt"
+    status=$?
+    [ $status -eq 2 ] || fail "$what: exit status $status, not 2"
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "$what: not one line on stderr: $(cat "$work/err.txt")"
+}
+
+# Every stored value follows from its successors.
+"$cli" egdb check "$values" >"$work/check.txt" 2>&1 || fail "egdb check: $(tail -3 "$work/check.txt")"
+grep -q '^checked 41 slices: 0 inconsistencies$' "$work/check.txt" || fail "egdb check summary: $(tail -1 "$work/check.txt")"
+
+# A value and the values of the moves; a relative folder is taken where the command runs.
+(cd "$(dirname "$values")" && "$cli" egdb value "$(basename "$values")" "B:W35,45:B28,K6") >"$work/value.txt" ||
+    fail "egdb value"
+grep -q "^B:W35,45:BK6,28: win in 13$" "$work/value.txt" || fail "egdb value line: $(head -1 "$work/value.txt")"
+grep -q "^6-1: win in 13$" "$work/value.txt" || fail "egdb value move line: $(cat "$work/value.txt")"
+
+# Damaged files are refused, naming the file.
+mkdir "$work/copy" && cp "$values"/*.raw "$work/copy/" || exit 1
+head -c 1000 "$values/1010b.raw" >"$work/copy/1010b.raw"
+bad_input "check of a truncated file" "$cli" egdb check "$work/copy"
+grep -q "1010b.raw" "$work/err.txt" || fail "truncated file not named: $(cat "$work/err.txt")"
+bad_input "value in a truncated file" "$cli" egdb value "$work/copy" "W:W33:B18"
+grep -q "1010b.raw" "$work/err.txt" || fail "truncated file not named: $(cat "$work/err.txt")"
+
+cp "$values/1010b.raw" "$work/copy/1010b.raw"
+printf '\001' | dd of="$work/copy/1010b.raw" bs=1 seek=100 conv=notrunc 2>/dev/null
+bad_input "check of an altered file" "$cli" egdb check "$work/copy"
+grep -q "1010b.raw: check word does not match" "$work/err.txt" || fail "altered file: $(cat "$work/err.txt")"
+
+# Too little memory is refused before anything is written.
+bad_input "solve with too little memory" "$cli" egdb solve --pieces 5 --out "$work/new" --memory 10
+[ -e "$work/new" ] && fail "solve with too little memory made its folder"
+grep -q "below" "$work/err.txt" || fail "memory message: $(cat "$work/err.txt")"
+
+bad_input "value of an unreadable FEN" "$cli" egdb value "$values" "Q:W1"
+bad_input "value of six pieces a side" "$cli" egdb value "$values" "W:W31,32,33,34,35,36:B1"
+bad_input "check of a missing folder" "$cli" egdb check "$work/none"
+bad_input "solve of 7 pieces" "$cli" egdb solve --pieces 7 --out "$work/seven"
+
+[ $failures -eq 0 ] || exit 1
+echo "egdb cli: all passed"

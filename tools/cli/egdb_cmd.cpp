@@ -1,0 +1,70 @@
+// tarnwick-cli egdb solve | check | value: our own endgame values.
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "commands.h"
+#include "egdbsolve/check_run.h"
+#include "egdbsolve/solve_run.h"
+#include "egdbsolve/value_report.h"
+
+namespace {
+
+void solve(const SolveOptions &o) {
+    std::string error;
+    const SolveStatus status = run_solve(o, stdout, stderr, error);
+    if (status == SOLVE_BAD_INPUT) return cli::fail_input(error);
+    if (status == SOLVE_FAILED) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        cli::exit_status() = 1;
+    }
+}
+
+void check(const std::string &folder, int jobs) {
+    std::string error;
+    const CheckStatus status = run_check(folder, jobs, stdout, stderr, error);
+    if (status == CHECK_BAD_INPUT) return cli::fail_input(error);
+    if (status == CHECK_INCONSISTENT) cli::exit_status() = 1;
+}
+
+struct ValueOptions {
+    std::string folder, fen;
+};
+
+int default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+cli::RegisterCommand reg([](CLI::App &app) {
+    auto *egdb = app.add_subcommand("egdb", "Solve, check and read our endgame values");
+    egdb->require_subcommand(1);
+
+    auto solve_options = std::make_shared<SolveOptions>();
+    solve_options->jobs = default_jobs();
+    auto *s = egdb->add_subcommand("solve", "Solve every slice of 2 to n pieces into raw value files");
+    s->add_option("--pieces", solve_options->pieces, "Largest number of pieces (2 to 6)")->required();
+    s->add_option("--out", solve_options->folder, "Folder of the raw files")->required();
+    s->add_option("--jobs", solve_options->jobs, "Threads");
+    s->add_option("--memory", solve_options->memory_mb, "Memory limit in MB (0: none)");
+    s->add_flag("--progress", solve_options->progress, "Progress lines on stderr");
+    s->callback([solve_options] { solve(*solve_options); });
+
+    auto check_folder = std::make_shared<std::string>();
+    auto check_jobs = std::make_shared<int>(default_jobs());
+    auto *c = egdb->add_subcommand("check", "Re-derive every stored value from its successors");
+    c->add_option("folder", *check_folder, "Folder of the raw files")->required();
+    c->add_option("--jobs", *check_jobs, "Threads");
+    c->callback([check_folder, check_jobs] { check(*check_folder, *check_jobs); });
+
+    auto value_options = std::make_shared<ValueOptions>();
+    auto *v = egdb->add_subcommand("value", "The value of a position and of each of its moves");
+    v->add_option("folder", value_options->folder, "Folder of the raw files")->required();
+    v->add_option("fen", value_options->fen, "Position as FEN")->required();
+    v->callback([value_options] {
+        std::string error;
+        if (!run_value(value_options->folder, value_options->fen, stdout, error)) cli::fail_input(error);
+    });
+});
+
+}  // namespace

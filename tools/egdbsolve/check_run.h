@@ -1,0 +1,12 @@
+#pragma once
+// Re-deriving every stored value of a folder of raw files from the values of
+// its successors.
+
+#include <cstdio>
+#include <string>
+
+enum CheckStatus : int { CHECK_CONSISTENT = 0, CHECK_INCONSISTENT = 1, CHECK_BAD_INPUT = 2 };
+
+// Reports one line per slice on `out` and each inconsistency (with the
+// position's FEN) on `err`.
+CheckStatus run_check(const std::string &folder, int jobs, std::FILE *out, std::FILE *err, std::string &error);

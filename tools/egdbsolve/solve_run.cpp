@@ -1,0 +1,137 @@
+#include "egdbsolve/solve_run.h"
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "egdb/position_index.h"
+#include "egdbsolve/raw_file.h"
+#include "egdbsolve/slice_store.h"
+#include "egdbsolve/slice_summary.h"
+#include "egdbsolve/solve_material.h"
+
+namespace {
+
+std::uint64_t material_positions(const Material &m) { return slice_size(m) * sides_of(m).size(); }
+
+bool files_present(const SliceStore &store, const Material &m) {
+    for (int side : sides_of(m))
+        if (!std::filesystem::exists(slice_path(store, SliceId{m, side}))) return false;
+    return true;
+}
+
+struct RunState {
+    SliceStore store;
+    std::vector<std::string> summary;
+    SliceCounts piece_total;
+    std::uint64_t solved_positions = 0;
+};
+
+bool write_summary(const SolveOptions &o, const RunState &r, std::string &error) {
+    const std::string path = o.folder + "/summary.txt", part = path + ".part";
+    std::FILE *f = std::fopen(part.c_str(), "w");
+    if (!f) return error = "cannot write " + part, false;
+    for (const std::string &line : r.summary) std::fprintf(f, "%s\n", line.c_str());
+    const bool ok = std::fclose(f) == 0 && std::rename(part.c_str(), path.c_str()) == 0;
+    if (!ok) error = "cannot write " + path;
+    return ok;
+}
+
+void report(RunState &r, std::FILE *out, const std::string &line) {
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+    r.summary.push_back(line);
+}
+
+// Solves one material and writes its files, keeping its values in memory.
+bool solve_and_write(const SolveOptions &o, RunState &r, const Material &m, std::FILE *log, std::string &error) {
+    std::vector<Material> keep = successor_materials(m);
+    release_except(r.store, keep);
+    for (const Material &next : keep)
+        if (!load_material(r.store, next, error)) return false;
+    const auto start = std::chrono::steady_clock::now();
+    if (o.progress) std::fprintf(log, "solving %s: %llu positions\n", material_name(m).c_str(),
+                                 static_cast<unsigned long long>(material_positions(m)));
+    std::vector<std::vector<ValueCode>> values;
+    if (!solve_material(m, r.store, o.jobs, values, error)) return false;
+    const std::vector<int> sides = sides_of(m);
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        const SliceId slice{m, sides[k]};
+        if (!write_raw_file(slice_path(r.store, slice), slice, values[k], error)) return false;
+        keep_slice(r.store, slice, std::move(values[k]));
+    }
+    r.solved_positions += material_positions(m);
+    if (o.progress) {
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(log, "solved %s in %.2f s\n", material_name(m).c_str(), s);
+    }
+    return true;
+}
+
+bool summarise_material(RunState &r, const Material &m, std::FILE *out, std::string &error) {
+    if (!load_material(r.store, m, error)) return false;
+    for (int side : sides_of(m)) {
+        const SliceCounts c = count_values(r.store.values[slice_table_index(m, side)]);
+        add_counts(r.piece_total, c);
+        report(r, out, summary_line(SliceId{m, side}, c));
+    }
+    return true;
+}
+
+std::string total_line(int pieces, const SliceCounts &c) {
+    return std::to_string(pieces) + " pieces: " + std::to_string(c.positions) + " positions, " +
+           std::to_string(c.wins) + " wins, " + std::to_string(c.losses) + " losses, " + std::to_string(c.draws) +
+           " draws, longest win " + std::to_string(c.longest_win) + " plies";
+}
+
+bool check_options(const SolveOptions &o, const SliceStore &store, std::string &error) {
+    if (o.pieces < 2 || o.pieces > 6) return error = "egdb solve: --pieces must be 2 to 6", false;
+    if (o.jobs < 1) return error = "egdb solve: --jobs must be at least 1", false;
+    if (o.folder.empty()) return error = "egdb solve: --out needs a folder", false;
+    if (o.memory_mb < 0) return error = "egdb solve: --memory must not be negative", false;
+    if (o.memory_mb == 0) return true;
+    for (const Material &m : materials_up_to(o.pieces)) {
+        if (files_present(store, m)) continue;
+        const std::uint64_t need = solve_memory_need(m);
+        if (need > static_cast<std::uint64_t>(o.memory_mb) << 20) {
+            error = "egdb solve: --memory " + std::to_string(o.memory_mb) + " MB is below the " +
+                    std::to_string((need >> 20) + 1) + " MB that material " + material_name(m) + " needs";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t solve_memory_need(const Material &m) {
+    // Three work bytes a position and about four for the lists of positions by distance.
+    std::uint64_t need = 7 * material_positions(m);
+    for (const Material &next : successor_materials(m)) need += material_positions(next);
+    return need;
+}
+
+SolveStatus run_solve(const SolveOptions &o, std::FILE *out, std::FILE *log, std::string &error) {
+    RunState r;
+    r.store.folder = o.folder;
+    if (!check_options(o, r.store, error)) return SOLVE_BAD_INPUT;
+    std::error_code ec;
+    std::filesystem::create_directories(o.folder, ec);
+    if (ec || !std::filesystem::is_directory(o.folder)) return error = "egdb solve: cannot make folder " + o.folder, SOLVE_BAD_INPUT;
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Material> all = materials_up_to(o.pieces);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Material &m = all[i];
+        if (!files_present(r.store, m) && !solve_and_write(o, r, m, log, error)) return SOLVE_FAILED;
+        if (!summarise_material(r, m, out, error)) return SOLVE_BAD_INPUT;
+        if (i + 1 == all.size() || total_pieces(all[i + 1]) != total_pieces(m)) {
+            report(r, out, total_line(total_pieces(m), r.piece_total));
+            r.piece_total = SliceCounts{};
+        }
+        if (!write_summary(o, r, error)) return SOLVE_FAILED;
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(out, "solved %llu positions in %.1f s (%.0f positions/s)\n",
+                 static_cast<unsigned long long>(r.solved_positions), s, s > 0 ? r.solved_positions / s : 0.0);
+    return SOLVE_DONE;
+}
