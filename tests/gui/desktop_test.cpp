@@ -124,6 +124,13 @@ private Q_SLOTS:
             << three_captures << QList<int>{37, 19, 31} << "B:W19:B22,32" << 0;
         QTest::newRow("the only capture plays at the first click")
             << "W:W37:B32,22,21,31,6" << QList<int>{37} << "B:W37:B6" << 0;
+        // Two king captures from 37 that share 29 clickable squares: 31 clicks
+        // keep both fitting; the list stops at 30 and no move is played.
+        QTest::newRow("more than 30 clicks keep matching with the first 30")
+            << "W:WK37:B1,5,6,7,8,9,K10,14,17,18,20,21,23,26,29,30,40,42,43"
+            << QList<int>{37, 2, 4, 7, 8, 9, 10, 11, 11, 13, 13, 15, 16, 16, 17, 19,
+                          19, 20, 21, 23, 24, 24, 27, 30, 32, 35, 38, 40, 43, 49, 49}
+            << "" << 30;
         const QString start = "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:"
                               "B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
         QTest::newRow("a square no move reaches restarts, then empties")
