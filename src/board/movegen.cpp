@@ -305,3 +305,11 @@ int count_moves(const Position &p, int colour) {
     if (kings) n += king_slide_count(kings, empty);
     return n;
 }
+
+bool is_legal_move(const Position &p, int colour, const Move &move) {
+    MoveList list;
+    generate_moves(p, colour, list);
+    for (int i = 0; i < list.count; ++i)
+        if (list.moves[i] == move) return true;
+    return false;
+}

@@ -113,14 +113,6 @@ void fill_game_info(GameInfo &info, const PdnGame &game) {
     }
 }
 
-bool legal_move(const Position &p, int side, const Move &move) {
-    MoveList list;
-    generate_moves(p, side, list);
-    for (int i = 0; i < list.count; ++i)
-        if (list.moves[i] == move) return true;
-    return false;
-}
-
 void call(const std::function<void()> &hook) {
     if (hook) hook();
 }
@@ -392,7 +384,7 @@ bool save_pdn_game(Controller &c, const std::string &file_name) {
 bool play_user_move(Controller &c, const Move &move) {
     if (c.gui_mode == SETUP_MODE || is_analysis_run_mode(c.gui_mode) || engine_thinking(c)) return false;
     if (c.gui_mode == DXP_MODE || c.gui_mode == AUTOPLAY_MODE) return false;
-    if (!legal_move(c.current_position, c.side_to_move, move)) return false;
+    if (!is_legal_move(c.current_position, c.side_to_move, move)) return false;
     set_side_to_move(c, c.side_to_move ^ 1);
     commit_user_move(c, move);
     return true;

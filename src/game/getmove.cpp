@@ -109,15 +109,9 @@ int ponder_move(Engine &engine, const Position &p, int side, Move *predicted) {
     Move best;
     int reliable = 0;
     getmove(engine, p, side, text, &stop, 0, &best, &reliable, options);
-    MoveList moves;
-    generate_moves(p, side, moves);
-    for (int i = 0; i < moves.count; ++i) {
-        if (moves.moves[i] == best) {
-            *predicted = best;
-            return 0;
-        }
-    }
-    return 1;
+    if (!is_legal_move(p, side, best)) return 1;
+    *predicted = best;
+    return 0;
 }
 
 LogSink main_log_sink() {

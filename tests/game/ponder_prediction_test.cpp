@@ -21,14 +21,6 @@ std::string main_log() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool is_move_of(const Position &p, int side, const Move &m) {
-    MoveList list;
-    generate_moves(p, side, list);
-    for (int i = 0; i < list.count; ++i)
-        if (list.moves[i] == m) return true;
-    return false;
-}
-
 TEST(PonderPrediction, ShortSearchWhenNothingElseKnowsTheReply) {
     ASSERT_TRUE(wait_search_idle(10000));
     Engine &engine = *environment_engine();
@@ -39,7 +31,7 @@ TEST(PonderPrediction, ShortSearchWhenNothingElseKnowsTheReply) {
     fen_to_position("B:W27,28,31,32,33,34,35,36,37,38:B12,13,14,16,17,18,19,20,23,24", p, side);
     Move predicted;
     ASSERT_EQ(ponder_move(engine, p, side, &predicted), 0);
-    EXPECT_TRUE(is_move_of(p, side, predicted));
+    EXPECT_TRUE(is_legal_move(p, side, predicted));
     const std::string log = main_log();
     EXPECT_NE(log.find("best "), std::string::npos) << log;  // the search's final line
 }

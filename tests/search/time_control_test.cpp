@@ -54,13 +54,7 @@ TimedSearch timed_search(const std::string &fen, const TimeLimits &limits, doubl
     return t;
 }
 
-bool is_legal_move(const TimedSearch &t) {
-    MoveList list;
-    generate_moves(t.root, t.side, list);
-    for (int i = 0; i < list.count; ++i)
-        if (list.moves[i] == t.best) return true;
-    return false;
-}
+bool is_legal_move(const TimedSearch &t) { return is_legal_move(t.root, t.side, t.best); }
 
 // Sixteen men each, no capture pending, many ways to go on: no search gets
 // near its depth cap here in seconds.

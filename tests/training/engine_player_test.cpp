@@ -22,11 +22,7 @@ FenPosition from_fen(const char *fen) {
 }
 
 bool is_legal_move(const GameLine &line, const Move &m) {
-    MoveList moves;
-    generate_moves(line.positions.back(), line.sides.back(), moves);
-    for (int i = 0; i < moves.count; ++i)
-        if (moves.moves[i] == m) return true;
-    return false;
+    return is_legal_move(line.positions.back(), line.sides.back(), m);
 }
 
 // Appends `fen`, which must be a legal quiet move from the line's end.
