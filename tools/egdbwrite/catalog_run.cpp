@@ -16,6 +16,7 @@ int run_catalogs(const CatalogRunOptions &o, std::FILE *log, std::string &error)
         for (const SliceId &slice : file.slices) {
             std::vector<std::uint8_t> values;
             if (!load_stored_values(o.from, slice, o.jobs, values, error)) return 2;
+            fill_free_values(values);
             positions += values.size();
             add_window_statistics(values, windows);
         }

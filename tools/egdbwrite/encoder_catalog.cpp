@@ -13,12 +13,15 @@ void add_pattern(EncoderCatalog &c, const TokenDefinition &d, std::uint8_t byte)
     int at = 0;
     for (const TokenEntry &e : d)
         for (int i = 0; i < e.length; ++i) code |= static_cast<unsigned>(e.raw) << (2 * at++);
-    const unsigned mask = (1u << (2 * length)) - 1;
     for (std::uint32_t n = length; n <= 4; ++n)
-        for (unsigned c4 = 0; c4 < 256; ++c4) {
-            PatternByte &p = c.patterns[n][c4];
-            if ((c4 & mask) == code && p.length < length) p = {static_cast<std::uint8_t>(length), byte};
-        }
+        for (unsigned c4 = 0; c4 < 256; ++c4)
+            for (unsigned free = 0; free < 16; ++free) {
+                bool fits = true;
+                for (std::uint32_t i = 0; i < length && fits; ++i)
+                    fits = (free >> i & 1) != 0 || ((c4 >> (2 * i)) & 3) == ((code >> (2 * i)) & 3);
+                PatternByte &p = c.patterns[n][c4][free];
+                if (fits && p.length < length) p = {static_cast<std::uint8_t>(length), byte};
+            }
 }
 
 void sort_lengths(std::vector<LengthByte> &v) {

@@ -22,9 +22,10 @@ struct PatternByte {
 struct EncoderCatalog {
     std::array<std::vector<LengthByte>, 4> runs;    // per raw value, lengths rising
     std::array<std::vector<LengthByte>, 4> breaks;  // per raw value k > 0: raw-0 length before one k
-    // [n][code]: the longest token that matches a prefix of the first n of
-    // the four raw values in `code` (two bits each, first lowest).
-    std::array<std::array<PatternByte, 256>, 5> patterns{};
+    // [n][code][free]: the longest token that matches a prefix of the first
+    // n of the four raw values in `code` (two bits each, first lowest),
+    // where bit i of `free` lets position i take any value.
+    std::array<std::array<std::array<PatternByte, 16>, 256>, 5> patterns{};
 };
 
 // The writer's view of every catalog of the set (raw values 0 to 3 only).

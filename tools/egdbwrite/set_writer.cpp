@@ -65,6 +65,18 @@ struct Entry {
     std::size_t data = 0;     // index into the data subslices
 };
 
+// The one value of a subslice whose looked-up positions all have the same
+// value (a draw when none is looked up), or 0.
+std::uint8_t single_value(const std::vector<ValueRun> &runs) {
+    std::uint8_t one = STORED_FREE;
+    for (const ValueRun &r : runs) {
+        if (r.value == STORED_FREE || r.value == one) continue;
+        if (one != STORED_FREE) return 0;
+        one = r.value;
+    }
+    return one == STORED_FREE ? STORED_DRAW : one;
+}
+
 int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, WriteSummary &summary,
                const std::vector<EncoderCatalog> &catalogs, std::string &error) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -80,8 +92,8 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
             const std::uint64_t begin = k * WLD_SUBSLICE_SIZE;
             const std::uint64_t end = std::min<std::uint64_t>(values.size(), begin + WLD_SUBSLICE_SIZE);
             std::vector<ValueRun> r = value_runs(std::span(values).subspan(begin, end - begin));
-            if (r.size() == 1) {
-                entries.push_back({slice, k, r[0].value, 0});
+            if (const std::uint8_t one = single_value(r)) {
+                entries.push_back({slice, k, one, 0});
             } else {
                 entries.push_back({slice, k, 0, runs.size()});
                 runs.push_back(std::move(r));

@@ -43,6 +43,5 @@ bool load_stored_values(const std::string &folder, const SliceId &slice, int job
             if (!has_capture(p, slice.side)) out[i] = stored_of(raw[i]);
         }
     });
-    fill_free_values(out);
     return true;
 }

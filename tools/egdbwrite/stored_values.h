@@ -5,9 +5,8 @@
 //
 // Positions where the side to move has a capture are never looked up: the
 // search and the resolving search play the capture out instead. Their
-// stored value is free, and they take the value of the positions before
-// them (at the start of a slice, the value after them), which lengthens the
-// runs the tokens encode.
+// stored value is free (STORED_FREE here): the writer encodes them with
+// whatever value makes its tokens longest.
 
 #include <cstdint>
 #include <string>
@@ -21,11 +20,12 @@ inline constexpr std::uint8_t STORED_DRAW = 3;
 inline constexpr std::uint8_t STORED_FREE = 0;  // never probed: any value will do
 
 // Reads the raw file of `slice` from `folder` and gives every position its
-// stored value, with the never-probed positions filled as above. Uses `jobs`
-// threads to find the positions with a capture.
+// stored value, STORED_FREE where the side to move has a capture. Uses
+// `jobs` threads to find those positions.
 bool load_stored_values(const std::string &folder, const SliceId &slice, int jobs, std::vector<std::uint8_t> &out,
                         std::string &error);
 
 // Gives the STORED_FREE entries the value before them (after them at the
-// start; a draw when every entry is free).
+// start; a draw when every entry is free): the run statistics the catalogs
+// are derived from see the values that way.
 void fill_free_values(std::vector<std::uint8_t> &values);
