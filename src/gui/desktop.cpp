@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -88,8 +89,7 @@ void Desktop::after_window_shown() {
     search_thread_ = true;
     start_connection_thread();
     // Dialogs and windows that come with a later version stay grayed.
-    for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
-                        CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
+    for (int command : {CMD_ENDGAME_DB_AND_HASHTABLE, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
                         CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
                         CMD_BACKGROUND_DIALOG_GRAY})
         window_->menu().set_unavailable(command);
@@ -110,6 +110,13 @@ void Desktop::hand_settings_to_engine() {
     engine_->set_threads(s.search_threads);
     engine_->set_hash_size(s.hash_mb);
     engine_->set_book_mode(s.book_mode);  // its check marks follow with all menu states
+}
+
+int Desktop::exec_dialog(QDialog &dialog) { return run_dialog ? run_dialog(dialog) : dialog.exec(); }
+
+void Desktop::set_search_threads(int threads) {
+    app_settings().search_threads = threads;
+    engine_->set_threads(threads);
 }
 
 void Desktop::apply_interface_font() {

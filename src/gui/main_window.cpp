@@ -69,6 +69,17 @@ void MainWindow::set_status_text(const QString &text) { status_->setText(text); 
 
 QString MainWindow::status_text() const { return status_->text(); }
 
+void MainWindow::register_info_window(InfoWindow which, QWidget *window) { info_windows_[which] = window; }
+
+void MainWindow::set_info_window_title(InfoWindow which, const std::string &title) {
+    auto it = info_windows_.find(which);
+    if (it != info_windows_.end() && it->second) it->second->setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWindow::language_changed() {
+    for (const auto &hook : language_hooks) hook();
+}
+
 void MainWindow::closeEvent(QCloseEvent *e) {
     if (on_close) on_close();
     e->accept();
