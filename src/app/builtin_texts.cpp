@@ -134,6 +134,7 @@ constexpr const char *MESSAGE_TEXTS[] = {
     /* 300 */ "Please enter a number in every field.",
     /* 301 */ "The number of moves must be at least 1.",
     /* 302 */ "Times cannot be negative.",
+    /* 303 */ "Board",
 };
 
 static_assert(sizeof MESSAGE_TEXTS / sizeof MESSAGE_TEXTS[0] == LAST_MESSAGE_ID - FIRST_MESSAGE_ID + 1);
