@@ -15,6 +15,7 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
+#include "game/database_startup.h"
 #include "game/dxp_menu.h"
 #include "game/match_files.h"
 #include "game/getmove.h"
@@ -58,6 +59,7 @@ bool Desktop::start_engine() {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
         return false;
     }
+    start_databases(*engine_, app_settings());
     return true;
 }
 
@@ -167,6 +169,7 @@ Desktop::~Desktop() {
     dxp_close(connection_);
     if (search_thread_) stop_search_thread();
     window_.reset();
+    if (engine_) close_databases(*engine_);
     engine_.reset();
 }
 
