@@ -16,6 +16,7 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
+#include "game/database_startup.h"
 #include "game/dxp_menu.h"
 #include "game/match_files.h"
 #include "game/getmove.h"
@@ -59,6 +60,7 @@ bool Desktop::start_engine() {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
         return false;
     }
+    start_databases(*engine_, app_settings());
     return true;
 }
 
@@ -174,6 +176,7 @@ Desktop::~Desktop() {
     dxp_close(connection_);
     if (search_thread_) stop_search_thread();
     window_.reset();
+    if (engine_) close_databases(*engine_);
     engine_.reset();
 }
 
