@@ -135,6 +135,7 @@ constexpr const char *MESSAGE_TEXTS[] = {
     /* 301 */ "The number of moves must be at least 1.",
     /* 302 */ "Times cannot be negative.",
     /* 303 */ "Board",
+    /* 304 */ "The cache size cannot be negative.",
 };
 
 static_assert(sizeof MESSAGE_TEXTS / sizeof MESSAGE_TEXTS[0] == LAST_MESSAGE_ID - FIRST_MESSAGE_ID + 1);

@@ -176,6 +176,14 @@ void close_databases(Engine &engine) {
     close_all(engine.context());
 }
 
+EgdbDriver *opened_wld_handle(Engine &engine) {
+    SearchContext &c = engine.context();
+    const int status = c.db_status.load(std::memory_order_acquire);
+    if (status == DB_STATUS_IN_USE) return c.db.handle;
+    if (status == DB_STATUS_READY) return state().staged.handle;
+    return nullptr;
+}
+
 std::string database_status_text() {
     std::lock_guard<std::mutex> lock(state().mutex);
     return state().status_text;

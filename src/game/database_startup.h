@@ -27,6 +27,10 @@ void request_database_reinit(bool full);
 // not be searching).
 void close_databases(Engine &engine);
 
+// The win/loss/draw handle the start-up opened, whether the engine has
+// taken it over yet or not; null when none is open.
+EgdbDriver *opened_wld_handle(Engine &engine);
+
 // The status text of the start-up ("Wait for WLD database init..." while it runs).
 std::string database_status_text();
 

@@ -61,6 +61,7 @@ bool Desktop::start_engine() {
         return false;
     }
     start_databases(*engine_, app_settings());
+    database_settings_in_engine = app_settings();
     return true;
 }
 
@@ -91,7 +92,7 @@ void Desktop::after_window_shown() {
     search_thread_ = true;
     start_connection_thread();
     // Dialogs and windows that come with a later version stay grayed.
-    for (int command : {CMD_ENDGAME_DB_AND_HASHTABLE, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
+    for (int command : {CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
                         CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
                         CMD_BACKGROUND_DIALOG_GRAY})
         window_->menu().set_unavailable(command);
@@ -119,6 +120,11 @@ int Desktop::exec_dialog(QDialog &dialog) { return run_dialog ? run_dialog(dialo
 void Desktop::set_search_threads(int threads) {
     app_settings().search_threads = threads;
     engine_->set_threads(threads);
+}
+
+void Desktop::set_hash_size(int megabytes) {
+    app_settings().hash_mb = megabytes;
+    engine_->set_hash_size(megabytes);
 }
 
 void Desktop::apply_interface_font() {

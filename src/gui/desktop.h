@@ -58,8 +58,13 @@ public:
     int exec_dialog(QDialog &dialog);
 
     MatchManager &match() { return match_; }
+    Engine &engine() { return *engine_; }
     // The search threads setting handed to the engine (used from the next search).
     void set_search_threads(int threads);
+    // The hash table size setting handed to the engine.
+    void set_hash_size(int megabytes);
+    // The database and hash table settings the engine was given last.
+    Settings database_settings_in_engine;
     // The game chosen last in the game selection list.
     GameSelection game_selection;
 

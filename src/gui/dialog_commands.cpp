@@ -5,14 +5,20 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
+#include "game/database_form.h"
+#include "game/database_startup.h"
+#include "game/database_verify.h"
 #include "game/game_info_form.h"
 #include "game/match_files.h"
+#include "game/search_thread.h"
 #include "gui/connection_dialog.h"
+#include "gui/database_dialog.h"
 #include "gui/desktop.h"
 #include "gui/game_info_dialog.h"
 #include "gui/game_time_dialog.h"
 #include "gui/match_dialog.h"
 #include "gui/parallel_search_dialog.h"
+#include "gui/verify_dialog.h"
 
 namespace {
 
@@ -61,6 +67,35 @@ void match_command(Desktop &d) {
     if (d.controller().match.commands.update_menu_items) d.controller().match.commands.update_menu_items();
 }
 
+void verify_command(Desktop &d, QWidget *owner) {
+    VerifyDialog::Check check;
+    if (EgdbDriver *handle = wld_handle_to_verify(d.engine()))
+        check = [handle](const std::function<void(const std::string &)> &report, std::atomic<int> &abort) {
+            verify_wld_files(handle, report, abort);
+        };
+    VerifyDialog dialog(owner, std::move(check));
+    d.exec_dialog(dialog);
+}
+
+void database_command(Desktop &d) {
+    Controller &c = d.controller();
+    DatabaseDialog dialog(&d.window(), app_settings());
+    dialog.show_message = [&c](const std::string &text, const std::string &caption) {
+        c.view->message_box(text, caption, MessageKind::INFO);
+    };
+    dialog.verify_possible = [&d] { return wld_database_ready(d.engine()) && !search_running(); };
+    dialog.verify_files = [&d, &dialog] { verify_command(d, &dialog); };
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    DatabaseChanges changes;
+    if (const int refusal = store_database_form(dialog.form(), app_settings(), d.database_settings_in_engine, changes)) {
+        refused(c, refusal);
+        return;
+    }
+    if (changes.hash) d.set_hash_size(app_settings().hash_mb);
+    if (changes.wld) request_database_reinit(true);
+    else if (changes.aux) request_database_reinit(false);
+}
+
 }  // namespace
 
 bool game_info_command(Desktop &d) {
@@ -77,6 +112,7 @@ bool dialog_command(Desktop &d, int command) {
     case CMD_PDN_HEADER: game_info_command(d); return true;
     case CMD_MAKE_DXP_CONNECTION: connection_command(d); return true;
     case CMD_START_MATCH: match_command(d); return true;
+    case CMD_ENDGAME_DB_AND_HASHTABLE: database_command(d); return true;
     default: return false;
     }
 }
