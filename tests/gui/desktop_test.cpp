@@ -242,7 +242,7 @@ private Q_SLOTS:
     }
 
     void windows_not_built_yet_stay_grayed() {
-        for (int command : {CMD_ENDGAME_DB_AND_HASHTABLE, CMD_GAME_WINDOW, CMD_CLOCK_WINDOW})
+        for (int command : {CMD_GAME_WINDOW, CMD_CLOCK_WINDOW})
             QVERIFY2(!is_enabled(command), qPrintable(QString::number(command)));
         fixture().desktop->command(CMD_TWO_PLAYERS);  // refreshes every state
         QVERIFY(!is_enabled(CMD_START_MATCH) && is_enabled(CMD_WAIT_FOR_DXP));

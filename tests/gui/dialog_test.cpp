@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "app/builtin_texts.h"
@@ -23,12 +25,16 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/match_ballots.h"
+#include "game/database_startup.h"
+#include "game/search_thread.h"
 #include "gui/connection_dialog.h"
+#include "gui/database_dialog.h"
 #include "gui/game_info_dialog.h"
 #include "gui/game_selection_dialog.h"
 #include "gui/game_time_dialog.h"
 #include "gui/match_dialog.h"
 #include "gui/parallel_search_dialog.h"
+#include "gui/verify_dialog.h"
 #include "desktop_fixture.h"
 
 namespace {
@@ -84,7 +90,7 @@ private Q_SLOTS:
         for (int command : {CMD_GAME_CLOCK, CMD_PARALLEL_SEARCH, CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION})
             QVERIFY2(is_enabled(command), qPrintable(QString::number(command)));
         QVERIFY(!is_enabled(CMD_START_MATCH));  // only while connected
-        QVERIFY(!is_enabled(CMD_ENDGAME_DB_AND_HASHTABLE));
+        QVERIFY(is_enabled(CMD_ENDGAME_DB_AND_HASHTABLE));
     }
 
     void game_time_shows_minutes_without_needless_decimals() {
@@ -308,6 +314,103 @@ private Q_SLOTS:
         plain.source_list()->setCurrentIndex(MATCH_SOURCE_PDN);
         QVERIFY(plain.resume_box()->isEnabled());
         plain.hide();
+    }
+
+    void database_options_check_browse_and_refuse() {
+        Desktop &d = *fixture().desktop;
+        Settings &s = app_settings();
+        set_text_field(s.wld_directory, "/nowhere");
+        const std::string browsed = TW_WLD_DATABASE;
+        std::string browse_title, stored_when_browsing;
+        // Check Dir. and Browse... store the directory at once, even when the
+        // dialog is then cancelled.
+        next_dialog<DatabaseDialog>(
+            [&](DatabaseDialog &db) {
+                db.choose_folder = [&](const std::string &title, const std::string &start) {
+                    browse_title = title;
+                    stored_when_browsing = app_settings().wld_directory;
+                    return start == "/typed" ? browsed : std::string();
+                };
+                db.wld_edit()->setText("/typed");
+                db.click_control(1017);
+                db.click_control(1013);
+            },
+            false);
+        d.command(CMD_ENDGAME_DB_AND_HASHTABLE);
+        QCOMPARE(browse_title, std::string("Choose the WLD database directory"));
+        QCOMPARE(stored_when_browsing, std::string("/typed"));
+        QCOMPARE(std::string(s.wld_directory), browsed);  // the folder chosen, stored by Check Dir.
+        QCOMPARE(fixture().messages.size(), std::size_t(1));
+        QCOMPARE(fixture().messages[0].text, std::string("WLD database found with 4 pieces."));
+        QCOMPARE(fixture().messages[0].caption, std::string("WLD Endgame Database Check"));
+
+        const Settings before = s;
+        next_dialog<DatabaseDialog>([](DatabaseDialog &db) {
+            db.cache_edit()->setText("-5");
+            db.hash_list()->setCurrentIndex(5);
+        });
+        d.command(CMD_ENDGAME_DB_AND_HASHTABLE);
+        QCOMPARE(fixture().messages.back().text, std::string(builtin_text(TEXT_NEGATIVE_CACHE)));
+        QVERIFY(s == before);
+
+        DatabaseDialog shown(&d.window(), s);
+        QCOMPARE(shown.pieces_list()->itemText(0), QString("No limit"));
+        QCOMPARE(shown.init_list()->itemText(1), QString("in parallel with search"));
+        QCOMPARE(shown.hash_list()->currentText(), QString::number(s.hash_mb));
+        shown.refresh_verify_button();
+        QVERIFY(!shown.verify_button()->isEnabled());  // no function says it may
+        save_picture(shown, "dialog_119_database.png");
+        set_text_field(s.wld_directory, "");
+    }
+
+    void verification_reports_every_file_and_can_be_stopped() {
+        Desktop &d = *fixture().desktop;
+        // Without a ready database the dialog is finished at once and empty.
+        {
+            VerifyDialog none(&d.window(), {});
+            QVERIFY(none.finished() && none.text()->toPlainText().isEmpty());
+            QVERIFY(none.ok_button()->isEnabled() && !none.cancel_button()->isEnabled());
+        }
+        Settings s = app_settings();
+        s.wld_enable = 1;
+        s.wld_parallel_init = 0;
+        set_text_field(s.wld_directory, TW_WLD_DATABASE);
+        QVERIFY(wait_search_idle(10000));
+        start_databases(d.engine(), s);
+        bool verify_was_possible = false;
+        QString report;
+        bool verify_finished = false;
+        d.run_dialog = [&](QDialog &dialog) -> int {
+            if (auto *db = dynamic_cast<DatabaseDialog *>(&dialog)) {
+                db->refresh_verify_button();
+                verify_was_possible = db->verify_button()->isEnabled();
+                if (verify_was_possible) db->verify_button()->click();
+                dialog.reject();
+            } else if (auto *v = dynamic_cast<VerifyDialog *>(&dialog)) {
+                verify_finished = QTest::qWaitFor([v] { return v->finished(); }, 20000);
+                report = v->text()->toPlainText();
+                save_picture(*v, "dialog_130_verify.png");
+                dialog.accept();
+            }
+            return dialog.result();
+        };
+        d.command(CMD_ENDGAME_DB_AND_HASHTABLE);
+        QVERIFY(verify_was_possible && verify_finished);
+        QVERIFY2(report.contains("db4.cpr1") && report.contains(" OK"), qPrintable(report));
+        QVERIFY2(report.trimmed().endsWith("No errors"), qPrintable(report));
+
+        // Cancel at once: the dialog closes and its thread ends.
+        d.run_dialog = [&](QDialog &dialog) {
+            if (auto *db = dynamic_cast<DatabaseDialog *>(&dialog)) db->verify_button()->click();
+            else if (auto *v = dynamic_cast<VerifyDialog *>(&dialog)) v->cancel_button()->click();
+            dialog.reject();
+            return dialog.result();
+        };
+        QElapsedTimer stopped;
+        stopped.start();
+        d.command(CMD_ENDGAME_DB_AND_HASHTABLE);
+        QVERIFY(stopped.elapsed() < 5000);
+        close_databases(d.engine());
     }
 
     // Last: the language changes (and comes back).
