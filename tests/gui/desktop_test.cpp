@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QTRY_COMPARE_WITH_TIMEOUT(connection.state.load(), int(DXP_STATE_CONNECTED), 5000);
         QTRY_VERIFY(!is_enabled(CMD_WAIT_FOR_DXP) && is_enabled(CMD_TERMINATE_CONNECTION));
-        QVERIFY(!is_enabled(CMD_START_MATCH));  // its dialog comes later
+        QTRY_VERIFY(is_enabled(CMD_START_MATCH));  // the menu follows on the next tick
         d.command(CMD_TERMINATE_CONNECTION);
         QTRY_COMPARE_WITH_TIMEOUT(connection.state.load(), int(DXP_STATE_NONE), 5000);
         QTRY_VERIFY(is_enabled(CMD_WAIT_FOR_DXP) && !is_enabled(CMD_TERMINATE_CONNECTION));

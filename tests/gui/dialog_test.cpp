@@ -2,6 +2,12 @@
 // and closed with OK or Cancel; what they store, what they refuse, how they
 // look (screenshots into the build folder) and their language.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +71,11 @@ void save_picture(QWidget &w, const std::string &name) {
 }
 
 QString button_text(TranslatedDialog &d, int id) { return static_cast<QAbstractButton *>(d.control(id))->text(); }
+
+bool readable(int fd, int milliseconds) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, milliseconds) == 1;
+}
 
 bool is_enabled(int command) {
     QAction *a = fixture().desktop->window().menu().action(command);
@@ -280,6 +291,57 @@ private Q_SLOTS:
         QCOMPARE(fixture().messages[0].caption, std::string(builtin_text(159)));
         QCOMPARE(d.connection().state.load(), int(DXP_STATE_NONE));
         set_text_field(app_settings().dxp_host, "127.0.0.1");
+    }
+
+    void a_connection_made_by_the_dialog_starts_a_checked_match() {
+        Desktop &d = *fixture().desktop;
+        // A peer listening on a loopback port chosen now.
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener, 1), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+        const int port_before = d.connection().port;
+        d.connection().port = ntohs(address.sin_port);
+        next_dialog<ConnectionDialog>([](ConnectionDialog &c) { c.host_edit()->setText("127.0.0.1"); });
+        d.command(CMD_MAKE_DXP_CONNECTION);
+        QVERIFY(readable(listener, 5000));
+        const int peer = ::accept(listener, nullptr, nullptr);
+        QVERIFY(peer >= 0);
+        QCOMPARE(d.connection().state.load(), int(DXP_STATE_CONNECTED));
+        QVERIFY(fixture().messages.empty());
+        QTRY_VERIFY(is_enabled(CMD_START_MATCH));
+
+        // A refused time control starts nothing.
+        next_dialog<MatchDialog>([](MatchDialog &m) { m.second_time_edit()->setText("0"); });
+        d.command(CMD_START_MATCH);
+        QCOMPARE(fixture().messages.size(), std::size_t(1));
+        QCOMPARE(fixture().messages[0].text, std::string(builtin_text(TEXT_TOO_FEW_MOVES)));
+        QCOMPARE(fixture().c().gui_mode, int(NORMAL_MODE));
+
+        next_dialog<MatchDialog>([](MatchDialog &m) {
+            m.source_list()->setCurrentIndex(MATCH_SOURCE_TWO_MOVE);
+            m.repeat_edit()->setText("1");
+            m.first_time_edit()->setText("5");
+            m.second_time_edit()->setText("75");
+        });
+        d.command(CMD_START_MATCH);
+        QCOMPARE(fixture().c().gui_mode, int(DXP_MODE));
+        QCOMPARE(app_settings().clock_moves, 75);
+        QCOMPARE(app_settings().time_command, int(CMD_GAME_CLOCK));
+        char request[128] = {};
+        QVERIFY(QTest::qWaitFor([peer] { return readable(peer, 0); }, 5000));
+        QVERIFY(::recv(peer, request, sizeof request - 1, 0) > 0);
+        QCOMPARE(request[0], 'R');  // the first game request
+        d.command(CMD_TERMINATE_CONNECTION);
+        QTRY_COMPARE_WITH_TIMEOUT(d.connection().state.load(), int(DXP_STATE_NONE), 5000);
+        ::close(peer);
+        ::close(listener);
+        d.connection().port = port_before;
+        d.command(CMD_TIME_1_SEC);
     }
 
     void the_match_dialog_shows_the_chosen_time_control() {
