@@ -501,14 +501,17 @@ private Q_SLOTS:
         d.command(CMD_GAME_CLOCK);
         QCOMPARE(fixture().messages.back().text,
                  std::string("De gemiddelde tijd per zet kan niet minder dan 0,1 seconde zijn"));
-        save_dutch_menus(d);
+        save_menus(d, "dutch");
+        d.command(CMD_LANGUAGE_RUSSIAN);
+        QCOMPARE(bar->actions().at(0)->text(), QString::fromUtf8("&Партия"));
+        save_menus(d, "russian");
 
         d.command(CMD_LANGUAGE_ENGLISH);
         QCOMPARE(bar->actions().at(0)->text(), QString("&Game"));
         QCOMPARE(d.window().menu().action(CMD_GAME_CLOCK)->text(), QString("Game clock..."));
         QCOMPARE(game_window.windowTitle(), QString("Game"));
         QCOMPARE(d.window().board_frame().windowTitle(), QString("Board"));
-        QCOMPARE(hook_calls, 2);
+        QCOMPARE(hook_calls, 3);  // Dutch, Russian, English
         GameTimeDialog english(&d.window());
         QCOMPARE(english.windowTitle(), QString("Game Time"));
         QCOMPARE(button_text(english, CONTROL_CANCEL), QString("Cancel"));
@@ -518,17 +521,18 @@ private Q_SLOTS:
 
 private:
     // The main window and the Game and Options menus opened, as PNG files.
-    void save_dutch_menus(Desktop &d) {
-        QVERIFY(d.window().grab().save(QString::fromStdString(OUT + "/menus_dutch_window.png")));
+    void save_menus(Desktop &d, const std::string &language) {
+        const std::string prefix = OUT + "/menus_" + language;
+        QVERIFY(d.window().grab().save(QString::fromStdString(prefix + "_window.png")));
         const struct {
             int position;
             const char *name;
-        } menus[] = {{0, "menus_dutch_game.png"}, {3, "menus_dutch_options.png"}};
+        } menus[] = {{0, "_game.png"}, {3, "_options.png"}};
         for (const auto &m : menus) {
             QMenu *menu = d.window().menuBar()->actions().at(m.position)->menu();
             menu->popup(d.window().mapToGlobal(QPoint(0, 0)));
             QVERIFY(QTest::qWaitForWindowExposed(menu));
-            QVERIFY(menu->grab().save(QString::fromStdString(OUT + "/" + m.name)));
+            QVERIFY(menu->grab().save(QString::fromStdString(prefix + m.name)));
             menu->hide();
         }
     }
