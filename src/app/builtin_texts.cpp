@@ -130,9 +130,20 @@ constexpr const char *BUILTIN_TEXTS[] = {
 
 static_assert(sizeof BUILTIN_TEXTS / sizeof BUILTIN_TEXTS[0] == LAST_TEXT_ID - FIRST_TEXT_ID + 1);
 
+constexpr const char *MESSAGE_TEXTS[] = {
+    /* 300 */ "Please enter a number in every field.",
+    /* 301 */ "The number of moves must be at least 1.",
+    /* 302 */ "Times cannot be negative.",
+    /* 303 */ "Board",
+    /* 304 */ "The cache size cannot be negative.",
+};
+
+static_assert(sizeof MESSAGE_TEXTS / sizeof MESSAGE_TEXTS[0] == LAST_MESSAGE_ID - FIRST_MESSAGE_ID + 1);
+
 }  // namespace
 
 const char *builtin_text(int id) {
+    if (id >= FIRST_MESSAGE_ID && id <= LAST_MESSAGE_ID) return MESSAGE_TEXTS[id - FIRST_MESSAGE_ID];
     if (id < FIRST_TEXT_ID || id > LAST_TEXT_ID) return "";
     return BUILTIN_TEXTS[id - FIRST_TEXT_ID];
 }

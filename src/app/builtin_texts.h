@@ -4,6 +4,15 @@
 
 inline constexpr int FIRST_TEXT_ID = 132;
 inline constexpr int LAST_TEXT_ID = 250;
+// The dialogs' messages for values out of range and the board window's
+// title, after the table above.
+inline constexpr int FIRST_MESSAGE_ID = 300;
+inline constexpr int LAST_MESSAGE_ID = 304;
+inline constexpr int TEXT_NOT_A_NUMBER = 300;
+inline constexpr int TEXT_TOO_FEW_MOVES = 301;
+inline constexpr int TEXT_NEGATIVE_TIME = 302;
+inline constexpr int TEXT_BOARD_TITLE = 303;
+inline constexpr int TEXT_NEGATIVE_CACHE = 304;
 
-// The English text of a string id; "" for an id outside the table.
+// The English text of a string id; "" for an id outside the tables.
 const char *builtin_text(int id);

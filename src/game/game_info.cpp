@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <ctime>
 
-std::string game_info_text(const std::string &text) { return text.substr(0, GAME_INFO_TEXT_MAX); }
+std::string game_info_text(const std::string &text) {
+    if (text.size() <= GAME_INFO_TEXT_MAX) return text;
+    // Never keep the first bytes of a UTF-8 character without its last ones.
+    std::size_t length = GAME_INFO_TEXT_MAX;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return text.substr(0, length);
+}
 
 void clear_game_info(GameInfo &info) { info = GameInfo{}; }
 

@@ -15,7 +15,7 @@ struct GameInfo {
     int result = RESULT_UNKNOWN;
 };
 
-// The text cut to what a header field holds.
+// The text cut to what a header field holds (whole UTF-8 characters only).
 std::string game_info_text(const std::string &text);
 // All texts empty, result unknown.
 void clear_game_info(GameInfo &info);

@@ -5,8 +5,11 @@
 #include "app/folders.h"
 #include "app/languages.h"
 #include "app/log.h"
+#include "app/settings_store.h"
 #include "board/movegen.h"
 #include "eval/program_weights.h"
+#include "search/search_context.h"
+#include "game/database_startup.h"
 #include "game/gui_mode.h"
 #include "game/search_text.h"
 
@@ -67,6 +70,7 @@ int flags_for_mode(int mode, double time_per_move) {
 int getmove(Engine &engine, const Position &p, int side, char *text, std::atomic<int> *stop, int flags, Move *best,
             int *reliable, const GetmoveOptions &options) {
     copy_text(text, language_text(248));
+    database_on_request(engine, app_settings());
     if (!(flags & GM_FAST) && is_legal_position(p)) {
         log_board(p);
         log_position(p, side);
@@ -83,6 +87,8 @@ int getmove(Engine &engine, const Position &p, int side, char *text, std::atomic
     };
     const SearchResult r = options.time_limits ? engine.search(task, *options.time_limits) : engine.search(task);
     report_result(r, flags, text);
+    const WldDescriptor &db = engine.context().db;
+    if (db.handle && !(flags & GM_FAST)) log_printf("%s", database_stats_line(db.handle->get_stats(db.handle)).c_str());
     *best = r.best;
     if (r.source != ResultSource::ILLEGAL) *reliable = r.reliable ? 1 : 0;
     return r.score;

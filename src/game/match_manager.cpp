@@ -447,7 +447,7 @@ MatchSetup match_setup_from_settings() {
     return setup;
 }
 
-bool start_match_autoconnect(MatchManager &m, Controller &c) {
+bool connect_to_stored_host(MatchManager &m, Controller &c) {
     const std::string host = app_settings().dxp_host;
     window_line(c, language_text(155) + " " + host);
     if (!dxp_open(*m.connection, host)) {
@@ -458,6 +458,11 @@ bool start_match_autoconnect(MatchManager &m, Controller &c) {
     }
     m.connection->state.store(DXP_STATE_CONNECTED);
     window_line(c, language_text(156));
+    return true;
+}
+
+bool start_match_autoconnect(MatchManager &m, Controller &c) {
+    if (!connect_to_stored_host(m, c)) return false;
     return start_match(m, c, match_setup_from_settings(), false);
 }
 

@@ -60,6 +60,9 @@ bool start_match(MatchManager &m, Controller &c, const MatchSetup &setup, bool r
 
 // The match settings stored in the settings records.
 MatchSetup match_setup_from_settings();
+// "Make DXP connection...": connects to the stored host; the DamExchange
+// window follows the attempt, a failure shows its message box (false).
+bool connect_to_stored_host(MatchManager &m, Controller &c);
 // "Start match autoconnect": connects to the stored host and starts the
 // match of the stored settings; false (and the reason shown) on failure.
 bool start_match_autoconnect(MatchManager &m, Controller &c);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFont>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
+#include "game/database_startup.h"
 #include "game/dxp_menu.h"
 #include "game/match_files.h"
 #include "game/getmove.h"
@@ -58,6 +60,8 @@ bool Desktop::start_engine() {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
         return false;
     }
+    start_databases(*engine_, app_settings());
+    database_settings_in_engine = app_settings();
     return true;
 }
 
@@ -88,8 +92,7 @@ void Desktop::after_window_shown() {
     search_thread_ = true;
     start_connection_thread();
     // Dialogs and windows that come with a later version stay grayed.
-    for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
-                        CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
+    for (int command : {CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
                         CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
                         CMD_BACKGROUND_DIALOG_GRAY})
         window_->menu().set_unavailable(command);
@@ -110,6 +113,18 @@ void Desktop::hand_settings_to_engine() {
     engine_->set_threads(s.search_threads);
     engine_->set_hash_size(s.hash_mb);
     engine_->set_book_mode(s.book_mode);  // its check marks follow with all menu states
+}
+
+int Desktop::exec_dialog(QDialog &dialog) { return run_dialog ? run_dialog(dialog) : dialog.exec(); }
+
+void Desktop::set_search_threads(int threads) {
+    app_settings().search_threads = threads;
+    engine_->set_threads(threads);
+}
+
+void Desktop::set_hash_size(int megabytes) {
+    app_settings().hash_mb = megabytes;
+    engine_->set_hash_size(megabytes);
 }
 
 void Desktop::apply_interface_font() {
@@ -167,6 +182,7 @@ Desktop::~Desktop() {
     dxp_close(connection_);
     if (search_thread_) stop_search_thread();
     window_.reset();
+    if (engine_) close_databases(*engine_);
     engine_.reset();
 }
 

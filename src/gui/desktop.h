@@ -13,12 +13,14 @@
 #include "dxp/dxp_listener.h"
 #include "game/analysis_run.h"
 #include "game/controller.h"
+#include "game/game_selection.h"
 #include "game/match_manager.h"
 #include "gui/main_window.h"
 #include "gui/qt_view.h"
 
 class Engine;
 class FrameLanguageView;
+class QDialog;
 
 struct DesktopOptions {
     bool server_switch = false;  // "-s"
@@ -50,6 +52,21 @@ public:
     // Dialog seams: an empty name or -1 is a cancelled dialog.
     std::function<std::string(bool save)> choose_pdn_file;
     std::function<int(const std::vector<std::string> &games)> choose_game;
+    // Runs a modal dialog and returns its result; tests fill in and close the
+    // dialogs here instead of a user.
+    std::function<int(QDialog &dialog)> run_dialog;
+    int exec_dialog(QDialog &dialog);
+
+    MatchManager &match() { return match_; }
+    Engine &engine() { return *engine_; }
+    // The search threads setting handed to the engine (used from the next search).
+    void set_search_threads(int threads);
+    // The hash table size setting handed to the engine.
+    void set_hash_size(int megabytes);
+    // The database and hash table settings the engine was given last.
+    Settings database_settings_in_engine;
+    // The game chosen last in the game selection list.
+    GameSelection game_selection;
 
 private:
     Desktop() = default;

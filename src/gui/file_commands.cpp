@@ -1,19 +1,23 @@
 #include "gui/file_commands.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QListWidget>
 
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/analysis_run.h"
 #include "game/commands.h"
+#include "game/game_selection.h"
 #include "game/pdn_game_list.h"
 #include "gui/desktop.h"
+#include "gui/dialog_commands.h"
+#include "gui/game_selection_dialog.h"
 
 namespace {
 
 constexpr int TEXT_SELECT_TO_SAVE = 239;
 constexpr int TEXT_SELECT_TO_LOAD = 240;
+constexpr int TEXT_GAMES_READ = 246;
 const char *const PDN_FILTERS = "PDN Files (*.pdn);;All Files (*.*)";
 
 std::string chosen_file(Desktop &d, bool save) {
@@ -21,10 +25,11 @@ std::string chosen_file(Desktop &d, bool save) {
     return pdn_file_dialog(&d.window(), save);
 }
 
-int chosen_game(Desktop &d, const std::vector<std::string> &games) {
+int chosen_game(Desktop &d, const std::vector<std::string> &games, std::size_t game_count) {
+    d.controller().view->status_bar(std::to_string(game_count) + " " + language_text(TEXT_GAMES_READ));
     if (games.size() == 1) return 0;
     if (d.choose_game) return d.choose_game(games);
-    return game_selection_dialog(&d.window(), games);
+    return game_selection_dialog(d, games);
 }
 
 }  // namespace
@@ -42,12 +47,10 @@ std::string pdn_file_dialog(QWidget *owner, bool save) {
     return remembered_pdn_file();
 }
 
-int game_selection_dialog(QWidget *owner, const std::vector<std::string> &games) {
-    QStringList items;
-    for (const std::string &g : games) items << QString::fromStdString(g);
-    bool ok = false;
-    const QString picked = QInputDialog::getItem(owner, "Select a game", "Games", items, 0, false, &ok);
-    return ok ? static_cast<int>(items.indexOf(picked)) : -1;
+int game_selection_dialog(Desktop &d, const std::vector<std::string> &games) {
+    GameSelectionDialog dialog(&d.window(), games, d.game_selection.last);
+    const bool accepted = d.exec_dialog(dialog) == QDialog::Accepted;
+    return finish_game_selection(d.game_selection, accepted, dialog.selected_row(), dialog.list()->count());
 }
 
 void load_command(Desktop &d) {
@@ -57,14 +60,16 @@ void load_command(Desktop &d) {
     if (file.empty()) return;
     int game = 0;
     // Without a list (unreadable, too big) the load shows the reason.
-    if (const auto games = pdn_game_list(file); games && !games->empty()) {
-        game = chosen_game(d, *games);
+    std::size_t game_count = 0;
+    if (const auto games = pdn_game_list(file, &game_count); games && !games->empty()) {
+        game = chosen_game(d, *games, game_count);
         if (game < 0) return;
     }
     load_pdn_game(c, file, game);
 }
 
 void save_command(Desktop &d) {
+    if (!game_info_command(d)) return;
     const std::string file = chosen_file(d, true);
     if (!file.empty()) save_pdn_game(d.controller(), file);
 }

@@ -15,6 +15,7 @@
 #include "app/translate.h"
 #include "game/commands.h"
 #include "gui/desktop.h"
+#include "gui/dialog_commands.h"
 #include "gui/file_commands.h"
 #include "gui/help_about.h"
 #include "gui/language_view.h"
@@ -28,8 +29,10 @@ bool is_language_command(int command) { return language_index(command).has_value
 void Desktop::command(int command) {
     if (is_language_command(command)) {
         select_language(command, *languages_);
+        window_->language_changed();
         return;
     }
+    if (dialog_command(*this, command)) return;
     switch (command) {
     case CMD_EXIT: window_->close(); return;
     case CMD_LOAD: load_command(*this); return;

@@ -13,6 +13,10 @@ void FrameLanguageView::check_language_item(int command) {
     for (const Language &l : LANGUAGES) w_.menu().set_checked(l.command, l.command == command);
 }
 
+void FrameLanguageView::set_window_title(InfoWindow window, const std::string &text) {
+    w_.set_info_window_title(window, text);
+}
+
 void FrameLanguageView::refresh_menu_states() {
     ::refresh_menu_states(c_);
     check_language_item(current_language());

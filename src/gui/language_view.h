@@ -12,8 +12,7 @@ public:
     FrameLanguageView(MainWindow &w, Controller &c) : w_(w), c_(c) {}
     MenuTexts &menu_bar() override;
     void check_language_item(int command) override;
-    // The information windows come later; their titles have nowhere to go yet.
-    void set_window_title(InfoWindow, const std::string &) override {}
+    void set_window_title(InfoWindow window, const std::string &text) override;
     void refresh_menu_states() override;
     void redraw_menu_bar() override;
 

@@ -8,7 +8,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "app/builtin_texts.h"
 #include "app/command_ids.h"
+#include "app/languages.h"
 
 // The pictures compiled into this library.
 static void init_gui_resources() { Q_INIT_RESOURCE(gui); }
@@ -47,7 +49,9 @@ MainWindow::MainWindow(Controller &c, std::function<void(int)> on_command) {
     setCentralWidget(mdi_);
     board_ = new BoardWindow(c);
     board_frame_ = mdi_->addSubWindow(board_, Qt::SubWindow | Qt::WindowTitleHint);
-    board_frame_->setWindowTitle("Board");
+    auto board_title = [this] { board_frame_->setWindowTitle(QString::fromStdString(language_text(TEXT_BOARD_TITLE))); };
+    board_title();
+    language_hooks.push_back(board_title);
     board_frame_->setWindowIcon(windowIcon());
     board_frame_->show();
     add_accelerators(on_command);
@@ -68,6 +72,17 @@ void MainWindow::add_accelerators(const std::function<void(int)> &on_command) {
 void MainWindow::set_status_text(const QString &text) { status_->setText(text); }
 
 QString MainWindow::status_text() const { return status_->text(); }
+
+void MainWindow::register_info_window(InfoWindow which, QWidget *window) { info_windows_[which] = window; }
+
+void MainWindow::set_info_window_title(InfoWindow which, const std::string &title) {
+    auto it = info_windows_.find(which);
+    if (it != info_windows_.end() && it->second) it->second->setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWindow::language_changed() {
+    for (const auto &hook : language_hooks) hook();
+}
 
 void MainWindow::closeEvent(QCloseEvent *e) {
     if (on_close) on_close();

@@ -4,10 +4,13 @@
 // handler (the frame's command table).
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 
+#include "app/ui_text.h"
 #include "gui/board_window.h"
 #include "gui/menu_bar.h"
 #include "gui/tool_bar.h"
@@ -31,6 +34,14 @@ public:
     // Called before the window closes (the settings are saved there).
     std::function<void()> on_close;
 
+    // Language changes: the information windows registered here take their
+    // titles from the language; every hook runs after each change (windows
+    // that translate more than their title add one).
+    void register_info_window(InfoWindow which, QWidget *window);
+    void set_info_window_title(InfoWindow which, const std::string &title);
+    std::vector<std::function<void()>> language_hooks;
+    void language_changed();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -42,4 +53,5 @@ private:
     QLabel *status_;
     std::unique_ptr<MenuBar> menu_;
     std::unique_ptr<ToolBar> tools_;
+    std::map<InfoWindow, QWidget *> info_windows_;
 };

@@ -7,3 +7,5 @@
 long long physical_memory_mb();
 // The MemTotal line of a /proc/meminfo text in megabytes; -1 when missing.
 long long meminfo_total_mb(const std::string &meminfo_text);
+// Memory available to new work (MemAvailable) in megabytes; -1 when unknown.
+long long available_memory_mb();

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QTest>
 
 #include "app/settings_store.h"
@@ -45,6 +46,11 @@ void DesktopFixture::start() {
     options.dxp_port = 0;  // any free port
     desktop = Desktop::start(options);
     if (!desktop) return;
+    // Dialogs are confirmed unchanged unless a test fills them in.
+    desktop->run_dialog = [](QDialog &d) {
+        d.accept();
+        return d.result();
+    };
     desktop->view().message_hook = [this](const std::string &text, const std::string &caption, MessageKind) {
         messages.push_back({text, caption});
     };

@@ -241,9 +241,8 @@ private Q_SLOTS:
         d.command(CMD_BOOK_OFF);
     }
 
-    void dialogs_not_built_yet_stay_grayed() {
-        for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
-                            CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_GAME_WINDOW})
+    void windows_not_built_yet_stay_grayed() {
+        for (int command : {CMD_GAME_WINDOW, CMD_CLOCK_WINDOW})
             QVERIFY2(!is_enabled(command), qPrintable(QString::number(command)));
         fixture().desktop->command(CMD_TWO_PLAYERS);  // refreshes every state
         QVERIFY(!is_enabled(CMD_START_MATCH) && is_enabled(CMD_WAIT_FOR_DXP));
@@ -266,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         QTRY_COMPARE_WITH_TIMEOUT(connection.state.load(), int(DXP_STATE_CONNECTED), 5000);
         QTRY_VERIFY(!is_enabled(CMD_WAIT_FOR_DXP) && is_enabled(CMD_TERMINATE_CONNECTION));
-        QVERIFY(!is_enabled(CMD_START_MATCH));  // its dialog comes later
+        QTRY_VERIFY(is_enabled(CMD_START_MATCH));  // the menu follows on the next tick
         d.command(CMD_TERMINATE_CONNECTION);
         QTRY_COMPARE_WITH_TIMEOUT(connection.state.load(), int(DXP_STATE_NONE), 5000);
         QTRY_VERIFY(is_enabled(CMD_WAIT_FOR_DXP) && !is_enabled(CMD_TERMINATE_CONNECTION));
@@ -405,15 +404,12 @@ private Q_SLOTS:
     void the_menu_follows_the_language() {
         Desktop &d = *fixture().desktop;
         QMenuBar *bar = d.window().menuBar();
-        d.command(CMD_LANGUAGE_FRENCH);  // no French file: nothing changes
-        QCOMPARE(bar->actions().at(0)->text(), QString("&Game"));
-        QVERIFY(is_checked(CMD_LANGUAGE_ENGLISH) && !is_checked(CMD_LANGUAGE_FRENCH));
         d.command(CMD_LANGUAGE_DUTCH);
         QCOMPARE(bar->actions().at(0)->text(), QString("&Spel"));
         QCOMPARE(bar->actions().at(1)->text(), QString("Bewerken"));
         QCOMPARE(d.window().menu().action(CMD_NEW_GAME)->text(), QString("&Nieuwe partij"));
-        QCOMPARE(d.window().menu().action(CMD_PASTE)->text(), QString("Plakken\tCtrl+V"));
-        QCOMPARE(d.window().menu().action(CMD_COPY_GAME)->text(), QString("Copy Game to Clipboard\tCtrl+C"));
+        QCOMPARE(d.window().menu().action(CMD_PASTE)->text(), QString("Plakken van klembord\tCtrl+V"));
+        QCOMPARE(d.window().menu().action(CMD_COPY_GAME)->text(), QString("Partij naar klembord\tCtrl+C"));
         QCOMPARE(d.window().tools().action(CMD_BACK_TO_START)->toolTip(), QString("Naar het begin"));
         QVERIFY(is_checked(CMD_LANGUAGE_DUTCH) && !is_checked(CMD_LANGUAGE_ENGLISH));
         QVERIFY(is_checked(CMD_BOOK_OFF) && is_checked(CMD_NORMAL));  // the states survive the translation
@@ -425,6 +421,8 @@ private Q_SLOTS:
 };
 
 int run_screenshot_tests(int argc, char **argv);
+int run_dialog_tests(int argc, char **argv);
+int run_language_file_tests(int argc, char **argv);
 
 int main(int argc, char **argv) {
     fixture().prepare_home();
@@ -437,6 +435,8 @@ int main(int argc, char **argv) {
     DesktopTest test;
     int failed = QTest::qExec(&test, argc, argv);
     failed += run_screenshot_tests(argc, argv);
+    failed += run_language_file_tests(argc, argv);
+    failed += run_dialog_tests(argc, argv);
     fixture().desktop.reset();
     std::filesystem::remove_all(fixture().home);
     return failed;

@@ -27,7 +27,7 @@ struct AnalysisOptions {
 };
 
 void run_analysis(const AnalysisOptions &o, bool whole_file) {
-    Engine *engine = cli::start_engine(o.hash, o.threads);
+    Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
     start_search_thread(*engine);
     Settings &s = app_settings();

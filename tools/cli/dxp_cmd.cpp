@@ -46,7 +46,7 @@ Engine *start_engine_from_settings(const DxpOptions &o) {
     if (o.book >= 0) s.book_mode = o.book;
     if (!o.ponder.empty()) s.pondering = o.ponder == "on" ? 1 : 0;
     s.sound = 0;
-    Engine *engine = cli::start_engine(s.hash_mb, s.search_threads);
+    Engine *engine = cli::start_engine(s.hash_mb, s.search_threads, true);
     if (!engine) return nullptr;
     start_search_thread(*engine);
     return engine;

@@ -1,5 +1,6 @@
 #include "engine_setup.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/folders.h"
@@ -7,6 +8,7 @@
 #include "commands.h"
 #include "eval/program_weights.h"
 #include "app/settings_store.h"
+#include "game/database_startup.h"
 #include "game/getmove.h"
 
 namespace cli {
@@ -23,7 +25,7 @@ bool read_position(const std::string &fen, Position &p, int &side) {
     return true;
 }
 
-Engine *start_engine(int hash_mb, int threads) {
+Engine *start_engine(int hash_mb, int threads, bool databases) {
     static std::unique_ptr<Engine> engine;
     init_data_folder();
     EngineConfig config;
@@ -34,6 +36,12 @@ Engine *start_engine(int hash_mb, int threads) {
         std::cerr << "Engine init failed: cannot load the weights file " << program_weights_path() << '\n';
         exit_status() = 1;
         return nullptr;
+    }
+    if (databases) {
+        start_databases(*engine, app_settings());
+        std::atexit([] {
+            if (engine) close_databases(*engine);
+        });
     }
     return engine.get();
 }

@@ -17,6 +17,7 @@ bool read_position(const std::string &fen, Position &p, int &side);
 // threads and the settings' book mode: the command's engine, which lives
 // until the program ends. On failure prints the error, sets exit status 1
 // and returns null.
-Engine *start_engine(int hash_mb, int threads = 1);
+// With `databases` the endgame databases of the settings are opened too.
+Engine *start_engine(int hash_mb, int threads = 1, bool databases = false);
 
 }  // namespace cli

@@ -30,7 +30,7 @@ void autoplay(const AutoplayOptions &o) {
     Position p;
     int side = WHITE;
     if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
-    Engine *engine = cli::start_engine(o.hash, o.threads);
+    Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
     start_search_thread(*engine);
     app_settings().seconds_per_move = o.time;

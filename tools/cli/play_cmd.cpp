@@ -193,7 +193,7 @@ void play(const PlayOptions &o) {
     Position p = start_position();
     int side = WHITE;
     if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
-    Engine *engine = cli::start_engine(o.hash);
+    Engine *engine = cli::start_engine(o.hash, 1, true);
     if (!engine) return;
     g.reset(p, side);
     std::printf("Type moves as 32-28 or 19x28; commands: undo, new, fen, quit\n");

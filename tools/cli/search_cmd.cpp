@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/folders.h"
+#include "app/settings_store.h"
 #include "board/fen.h"
 #include "board/move_text.h"
 #include "engine_setup.h"
@@ -21,6 +22,7 @@ struct AnalyseOptions {
     int hash = 64;
     int threads = 1;
     bool allscores = false;
+    std::string egdb;  // the win/loss/draw database folder instead of the settings'
     std::string fen;
 };
 
@@ -28,7 +30,14 @@ void analyse(const AnalyseOptions &o) {
     Position p;
     int side = WHITE;
     if (!cli::read_position(o.fen, p, side)) return;
-    Engine *engine = cli::start_engine(o.hash, o.threads);
+    if (!o.egdb.empty()) {
+        Settings &s = app_settings();
+        if (o.egdb.size() >= sizeof s.wld_directory) return cli::fail_input("folder name too long: " + o.egdb);
+        std::snprintf(s.wld_directory, sizeof s.wld_directory, "%s", o.egdb.c_str());
+        s.wld_enable = 1;
+        s.wld_parallel_init = 0;  // open before the search
+    }
+    Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
     GetmoveOptions options;
     options.time_per_move = o.depth > 0 ? 1e9 : o.time;
@@ -178,6 +187,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     analyse_cmd->add_option("--hash", a->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     analyse_cmd->add_option("--threads", a->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));
     analyse_cmd->add_flag("--allscores", a->allscores, "Score every root move");
+    analyse_cmd->add_option("--egdb", a->egdb, "Endgame database folder (win/loss/draw) to use instead of the settings' one");
     analyse_cmd->add_option("fen", a->fen, "Position as FEN")->required();
     analyse_cmd->callback([a] { analyse(*a); });
 

@@ -1,0 +1,36 @@
+#include "egdb/open_database.h"
+
+#include "egdb/detect_database.h"
+#include "egdb/wld_handle.h"
+
+namespace {
+
+WldCodes codes_of_kind(int kind) {
+    WldCodes codes;
+    if (kind == EGDB_WLD_PARTIALS) {
+        codes.format = FORMAT_PARTIALS;
+    } else if (kind == EGDB_WLD_VMAP) {
+        codes.format = FORMAT_VMAP;
+        codes.catalogs = &vmap_catalogs();
+    } else {
+        codes.format = FORMAT_IDX1;
+        codes.catalogs = &idx1_catalogs();
+    }
+    return codes;
+}
+
+}  // namespace
+
+EgdbDriver *open_database(const char *options, int cache_mb, const std::string &directory,
+                          EgdbMessageFunction message) {
+    int kind = 0, pieces = 0;
+    if (detect_database(directory, &kind, &pieces) != 0) {
+        if (message) message("No egdb found\n");
+        return nullptr;
+    }
+    const int limit = parse_maxpieces(options);
+    if (limit > 0 && limit < pieces) pieces = limit;
+    if (kind == EGDB_WLD_IDX1 || kind == EGDB_WLD_VMAP || kind == EGDB_WLD_PARTIALS)
+        return open_wld_driver(kind, codes_of_kind(kind), pieces, cache_mb, directory, message);
+    return nullptr;  // no driver of the distance kinds yet; kind 2 has none
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Turning a database directory into an open handle.
+
+#include <string>
+
+#include "egdb/egdb_driver.h"
+
+// Detects the directory's database and opens a driver of its kind with the
+// piece limit of `options` ("maxpieces = <n>;" or "") and a budget of
+// `cache_mb` megabytes. Null (after logging "No egdb found\n" or the
+// driver's own lines through `message`) when nothing can be opened.
+EgdbDriver *open_database(const char *options, int cache_mb, const std::string &directory,
+                          EgdbMessageFunction message);
+

@@ -1,0 +1,35 @@
+#include "egdb/own_set_crcs.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Written by `tarnwick-cli egdb write`, which prints these rows for the set
+// it made; a change of the writer's output changes them here.
+const KnownCrc OWN_FILES[] = {
+    {2, "db2.idx1", 0x51f4e48f}, {2, "db2.cpr1", 0xf4d5198f}, {3, "db3.idx1", 0x53d822a2},
+    {3, "db3.cpr1", 0x2b362d32}, {4, "db4.idx1", 0x31efe50e}, {4, "db4.cpr1", 0x60e4c271},
+};
+
+std::vector<KnownCrc> pick(bool index_only) {
+    std::vector<KnownCrc> rows;
+    for (const KnownCrc &r : OWN_FILES) {
+        const std::string_view name(r.file);
+        if (index_only && !name.ends_with(".idx1")) continue;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::span<const KnownCrc> own_set_detection_rows() {
+    static const std::vector<KnownCrc> rows = pick(true);
+    return rows;
+}
+
+std::span<const KnownCrc> own_set_file_crcs() {
+    static const std::vector<KnownCrc> rows = pick(false);
+    return rows;
+}

@@ -1,0 +1,118 @@
+#include "gui/dialog_commands.h"
+
+#include <thread>
+
+#include "app/languages.h"
+#include "app/settings_store.h"
+#include "game/commands.h"
+#include "game/database_form.h"
+#include "game/database_startup.h"
+#include "game/database_verify.h"
+#include "game/game_info_form.h"
+#include "game/match_files.h"
+#include "game/search_thread.h"
+#include "gui/connection_dialog.h"
+#include "gui/database_dialog.h"
+#include "gui/desktop.h"
+#include "gui/game_info_dialog.h"
+#include "gui/game_time_dialog.h"
+#include "gui/match_dialog.h"
+#include "gui/parallel_search_dialog.h"
+#include "gui/verify_dialog.h"
+
+namespace {
+
+void refused(Controller &c, int text_id) {
+    c.view->message_box(language_text(text_id), "", MessageKind::WARNING);
+}
+
+void game_time_command(Desktop &d) {
+    GameTimeDialog dialog(&d.window());
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    if (const int refusal = store_game_time(dialog.form(), app_settings(), app_settings2())) {
+        refused(d.controller(), refusal);
+        return;
+    }
+    set_time_command(d.controller(), CMD_GAME_CLOCK);
+}
+
+void parallel_search_command(Desktop &d) {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    ParallelSearchDialog dialog(&d.window(), processors > 0 ? processors : 1, app_settings().search_threads);
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    d.set_search_threads(dialog.threads());
+}
+
+void connection_command(Desktop &d) {
+    if (d.connection().state.load() != DXP_STATE_NONE) return;
+    ConnectionDialog dialog(&d.window(), app_settings().dxp_host);
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    set_text_field(app_settings().dxp_host, dialog.host().substr(0, DXP_HOST_MAX));
+    connect_to_stored_host(d.match(), d.controller());
+    if (d.controller().match.commands.update_menu_items) d.controller().match.commands.update_menu_items();
+}
+
+void match_command(Desktop &d) {
+    if (!dxp_connected(d.connection())) return;
+    MatchStats stats;
+    read_match_stats(match_stats_path(), stats);
+    MatchDialog dialog(&d.window(), match_setup_from_settings(), d.option_file_present(), stats.total());
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    MatchSetup setup = match_setup_from_settings();
+    if (const int refusal = read_match_form(dialog.form(), setup)) {
+        refused(d.controller(), refusal);
+        return;
+    }
+    start_match(d.match(), d.controller(), setup, dialog.resume());
+    if (d.controller().match.commands.update_menu_items) d.controller().match.commands.update_menu_items();
+}
+
+void verify_command(Desktop &d, QWidget *owner) {
+    VerifyDialog::Check check;
+    if (EgdbDriver *handle = wld_handle_to_verify(d.engine()))
+        check = [handle](const std::function<void(const std::string &)> &report, std::atomic<int> &abort) {
+            verify_wld_files(handle, report, abort);
+        };
+    VerifyDialog dialog(owner, std::move(check));
+    d.exec_dialog(dialog);
+}
+
+void database_command(Desktop &d) {
+    Controller &c = d.controller();
+    DatabaseDialog dialog(&d.window(), app_settings());
+    dialog.show_message = [&c](const std::string &text, const std::string &caption) {
+        c.view->message_box(text, caption, MessageKind::INFO);
+    };
+    dialog.verify_possible = [&d] { return wld_database_ready(d.engine()) && !search_running(); };
+    dialog.verify_files = [&d, &dialog] { verify_command(d, &dialog); };
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    DatabaseChanges changes;
+    if (const int refusal = store_database_form(dialog.form(), app_settings(), d.database_settings_in_engine, changes)) {
+        refused(c, refusal);
+        return;
+    }
+    if (changes.hash) d.set_hash_size(app_settings().hash_mb);
+    if (changes.wld) request_database_reinit(true);
+    else if (changes.aux) request_database_reinit(false);
+}
+
+}  // namespace
+
+bool game_info_command(Desktop &d) {
+    GameInfoDialog dialog(&d.window(), d.controller().info);
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return false;
+    store_game_info(dialog.entered(), d.controller().info);
+    return true;
+}
+
+bool dialog_command(Desktop &d, int command) {
+    switch (command) {
+    case CMD_GAME_CLOCK: game_time_command(d); return true;
+    case CMD_PARALLEL_SEARCH: parallel_search_command(d); return true;
+    case CMD_PDN_HEADER: game_info_command(d); return true;
+    case CMD_MAKE_DXP_CONNECTION: connection_command(d); return true;
+    case CMD_START_MATCH: match_command(d); return true;
+    case CMD_ENDGAME_DB_AND_HASHTABLE: database_command(d); return true;
+    default: return false;
+    }
+}
