@@ -48,7 +48,7 @@ std::string write_match_game(const std::string &path, bool first_game, const Mat
     }
     std::FILE *f = std::fopen(path.c_str(), "ab");
     if (!f) return "Cannot open file for appending.";
-    const std::string text = board_game_text(tags.event, tags.date, tags.white, tags.black, tags.result, "\n", history);
+    const std::string text = board_game_file_text(tags.event, tags.date, tags.white, tags.black, tags.result, history);
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok ? "" : "Cannot write file.";
 }

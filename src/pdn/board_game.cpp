@@ -80,6 +80,14 @@ std::string board_game_text(const std::string &event, const std::string &date, c
     return text;
 }
 
+std::string board_game_file_text(const std::string &event, const std::string &date, const std::string &white,
+                                 const std::string &black, const std::string &result,
+                                 std::span<const HistoryEntry> history) {
+    std::string text = board_game_text(event, date, white, black, result, "\n", history);
+    const std::size_t star = text.size() - 3;  // the text ends with "*\n\n"
+    return text.replace(star, 1, result.empty() ? "*" : result);
+}
+
 std::string append_board_game(const std::string &file_name, const BoardGameTags &tags,
                               std::span<const HistoryEntry> history) {
     const std::string text =

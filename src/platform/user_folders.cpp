@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,25 @@ std::string config_home() {
 }
 
 std::string runtime_folder() { return absolute_env("XDG_RUNTIME_DIR"); }
+
+std::string state_home() {
+    std::string path = absolute_env("XDG_STATE_HOME");
+    if (!path.empty()) return path;
+    const std::string home = home_folder();
+    return home.empty() ? std::string() : home + "/.local/state";
+}
+
+std::string private_temp_folder(const std::string &name) {
+    std::string temp = absolute_env("TMPDIR");
+    if (temp.empty()) temp = "/tmp";
+    const std::string path = temp + "/" + name + "-" + std::to_string(::getuid());
+    ::mkdir(path.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return path;
+}
 
 std::string documents_from_user_dirs(const std::string &text, const std::string &home) {
     std::istringstream lines(text);

@@ -194,10 +194,10 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--ballots", o->ballots, "Start positions: 2- or 3-move ballots")->check(CLI::IsMember({2, 3}));
     sub->add_option("--start-file", o->start_file, "Start positions: the final positions of a PDN file's games");
     sub->add_option("--repeat", o->repeat, "Times the set of openings is played")->check(CLI::Range(1, 1000));
-    sub->add_option("--minutes", o->minutes, "Classic time: minutes per period")->check(CLI::Range(0.01, 10000.0));
+    sub->add_option("--minutes", o->minutes, "Classic time: minutes per period")->check(cli::number_in(0.01, 10000));
     sub->add_option("--moves", o->moves, "Classic time: moves per period")->check(CLI::Range(1, 999));
-    sub->add_option("--initial", o->initial, "Incremental time: initial seconds")->check(CLI::Range(0.01, 100000.0));
-    sub->add_option("--increment", o->increment, "Incremental time: seconds per move")->check(CLI::Range(0.0, 1000.0));
+    sub->add_option("--initial", o->initial, "Incremental time: initial seconds")->check(cli::number_in(0.01, 100000));
+    sub->add_option("--increment", o->increment, "Incremental time: seconds per move")->check(cli::number_in(0, 1000));
     sub->add_flag("--resume", o->resume, "Resume a previous match from the statistics file");
     sub->add_option("--games", o->games, "Stop after this many games")->check(CLI::Range(1, 100000));
     sub->add_option("--threads", o->threads, "Search threads")->check(CLI::Range(1, 16));
@@ -205,7 +205,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--book", o->book, "Book mode: 3 best, 2 good, 1 all, 0 off")->check(CLI::Range(0, 3));
     sub->add_option("--ponder", o->ponder, "Pondering on or off")->check(CLI::IsMember({"on", "off"}));
     sub->add_option("--max-seconds", o->max_seconds, "Give up after this many seconds (0: no limit)")
-        ->check(CLI::Range(0.0, 1e7));
+        ->check(cli::number_in(0, 1e7));
     sub->callback([o] {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         if (o->listen) follow(*o);

@@ -192,7 +192,7 @@ void play(const PlayOptions &o) {
     GameState g;
     Position p = start_position();
     int side = WHITE;
-    if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
+    if (!o.fen.empty() && !cli::read_position("play", o.fen, p, side)) return;
     Engine *engine = cli::start_engine(o.hash);
     if (!engine) return;
     g.reset(p, side);
@@ -248,7 +248,7 @@ void play(const PlayOptions &o) {
 cli::RegisterCommand reg([](CLI::App &app) {
     auto o = std::make_shared<PlayOptions>();
     auto *sub = app.add_subcommand("play", "Play a game against the engine in the terminal");
-    sub->add_option("--time", o->time, "Engine seconds per move")->check(CLI::PositiveNumber);
+    sub->add_option("--time", o->time, "Engine seconds per move")->check(cli::number_in(0.001, 3600));
     sub->add_option("--fen", o->fen, "Start from this position");
     sub->add_option("--engine", o->engine, "Which side the engine plays")
         ->check(CLI::IsMember({"white", "black", "both", "none"}));
