@@ -34,5 +34,5 @@ bool next_pdn_game(PdnFileStream &s, PdnGame &game);
 void close_pdn_stream(PdnFileStream &s);
 
 // Whether what was read is mostly not PDN text: NUL bytes (binary data or
-// UTF-16 text), or more unrecognised text than anything else.
+// UTF-16 text), or more unrecognised text than anything else (blanks aside).
 bool mostly_unreadable(const PdnFileStream &s);

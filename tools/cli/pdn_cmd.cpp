@@ -64,7 +64,7 @@ void check_file(const std::string &file) {
     PdnFileStream stream;
     std::string why;
     if (!open_pdn_stream(stream, file, why)) return cli::fail_input("pdn: cannot read " + file + ": " + why);
-    std::size_t games = 0;
+    std::size_t games = 0, readable = 0;
     int moves = 0, errors = 0;
     PdnGame game;
     try {
@@ -72,7 +72,10 @@ void check_file(const std::string &file) {
             ++games;
             const GameReplay r = replay_game(game);
             moves += r.moves;
-            if (r.error.empty()) continue;
+            if (r.error.empty()) {
+                if (r.moves > 0) ++readable;
+                continue;
+            }
             ++errors;
             report_failure(stdout, games, game, r.error);
         }
@@ -81,12 +84,16 @@ void check_file(const std::string &file) {
         return cli::fail_input("pdn: " + file + ": " + e.what());
     }
     close_pdn_stream(stream);
-    if (mostly_unreadable(stream))
+    // Random bytes and UTF-16 text read as a few odd "games": say what the file is.
+    if (stream.nul_bytes > 0 || (readable == 0 && mostly_unreadable(stream)))
         return cli::fail_input("pdn: " + file + " holds no readable game: " +
                                (stream.nul_bytes ? "it has NUL bytes (binary data or UTF-16 text, not PDN text)"
                                                  : std::to_string(stream.unreadable_bytes) + " of its " +
                                                        std::to_string(stream.bytes) + " bytes are not PDN"));
     if (games == 0) return cli::fail_input("pdn: no games in " + file);
+    if (moves == 0 && errors == 0)
+        return cli::fail_input("pdn: " + file + " holds no readable game: " + std::to_string(games) +
+                               " games without a single move");
     std::printf("pdn: %zu games, %d moves, %d errors\n", games, moves, errors);
     if (errors) cli::exit_status() = 1;
 }
