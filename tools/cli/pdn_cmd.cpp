@@ -18,13 +18,15 @@ namespace {
 struct GameReplay {
     PdnReplayState final_state;
     int moves = 0;
-    std::string error;  // empty when the whole game replayed
+    bool set_up = false;  // the game starts from a FEN set-up
+    std::string error;    // empty when the whole game replayed
 };
 
 GameReplay replay_game(PdnGame &game) {
     GameReplay r;
     std::size_t cursor = 0;
     r.final_state = game_start(game, cursor);
+    r.set_up = r.final_state.setup != 0;
     try {
         while (replay_next(game, cursor, r.final_state))
             if (game.elements[cursor - 1].kind == PDN_MOVE) ++r.moves;
@@ -73,7 +75,7 @@ void check_file(const std::string &file) {
             const GameReplay r = replay_game(game);
             moves += r.moves;
             if (r.error.empty()) {
-                if (r.moves > 0) ++readable;
+                if (r.moves > 0 || r.set_up) ++readable;
                 continue;
             }
             ++errors;
@@ -91,9 +93,9 @@ void check_file(const std::string &file) {
                                                  : std::to_string(stream.unreadable_bytes) + " of its " +
                                                        std::to_string(stream.bytes) + " bytes are not PDN"));
     if (games == 0) return cli::fail_input("pdn: no games in " + file);
-    if (moves == 0 && errors == 0)
+    if (readable == 0 && errors == 0)
         return cli::fail_input("pdn: " + file + " holds no readable game: " + std::to_string(games) +
-                               " games without a single move");
+                               " games without a move or a set-up");
     std::printf("pdn: %zu games, %d moves, %d errors\n", games, moves, errors);
     if (errors) cli::exit_status() = 1;
 }
