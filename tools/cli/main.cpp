@@ -99,7 +99,11 @@ int main(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        return app.exit(e) == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+        const bool in_subcommand = argc > 1 && argv[1][0] != '-';
+        std::cerr << e.what() << " (see tarnwick-cli " << (in_subcommand ? std::string(argv[1]) + " " : "")
+                  << "--help)\n";
+        return 2;
     }
     return cli::exit_status();
 }

@@ -1,0 +1,24 @@
+#!/bin/bash
+# Command-line mistakes: one line that says what is wrong, exit status 2,
+# the user's files untouched; --version answers.
+set -u
+cli="$1"
+src="$2"
+. "$(dirname "$0")/../cli_scratch_home.sh" cli-messages
+. "$(dirname "$0")/cli_cases.sh"
+mkdir -p "$work/user"
+cd "$work/user" || exit 1
+cp "$src/data/weights.bin" weights.bin
+: >empty.pdn
+
+expect 2 'unknown subcommand "analyze"' analyze "W:W31-50:B1-20"
+expect 2 "nan is not a number from 0.001 to 3600" play --time nan
+expect 2 "1e400 is not a number from 0.001 to 3600" analyse --time 1e400 "W:W31-50:B1-20"
+expect 2 "no games in empty.pdn" pdn check empty.pdn
+expect 2 "no text with id 5" text 5
+expect 2 "the file exists (--force replaces it)" weights init
+expect 2 "cannot write /missing/out.bin: no folder /missing/" selfplay --weights weights.bin --games 1 --out /missing/out.bin
+expect 2 "cannot write .: is a folder" book build --out . --positions 1
+expect 0 "" --version
+grep -qx "tarnwick-cli [0-9.]*" "$work/out" || { echo "FAIL: --version printed $(cat "$work/out")"; failures=$((failures + 1)); }
+finish "messages"
