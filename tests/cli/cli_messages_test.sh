@@ -19,6 +19,12 @@ expect 2 "no text with id 5" text 5
 expect 2 "the file exists (--force replaces it)" weights init
 expect 2 "cannot write /missing/out.bin: no folder /missing/" selfplay --weights weights.bin --games 1 --out /missing/out.bin
 expect 2 "cannot write .: is a folder" book build --out . --positions 1
+# Network errors say which: a name that does not resolve, a refused
+# connection, an address that cannot be listened on (at once).
+expect 1 'cannot resolve "no.such.host.invalid"' dxp --connect no.such.host.invalid --ballots 2 --initial 1 --increment 0
+expect 1 "cannot connect to 127.0.0.1 port 1: Connection refused" dxp --connect 127.0.0.1 --port 1 --ballots 2 \
+    --initial 1 --increment 0
+expect 1 "cannot listen on 192.0.2.1 port 0" dxp --listen --bind 192.0.2.1 --port 0
 expect 0 "" --version
 grep -qx "tarnwick-cli [0-9.]*" "$work/out" || { echo "FAIL: --version printed $(cat "$work/out")"; failures=$((failures + 1)); }
 finish "messages"

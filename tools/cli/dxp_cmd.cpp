@@ -12,6 +12,7 @@
 #include "dxp/dxp_listener.h"
 #include "game/match_manager.h"
 #include "engine_setup.h"
+#include "platform/socket.h"
 #include "game/commands.h"
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
@@ -110,7 +111,23 @@ void window_line(Controller &c, const std::string &line) {
     c.view->dxp_append(!line.empty() && line.back() == '\n' ? line : line + "\n");
 }
 
+// Whether the address and port can be listened on at all: a bind address
+// that cannot be used is told at once, not retried for ever.
+bool can_listen(const DxpOptions &o) {
+    std::string why;
+    const int fd = socket_listen(o.bind, o.port, &why);
+    if (fd < 0) {
+        std::fprintf(stderr, "dxp: cannot listen on %s port %d: %s\n", o.bind.empty() ? "all addresses" : o.bind.c_str(),
+                     o.port, why.c_str());
+        cli::exit_status() = 1;
+        return false;
+    }
+    socket_close(fd);
+    return true;
+}
+
 void follow(const DxpOptions &o) {
+    if (!can_listen(o)) return;
     Engine *engine = start_engine_from_settings(o);
     if (!engine) return;
     auto s = std::make_unique<Session>();
@@ -139,8 +156,19 @@ void follow(const DxpOptions &o) {
         std::fprintf(stderr, "cannot listen on port %d\n", o.port);
         cli::exit_status() = 1;
     } else {
-        std::printf("dxp: listening on port %d\n", s->connection.listen_port.load());
-        const bool done = run_controller_loop(c, [&] { return s->lost && !o.server; }, o.max_seconds);
+        int shown_port = s->connection.listen_port.load();
+        std::printf("dxp: listening on port %d\n", shown_port);
+        // With --server the listener listens again after each match, on a
+        // new port when the system chooses it: say so each time.
+        const bool done = run_controller_loop(
+            c,
+            [&] {
+                const int port = s->connection.listen_port.load();
+                if (port >= 0 && port != shown_port) std::printf("dxp: listening again on port %d\n", port);
+                shown_port = port;
+                return s->lost && !o.server;
+            },
+            o.max_seconds);
         if (!done) cli::exit_status() = 1;
         print_result(m);
     }
@@ -161,7 +189,8 @@ void initiate(const DxpOptions &o) {
     window_line(c, language_text(155) + " " + o.connect);
     if (!dxp_open(s->connection, o.connect)) {
         window_line(c, language_text(157));
-        std::fprintf(stderr, "%s\n", language_text(158).c_str());
+        std::fprintf(stderr, "dxp: cannot connect to %s port %d: %s\n", o.connect.c_str(), o.port,
+                     s->connection.open_error.c_str());
         cli::exit_status() = 1;
     } else {
         s->connection.state.store(DXP_STATE_CONNECTED);
