@@ -60,7 +60,8 @@ void set_instance_names(AppFolders &folders, int instance) {
 }
 
 std::string fallback_data_folder() {
-    std::string folder = make_data_folder(state_home());
+    const std::string state = state_home();
+    std::string folder = !state.empty() && make_folder_path(state) ? make_data_folder(state) : std::string();
     if (folder.empty()) folder = make_data_folder(runtime_folder());
     if (folder.empty()) {
         const std::string temp = private_temp_folder("tarnwick");
