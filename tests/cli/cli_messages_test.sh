@@ -25,6 +25,8 @@ expect 1 'cannot resolve "no.such.host.invalid"' dxp --connect no.such.host.inva
 expect 1 "cannot connect to 127.0.0.1 port 1: Connection refused" dxp --connect 127.0.0.1 --port 1 --ballots 2 \
     --initial 1 --increment 0
 expect 1 "cannot listen on 192.0.2.1 port 0" dxp --listen --bind 192.0.2.1 --port 0
+expect 2 "dxp: cannot read none.pdn: no such file" dxp --connect 127.0.0.1 --start-file none.pdn --initial 1 \
+    --increment 0
 expect 0 "" --version
 grep -qx "tarnwick-cli [0-9.]*" "$work/out" || { echo "FAIL: --version printed $(cat "$work/out")"; failures=$((failures + 1)); }
 finish "messages"

@@ -73,6 +73,14 @@ expect 1 "analyse-pdn: bad.pdn: game 2: 32-29: cannot match the pdn move to the 
 analysis=$(sed -n 's/^file: //p' "$work/out")
 check test "$(grep -c '^\[Event ' "$analysis")" -eq 3
 
+# An analysis file that cannot be written is an error, not a success.
+data="$HOME/Documents/Quillfen/Tarnwick International"
+rm -f "$data/analysis.txt"
+mkdir -p "$data/analysis.txt/in the way"
+printf '[Event "good"]\n1. 32-28 *\n' >good.pdn
+expect 1 "cannot write the analysis file $data/analysis.txt" analyse-pdn good.pdn --time 0.01 --hash 4
+rm -rf "$data/analysis.txt"
+
 # Without a usable home the data goes to a folder of our own, never the
 # working folder, where the user's analysis.txt stays as it was.
 echo "the user's own notes" >analysis.txt

@@ -65,6 +65,7 @@ bool read_setup(const DxpOptions &o, MatchSetup &setup) {
         cli::fail_input("give either --minutes and --moves, or --initial and --increment");
         return false;
     }
+    if (!o.start_file.empty() && !cli::readable_file("dxp", o.start_file)) return false;
     setup.source = o.ballots == 2 ? MATCH_SOURCE_TWO_MOVE : o.ballots == 3 ? MATCH_SOURCE_THREE_MOVE : MATCH_SOURCE_PDN;
     setup.start_file = o.start_file;
     setup.repeat = o.repeat;

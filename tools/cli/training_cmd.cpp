@@ -38,8 +38,8 @@ void selfplay(const SelfplayOptions &o, const std::string &out) {
         return;
     }
     const double seconds = seconds_since(start);
-    std::printf("selfplay: %d games (black %d, draws %d, white %d), %ld positions, %.1f s, %.0f games/hour\n",
-                s.games, s.black_wins, s.draws, s.white_wins, s.positions, seconds,
+    std::printf("selfplay: %d games (2-0: %d, 1-1: %d, 0-2: %d), %ld positions, %.1f s, %.0f games/hour\n",
+                s.games, s.white_wins, s.draws, s.black_wins, s.positions, seconds,
                 seconds > 0 ? 3600.0 * s.games / seconds : 0.0);
 }
 
