@@ -34,11 +34,11 @@ std::int16_t scaled(std::int16_t value, double scale) {
 // Reads the whole file; returns 1 (logged) when it cannot be opened or its
 // size is not that of a weights file.
 int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes) {
-    std::string why;
+    std::string why;  // the log line stays the same whatever the reason
     std::uint64_t size = 0;
     const int fd = open_regular_file(path, why, &size);
     if (fd < 0) {
-        log_printf("Cannot open %s for reading (%s)\n", path.c_str(), why.c_str());
+        log_printf("Cannot open %s for reading\n", path.c_str());
         return 1;
     }
     std::string data;

@@ -7,6 +7,14 @@
 #include "app/folders.h"
 #include "game/dxp_texts.h"
 #include "pdn/board_game.h"
+#include "platform/regular_file.h"
+
+namespace {
+
+// The statistics file is one line; anything much longer is not ours.
+constexpr std::size_t MATCH_STATS_MAX_BYTES = 4096;
+
+}  // namespace
 
 void reset_match_counters(MatchCounters &c) { c = MatchCounters{}; }
 
@@ -26,8 +34,8 @@ bool write_match_stats(const std::string &path, const std::string &line) {
 
 bool read_match_stats(const std::string &path, MatchStats &stats) {
     stats = MatchStats{};
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (!read_regular_file(path, MATCH_STATS_MAX_BYTES, text, why)) return false;
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
     MatchStats read;

@@ -1,12 +1,16 @@
 #include "platform/user_folders.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/regular_file.h"
+
 namespace {
+
+// user-dirs.dirs holds a few lines; a larger file is not one.
+constexpr std::size_t USER_DIRS_MAX_BYTES = 1 << 16;
 
 // An environment value that names an absolute path; relative values are
 // ignored, as the desktop conventions ask.
@@ -92,11 +96,9 @@ std::string documents_folder() {
     const std::string home = home_folder();
     const std::string config = config_home();
     if (!config.empty()) {
-        std::ifstream file(config + "/user-dirs.dirs");
-        if (file) {
-            std::ostringstream text;
-            text << file.rdbuf();
-            std::string path = documents_from_user_dirs(text.str(), home);
+        std::string text, why;
+        if (read_regular_file(config + "/user-dirs.dirs", USER_DIRS_MAX_BYTES, text, why)) {
+            std::string path = documents_from_user_dirs(text, home);
             if (!path.empty()) return path;
         }
     }
