@@ -1,12 +1,11 @@
 #include "commands.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/version.h"
 #include "platform/regular_file.h"
@@ -42,14 +41,15 @@ bool readable_file(const std::string &command, const std::string &path) {
 bool writable_file(const std::string &command, const std::string &path, bool overwrite) {
     const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
     struct stat st {};
+    const bool exists = !path.empty() && ::stat(path.c_str(), &st) == 0;
     std::string why;
     if (path.empty()) why = "no file name";
-    else if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) why = "is a folder";
-    else if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) why = "not a regular file";
-    else if (::stat(path.c_str(), &st) == 0 && !overwrite) why = "the file exists (--force replaces it)";
-    else if (::stat(path.c_str(), &st) == 0 && ::access(path.c_str(), W_OK) != 0) why = "permission denied";
-    else if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) why = "no folder " + folder;
-    else if (::access(folder.c_str(), W_OK) != 0) why = "cannot write in the folder " + folder;
+    else if (exists && S_ISDIR(st.st_mode)) why = "is a folder";
+    else if (exists && !S_ISREG(st.st_mode)) why = "not a regular file";
+    else if (exists && !overwrite) why = "the file exists (--force replaces it)";
+    else if (exists && ::access(path.c_str(), W_OK) != 0) why = "permission denied";
+    else if (!exists && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) why = "no folder " + folder;
+    else if (!exists && ::access(folder.c_str(), W_OK) != 0) why = "cannot write in the folder " + folder;
     if (why.empty()) return true;
     fail_input(command + ": cannot write " + path + ": " + why);
     return false;
@@ -62,7 +62,6 @@ CLI::Validator number_in(double min, double max) {
     return CLI::Validator(
         [min, max, description](std::string &text) -> std::string {
             char *end = nullptr;
-            errno = 0;
             const double v = std::strtod(text.c_str(), &end);
             const bool whole = !text.empty() && end && *end == '\0';
             if (!whole || !std::isfinite(v) || v < min || v > max) return text + " is not " + description;

@@ -1,10 +1,11 @@
 #include "training/training_data.h"
-#include "platform/regular_file.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+
+#include "platform/regular_file.h"
 
 namespace {
 
