@@ -59,9 +59,22 @@ void set_instance_names(AppFolders &folders, int instance) {
     folders.short_name = std::string(SHORT_PROGRAM_NAME) + folders.suffix + " " + VERSION_TEXT;
 }
 
+std::string fallback_data_folder() {
+    const std::string state = state_home();
+    std::string folder = !state.empty() && make_folder_path(state) ? make_data_folder(state) : std::string();
+    if (folder.empty()) folder = make_data_folder(runtime_folder());
+    if (folder.empty()) {
+        const std::string temp = private_temp_folder("tarnwick");
+        if (!temp.empty()) folder = temp + "/";
+    }
+    return folder;
+}
+
 void init_data_folder() {
     AppFolders &folders = folders_instance();
     folders.data_folder = make_data_folder(documents_folder());
+    folders.data_folder_is_fallback = folders.data_folder.empty();
+    if (folders.data_folder.empty()) folders.data_folder = fallback_data_folder();
     std::string lock_folder = runtime_folder();
     lock_folder = lock_folder.empty() ? folders.data_folder : lock_folder + "/";
     InstanceLock &instance = held_instance();

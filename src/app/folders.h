@@ -7,7 +7,8 @@
 struct AppFolders {
     std::string program_file;    // full path of the program's own file
     std::string program_folder;  // with a trailing separator
-    std::string data_folder;     // with a trailing separator; empty: the working folder
+    std::string data_folder;     // with a trailing separator
+    bool data_folder_is_fallback = false;  // the documents folder could not be used
     int instance = 0;
     std::string suffix;          // "" for instance 0, else "[n]"
     std::string main_log_path = "Tarnwick.log";
@@ -40,6 +41,12 @@ std::string make_data_folder(const std::string &documents);
 // Fills the suffix, both log paths, the program title and the short name
 // from the data folder and the instance number.
 void set_instance_names(AppFolders &folders, int instance);
+
+// Where the data goes when the documents folder cannot be used: the same
+// folders under the XDG state folder, else under the runtime folder, else a
+// private temporary folder of our own. Never the working folder, whose files
+// are the user's.
+std::string fallback_data_folder();
 
 // Data folder, instance number (held until the process ends), log paths and
 // titles. Calling it again gives up the number held before.

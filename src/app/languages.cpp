@@ -8,8 +8,12 @@
 #include "app/language_entries.h"
 #include "app/settings_store.h"
 #include "platform/file_system.h"
+#include "platform/regular_file.h"
 
 namespace {
+
+// A language file holds about 120 short texts; anything far larger is not one.
+constexpr std::size_t MAX_LANGUAGE_FILE_BYTES = 1 << 20;
 
 // The loaded text of each language; nothing when its file was not found.
 std::array<std::optional<std::string>, LANGUAGES.size()> &language_texts() {
@@ -44,8 +48,8 @@ std::string language_file_path(const std::string &program_folder, const char *na
 
 void load_languages(const std::string &program_folder) {
     for (std::size_t i = 0; i < LANGUAGES.size(); ++i) {
-        std::string text;
-        if (read_whole_file(language_file_path(program_folder, LANGUAGES[i].name), text))
+        std::string text, why;
+        if (read_regular_file(language_file_path(program_folder, LANGUAGES[i].name), MAX_LANGUAGE_FILE_BYTES, text, why))
             language_texts()[i] = without_carriage_returns(text);
         else
             language_texts()[i].reset();

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/memory_info.h"
 #include "platform/program_file.h"
+#include "platform/regular_file.h"
 #include "platform/user_folders.h"
 
 Settings &app_settings() {
@@ -48,10 +49,20 @@ void default_settings() {
     app_settings() = machine_default_settings();
 }
 
+namespace {
+
+// A stored record: a regular file of exactly the record's size, else nothing.
+bool read_record(const std::string &path, std::size_t size, std::string &bytes) {
+    std::string why;
+    return read_regular_file(path, size, bytes, why) && bytes.size() == size;
+}
+
+}  // namespace
+
 void load_settings_from(const std::string &folder) {
     std::string bytes;
     Settings settings;
-    if (!folder.empty() && read_whole_file(folder + "settings", bytes) && decode_settings(bytes, settings)) {
+    if (!folder.empty() && read_record(folder + "settings", SETTINGS_SIZE, bytes) && decode_settings(bytes, settings)) {
         check_settings(settings, machine_default_settings());
         app_settings() = settings;
         settings_were_defaulted() = false;
@@ -59,7 +70,7 @@ void load_settings_from(const std::string &folder) {
         default_settings();
     }
     Settings2 settings2;
-    if (folder.empty() || !read_whole_file(folder + "settings2", bytes) || !decode_settings2(bytes, settings2))
+    if (folder.empty() || !read_record(folder + "settings2", SETTINGS2_SIZE, bytes) || !decode_settings2(bytes, settings2))
         settings2 = Settings2();
     check_settings2(settings2);
     app_settings2() = settings2;

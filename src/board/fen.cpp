@@ -50,15 +50,22 @@ std::string position_to_fen(const Position &p, int colour) {
     return s;
 }
 
-int fen_to_position(const char *text, Position &p, int &colour) {
+namespace {
+
+// The reader itself; `info` receives where reading stopped and the first
+// group whose squares do not lie on the board.
+int read_fen(const char *text, Position &p, int &colour, FenReading &info) {
     std::size_t i = 0;
+    info = FenReading{};
     while (text[i] && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (text[i] == '"') ++i;
+    info.stopped = i;
     if (is_letter(text[i], 'B')) colour = BLACK;
     else if (is_letter(text[i], 'W')) colour = WHITE;
     else return 1;
     p = Position{};
     ++i;
+    info.stopped = i;
     if (text[i] != ':') return 1;
     ++i;
     int current = BLACK;
@@ -69,7 +76,9 @@ int fen_to_position(const char *text, Position &p, int &colour) {
             else if (is_letter(text[i], 'B')) current = BLACK;
             ++i;
         }
+        info.stopped = i;
         if (!text[i]) return 0;
+        const std::size_t group = i;
         bool kings = false;
         if (is_letter(text[i], 'K')) {
             kings = true;
@@ -84,9 +93,23 @@ int fen_to_position(const char *text, Position &p, int &colour) {
             last = read_number(text, i);
             if (text[i] == ',' || text[i] == ':') ++i;
         }
+        if (i != start && i != group && (n < 1 || last > 50 || last < n) && info.bad_group == FenReading::NONE)
+            info.bad_group = group;
         add_group(p, current, kings, n, last);
+        info.stopped = i;
         if (i == start) return 0;
     }
+}
+
+}  // namespace
+
+int fen_to_position(const char *text, Position &p, int &colour) {
+    FenReading info;
+    return read_fen(text, p, colour, info);
+}
+
+int fen_to_position(const char *text, Position &p, int &colour, FenReading &info) {
+    return read_fen(text, p, colour, info);
 }
 
 int fen_to_position(const std::string &text, Position &p, int &colour) {

@@ -1,12 +1,12 @@
 #include "book/book.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 #include "app/log.h"
 #include "board/movegen.h"
 #include "book/book_hash.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -102,25 +102,28 @@ BookLoad read_book(const std::string &raw, const std::string &name, OpeningBook 
     return BookLoad::LOADED;
 }
 
-BookLoad load_book(const std::string &path, OpeningBook &book) {
+BookLoad load_book(const std::string &path, OpeningBook &book, std::string *why) {
     book = OpeningBook{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return BookLoad::MISSING;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::string reason;
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(path, reason, &size);
+    if (fd < 0) {
+        if (why) *why = reason;
+        return BookLoad::MISSING;
+    }
     // Read the rest only when the header's counts give the file's size, so
     // that a damaged header never makes us allocate or read more than is there.
-    std::string raw(BOOK_HEADER_SIZE, '\0');
-    in.read(raw.data(), static_cast<std::streamsize>(raw.size()));
-    raw.resize(static_cast<std::size_t>(in.gcount()));
-    if (!ec && raw.size() == BOOK_HEADER_SIZE &&
+    std::string raw;
+    bool ok = read_some(fd, BOOK_HEADER_SIZE, raw);
+    if (ok && raw.size() == BOOK_HEADER_SIZE &&
         header_fits(static_cast<std::size_t>(size), static_cast<std::int32_t>(book_word(raw, 20)),
-                    static_cast<std::int32_t>(book_word(raw, 24)), static_cast<std::int32_t>(book_word(raw, 28)))) {
-        raw.resize(static_cast<std::size_t>(size));
-        in.read(raw.data() + BOOK_HEADER_SIZE, static_cast<std::streamsize>(raw.size() - BOOK_HEADER_SIZE));
-        raw.resize(BOOK_HEADER_SIZE + static_cast<std::size_t>(in.gcount()));
+                    static_cast<std::int32_t>(book_word(raw, 24)), static_cast<std::int32_t>(book_word(raw, 28))))
+        ok = read_some(fd, static_cast<std::size_t>(size) - BOOK_HEADER_SIZE, raw);
+    ::close(fd);
+    if (!ok) {
+        if (why) *why = "cannot be read";
+        return BookLoad::MISSING;
     }
-    if (in.bad()) return BookLoad::MISSING;
     return read_book(raw, path, book);
 }
 

@@ -31,7 +31,8 @@ enum class BookLoad { LOADED, MISSING, OLD_VERSION, DAMAGED };
 
 // Reads and checks a book file. A damaged or older file leaves `book`
 // unloaded with a line in the main log; damaged positions are ignored one by one.
-BookLoad load_book(const std::string &path, OpeningBook &book);
+// `why`, when given, is set to the reason a file could not be read (MISSING).
+BookLoad load_book(const std::string &path, OpeningBook &book, std::string *why = nullptr);
 
 // Checks the bytes of a whole file; `name` is used in the log lines.
 BookLoad read_book(const std::string &bytes, const std::string &name, OpeningBook &book);

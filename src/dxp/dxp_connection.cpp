@@ -56,10 +56,10 @@ DxpConnection::~DxpConnection() { dxp_close(*this); }
 bool dxp_open(DxpConnection &c, const std::string &host) {
     if (dxp_connected(c)) return false;
     if (!host.empty()) {
-        const int fd = socket_connect(host, c.port, c.connect_timeout_ms);
+        const int fd = socket_connect(host, c.port, c.connect_timeout_ms, &c.open_error);
         return fd >= 0 && install(c, fd);
     }
-    const int listen_fd = socket_listen(c.listen_address, c.port);
+    const int listen_fd = socket_listen(c.listen_address, c.port, &c.open_error);
     if (listen_fd < 0) return false;
     c.listen_port = socket_local_port(listen_fd);
     const bool accepted = socket_wait_readable(listen_fd, -1, c.listen_wait_ms) == SOCKET_READY && dxp_accept(c, listen_fd);

@@ -34,6 +34,7 @@ struct DxpConnection {
     std::string listen_address;        // follower: "" for all interfaces
     int listen_wait_ms = 1000;         // follower: how long one attempt waits
     int connect_timeout_ms = 10000;    // initiator
+    std::string open_error;            // why the last dxp_open failed
     int send_timeout_ms = 10000;       // a peer that stops reading loses the connection
 
     std::atomic<int> state{DXP_STATE_NONE};  // kept by the user interface and the listener

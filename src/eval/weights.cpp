@@ -8,9 +8,11 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "app/log.h"
 #include "eval/patterns.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -32,20 +34,23 @@ std::int16_t scaled(std::int16_t value, double scale) {
 // Reads the whole file; returns 1 (logged) when it cannot be opened or its
 // size is not that of a weights file.
 int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes) {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::string why;  // the log line stays the same whatever the reason
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(path, why, &size);
+    if (fd < 0) {
         log_printf("Cannot open %s for reading\n", path.c_str());
         return 1;
     }
-    bytes.assign(WEIGHTS_FILE_SIZE + 1, 0);
-    long size = static_cast<long>(std::fread(bytes.data(), 1, bytes.size(), f));
-    if (size > WEIGHTS_FILE_SIZE && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    std::fclose(f);
-    if (size != WEIGHTS_FILE_SIZE) {
-        log_printf("Weights file %s has %ld bytes, expected %ld\n", path.c_str(), size, WEIGHTS_FILE_SIZE);
+    std::string data;
+    const bool read = size == static_cast<std::uint64_t>(WEIGHTS_FILE_SIZE) &&
+                      read_some(fd, static_cast<std::size_t>(WEIGHTS_FILE_SIZE), data);
+    ::close(fd);
+    if (!read || data.size() != static_cast<std::size_t>(WEIGHTS_FILE_SIZE)) {
+        log_printf("Weights file %s has %llu bytes, expected %ld\n", path.c_str(),
+                   static_cast<unsigned long long>(size), WEIGHTS_FILE_SIZE);
         return 1;
     }
-    bytes.resize(WEIGHTS_FILE_SIZE);
+    bytes.assign(data.begin(), data.end());
     return 0;
 }
 

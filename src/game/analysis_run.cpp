@@ -52,6 +52,8 @@ PdnGame game_from_history(const Controller &c) {
 }
 
 void search_here(AnalysisRun &run, Controller &c) {
+    if (run.progress) run.progress(run.game_index, run.positions, run.games.size());
+    ++run.positions;
     c.current_position = run.replay.position;
     set_side_to_move(c, run.replay.side_to_move);
     refresh_game_window(c);
@@ -62,6 +64,7 @@ void search_here(AnalysisRun &run, Controller &c) {
 // Starts game `run.game_index`; `first` deletes the analysis file.
 void start_game(AnalysisRun &run, Controller &c, bool first) {
     run.replay = game_start(run.games[run.game_index], run.cursor);
+    run.positions = 0;
     if (first) std::remove(analysis_file_path().c_str());
     reset_history(c, run.replay.position, run.replay.side_to_move);
     search_here(run, c);
@@ -69,6 +72,8 @@ void start_game(AnalysisRun &run, Controller &c, bool first) {
 
 void begin_run(AnalysisRun &run, Controller &c) {
     run.game_index = 0;
+    run.game_errors.clear();
+    run.write_failed = false;
     if (run.games.empty()) {
         set_gui_mode(c, NORMAL_MODE);
         return;
@@ -130,14 +135,24 @@ void analysis_step(AnalysisRun &run, Controller &c) {
     comment += search_request().text();
     comment += '}';
     insert_comment_element(game, run.cursor, comment);
-    if (replay_next(game, run.cursor, run.replay)) {
+    bool more = false;
+    try {
+        more = replay_next(game, run.cursor, run.replay);
+    } catch (const PdnError &e) {
+        if (!run.go_on_after_bad_game) throw;
+        run.game_errors.push_back("game " + std::to_string(run.game_index + 1) + ": " + e.what());
+        // The game is written as it stands: comments up to the bad move.
+    }
+    if (more) {
         addto_game_history(c, run.replay.position, run.replay.side_to_move, run.replay.setup);
         search_here(run, c);
         return;
     }
     const int flags = PDN_LINE_AFTER_COMMENT | (run.game_index == 0 ? PDN_TRUNCATE : 0);
-    if (!write_game_records_file(analysis_file_path(), flags, run.games, run.game_index))
+    if (!write_game_records_file(analysis_file_path(), flags, run.games, run.game_index)) {
+        run.write_failed = true;
         throw PdnError("Cannot write the analysis file " + analysis_file_path());
+    }
     if (++run.game_index < run.games.size()) {
         start_game(run, c, false);
         return;

@@ -8,7 +8,9 @@
 // controller's search_done hands every result to analysis_step.
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/controller.h"
 #include "pdn/pdn_game.h"
@@ -20,6 +22,16 @@ struct AnalysisRun {
     std::size_t cursor = 0;  // replay cursor in games[game_index]
     PdnReplayState replay;
     std::string pdn_file;    // the file "Analyze PDN" reads (the open-file dialog's choice)
+    // Off (the desktop program): a game that does not replay ends the run
+    // with a message. On: the game is written as far as it replayed, its
+    // error is kept in `game_errors`, and the run goes on with the next game.
+    bool go_on_after_bad_game = false;
+    std::vector<std::string> game_errors;  // "game <n>: <message>"
+    bool write_failed = false;             // the analysis file could not be written
+    // Called before each search of the run: game (from 0), searched
+    // positions of that game so far, games in the run.
+    std::function<void(std::size_t game, int position, std::size_t games)> progress;
+    int positions = 0;  // searched positions of the current game
 };
 
 // "<data folder>analysis<suffix>.txt"

@@ -7,6 +7,14 @@
 #include "app/folders.h"
 #include "game/dxp_texts.h"
 #include "pdn/board_game.h"
+#include "platform/regular_file.h"
+
+namespace {
+
+// The statistics file is one line; anything much longer is not ours.
+constexpr std::size_t MATCH_STATS_MAX_BYTES = 4096;
+
+}  // namespace
 
 void reset_match_counters(MatchCounters &c) { c = MatchCounters{}; }
 
@@ -26,8 +34,8 @@ bool write_match_stats(const std::string &path, const std::string &line) {
 
 bool read_match_stats(const std::string &path, MatchStats &stats) {
     stats = MatchStats{};
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (!read_regular_file(path, MATCH_STATS_MAX_BYTES, text, why)) return false;
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return false;
     MatchStats read;
@@ -48,7 +56,7 @@ std::string write_match_game(const std::string &path, bool first_game, const Mat
     }
     std::FILE *f = std::fopen(path.c_str(), "ab");
     if (!f) return "Cannot open file for appending.";
-    const std::string text = board_game_text(tags.event, tags.date, tags.white, tags.black, tags.result, "\n", history);
+    const std::string text = board_game_file_text(tags.event, tags.date, tags.white, tags.black, tags.result, history);
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok ? "" : "Cannot write file.";
 }

@@ -63,6 +63,18 @@ void continue_autoplay(Controller &c) {
     c.view->status_bar(language_text(message));
 }
 
+// A side to move without a legal move has lost: nothing is played or added
+// to the history; in a match the loss is claimed.
+bool end_without_move(Controller &c) {
+    const SearchRequest &r = search_request();
+    MoveList moves;
+    if (generate_moves(r.position, r.side, moves) > 0) return false;
+    c.verdict = VERDICT_LOSS;
+    if (c.gui_mode == DXP_MODE && c.match.after_search) c.match.after_search(c, EngineMove{}, c.verdict);
+    redraw_board(c);
+    return true;
+}
+
 // Steps after the engine's move is known: play it, hand it on, ponder.
 void play_engine_move(Controller &c) {
     const SearchRequest &r = search_request();
@@ -128,7 +140,7 @@ void search_done(Controller &c) {
     }
     c.verdict = controller_adjudicate(c, r.position, r.side, r.score, r.reliable);
     if (c.clock.running.load()) count_engine_move(c.clock, controller_now());
-    play_engine_move(c);
+    if (!end_without_move(c)) play_engine_move(c);
     if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
 }
 

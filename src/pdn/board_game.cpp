@@ -4,6 +4,7 @@
 
 #include "board/fen.h"
 #include "board/move_text.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ std::string step_text(const HistoryEntry &from, const HistoryEntry &to, int &mov
 // Line breaks to write before appended text, from the end of the file: none
 // for an empty or missing file, one after a single line break, none after two.
 int line_breaks_needed(const std::string &file_name) {
-    std::FILE *f = std::fopen(file_name.c_str(), "rb");
+    std::string why;
+    std::FILE *f = open_regular_stream(file_name, why);
     if (!f) return 0;
     char tail[8];
     std::size_t got = 0;
@@ -78,6 +80,14 @@ std::string board_game_text(const std::string &event, const std::string &date, c
     }
     text += " *" + sep + sep;
     return text;
+}
+
+std::string board_game_file_text(const std::string &event, const std::string &date, const std::string &white,
+                                 const std::string &black, const std::string &result,
+                                 std::span<const HistoryEntry> history) {
+    std::string text = board_game_text(event, date, white, black, result, "\n", history);
+    const std::size_t star = text.size() - 3;  // the text ends with "*\n\n"
+    return text.replace(star, 1, result.empty() ? "*" : result);
 }
 
 std::string append_board_game(const std::string &file_name, const BoardGameTags &tags,

@@ -16,6 +16,12 @@ std::string board_game_text(const std::string &event, const std::string &date, c
                             const std::string &black, const std::string &result, const char *separator,
                             std::span<const HistoryEntry> history);
 
+// The same text for a games file: the result closes the moves too, so that
+// the Result tag and the text after the moves agree.
+std::string board_game_file_text(const std::string &event, const std::string &date, const std::string &white,
+                                 const std::string &black, const std::string &result,
+                                 std::span<const HistoryEntry> history);
+
 struct BoardGameTags {
     std::string event, date, white, black;
     int result = 0;

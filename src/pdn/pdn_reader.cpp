@@ -5,6 +5,7 @@
 
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_tokenizer.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ void add_result_tag(PdnGame &game, PdnKind result) {
     game.elements.push_back(std::move(tag));
 }
 
+}  // namespace
+
 void normalise_line_ends(std::string &text) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -36,51 +39,62 @@ void normalise_line_ends(std::string &text) {
     text.resize(out);
 }
 
-}  // namespace
+bool PdnGameAssembler::take(PdnKind kind, PdnElement &token, PdnGame &done) {
+    switch (kind) {
+    case PDN_END:
+        if (game.elements.empty()) return false;
+        done = std::move(game);
+        game = PdnGame{};
+        state = BETWEEN_GAMES;
+        return true;
+    case PDN_TAG:
+        if (state == IN_MOVES) {
+            done = std::move(game);
+            game = PdnGame{};
+            game.elements.push_back(std::move(token));
+            state = IN_TAGS;
+            return true;
+        }
+        game.elements.push_back(std::move(token));
+        state = IN_TAGS;
+        return false;
+    case PDN_COMMENT:
+        game.elements.push_back(std::move(token));
+        if (state == BETWEEN_GAMES) state = IN_MOVES;
+        return false;
+    case PDN_MOVE_NUMBER:
+    case PDN_ELLIPSIS:
+        if (state != BETWEEN_GAMES) state = IN_MOVES;
+        return false;
+    case PDN_MOVE:
+    case PDN_FEN:
+        game.elements.push_back(std::move(token));
+        state = IN_MOVES;
+        return false;
+    default:  // the four results
+        add_result_tag(game, kind);
+        done = std::move(game);
+        game = PdnGame{};
+        state = BETWEEN_GAMES;
+        return true;
+    }
+}
 
 void parse_pdn_text(std::string_view text, PdnGames &games) {
-    State state = State::BETWEEN_GAMES;
-    PdnGame game;
+    PdnGameAssembler assembler;
     PdnElement token;
+    PdnGame done;
     for (;;) {
         const PdnKind kind = pdn_next_token(text, true, token);
+        if (assembler.take(kind, token, done)) games.push_back(std::move(done));
         if (kind == PDN_END) break;
-        switch (kind) {
-        case PDN_TAG:
-            if (state == State::IN_MOVES) {
-                games.push_back(std::move(game));
-                game = PdnGame{};
-            }
-            game.elements.push_back(std::move(token));
-            state = State::IN_TAGS;
-            break;
-        case PDN_COMMENT:
-            game.elements.push_back(std::move(token));
-            if (state == State::BETWEEN_GAMES) state = State::IN_MOVES;
-            break;
-        case PDN_MOVE_NUMBER:
-        case PDN_ELLIPSIS:
-            if (state != State::BETWEEN_GAMES) state = State::IN_MOVES;
-            break;
-        case PDN_MOVE:
-        case PDN_FEN:
-            game.elements.push_back(std::move(token));
-            state = State::IN_MOVES;
-            break;
-        default:  // the four results
-            add_result_tag(game, kind);
-            games.push_back(std::move(game));
-            game = PdnGame{};
-            state = State::BETWEEN_GAMES;
-            break;
-        }
     }
-    if (!game.elements.empty()) games.push_back(std::move(game));
 }
 
 std::string read_pdn_text_file(const std::string &file_name) {
     const std::string message = "Cannot open file " + file_name + " for reading";
-    std::FILE *f = std::fopen(file_name.c_str(), "rb");
+    std::string why;
+    std::FILE *f = open_regular_stream(file_name, why);
     if (!f) throw PdnError(message);
     std::string text;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

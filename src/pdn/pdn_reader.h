@@ -9,6 +9,19 @@
 
 #include "pdn/pdn_game.h"
 
+// Builds games from a stream of tokens: a tag after moves starts a new game,
+// a result ends one (giving it a Result tag when it has none).
+struct PdnGameAssembler {
+    enum State { BETWEEN_GAMES, IN_TAGS, IN_MOVES } state = BETWEEN_GAMES;
+    PdnGame game;  // the game being built
+    // Takes one token (moved from); true when that completed a game, which
+    // is then in `done`. PDN_END completes a non-empty game.
+    bool take(PdnKind kind, PdnElement &token, PdnGame &done);
+};
+
+// "\r\n" and lone "\r" line ends turned into "\n", in place.
+void normalise_line_ends(std::string &text);
+
 // Appends every game of the text to `games`.
 void parse_pdn_text(std::string_view text, PdnGames &games);
 

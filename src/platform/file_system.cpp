@@ -23,6 +23,13 @@ bool make_folder(const std::string &path) {
     return errno == EEXIST && is_folder(path);
 }
 
+bool make_folder_path(const std::string &path) {
+    if (path.empty() || path[0] != '/') return false;
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (!make_folder(path.substr(0, slash))) return false;
+    return make_folder(path);
+}
+
 bool read_whole_file(const std::string &path, std::string &data) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -7,6 +7,8 @@ bool path_exists(const std::string &path);
 bool is_folder(const std::string &path);
 // Creates one folder; an existing folder counts as success.
 bool make_folder(const std::string &path);
+// Creates an absolute folder path with every missing folder above it.
+bool make_folder_path(const std::string &path);
 // Reads a whole file into `data`; false when it cannot be opened or read.
 bool read_whole_file(const std::string &path, std::string &data);
 // Replaces `path` with `data` through a temporary file in the same folder and

@@ -1,6 +1,8 @@
 #include "platform/socket.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -10,7 +12,11 @@
 
 namespace {
 
-addrinfo *resolve(const char *host, int port, bool passive) {
+void tell(std::string *why, const std::string &text) {
+    if (why) *why = text;
+}
+
+addrinfo *resolve(const char *host, int port, bool passive, std::string *why) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -18,7 +24,11 @@ addrinfo *resolve(const char *host, int port, bool passive) {
     if (passive) hints.ai_flags = AI_PASSIVE;
     const std::string service = std::to_string(port);
     addrinfo *result = nullptr;
-    if (getaddrinfo(host, service.c_str(), &hints, &result) != 0) return nullptr;
+    const int error = getaddrinfo(host, service.c_str(), &hints, &result);
+    if (error != 0) {
+        tell(why, std::string("cannot resolve \"") + (host ? host : "") + "\": " + gai_strerror(error));
+        return nullptr;
+    }
     return result;
 }
 
@@ -29,21 +39,29 @@ bool set_blocking(int fd, bool blocking) {
 }
 
 // Finishes a non-blocking connect within the time limit.
-bool wait_connected(int fd, int timeout_ms) {
+bool wait_connected(int fd, int timeout_ms, std::string *why) {
     pollfd p{fd, POLLOUT, 0};
     int ready;
     do ready = poll(&p, 1, timeout_ms);
     while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "no answer within %g s", timeout_ms / 1000.0);
+        tell(why, text);
+    }
+    if (ready < 0) tell(why, std::strerror(errno));
     if (ready <= 0) return false;
     int error = 0;
     socklen_t length = sizeof error;
-    return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error != 0) tell(why, std::strerror(error));
+    return error == 0;
 }
 
 }  // namespace
 
-int socket_connect(const std::string &host, int port, int timeout_ms) {
-    addrinfo *address = resolve(host.c_str(), port, false);
+int socket_connect(const std::string &host, int port, int timeout_ms, std::string *why) {
+    addrinfo *address = resolve(host.c_str(), port, false, why);
     if (!address) return -1;
     int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address->ai_protocol);
     bool connected = false;
@@ -51,7 +69,9 @@ int socket_connect(const std::string &host, int port, int timeout_ms) {
         if (connect(fd, address->ai_addr, address->ai_addrlen) == 0)
             connected = true;
         else if (errno == EINPROGRESS)
-            connected = wait_connected(fd, timeout_ms);
+            connected = wait_connected(fd, timeout_ms, why);
+        else
+            tell(why, std::strerror(errno));
         connected = connected && set_blocking(fd, true);
     }
     freeaddrinfo(address);
@@ -62,14 +82,15 @@ int socket_connect(const std::string &host, int port, int timeout_ms) {
     return fd;
 }
 
-int socket_listen(const std::string &address, int port) {
-    addrinfo *info = resolve(address.empty() ? nullptr : address.c_str(), port, true);
+int socket_listen(const std::string &address, int port, std::string *why) {
+    addrinfo *info = resolve(address.empty() ? nullptr : address.c_str(), port, true, why);
     if (!info) return -1;
     int fd = socket(info->ai_family, info->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, info->ai_protocol);
     if (fd >= 0) {
         const int on = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         if (bind(fd, info->ai_addr, info->ai_addrlen) != 0 || listen(fd, SOMAXCONN) != 0) {
+            tell(why, std::strerror(errno));
             close(fd);
             fd = -1;
         }

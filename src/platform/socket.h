@@ -6,12 +6,15 @@
 #include <string>
 
 // Resolves the host (name or dotted address) and connects to the port of its
-// first IPv4 address, giving up after `timeout_ms`. Returns the socket or -1.
-int socket_connect(const std::string &host, int port, int timeout_ms);
+// first IPv4 address, giving up after `timeout_ms`. Returns the socket or -1;
+// `why`, when given, then tells a name that does not resolve from a refused
+// connection or a time-out.
+int socket_connect(const std::string &host, int port, int timeout_ms, std::string *why = nullptr);
 
 // A non-blocking listening socket bound to the address ("" for all
-// interfaces) and port (0 lets the system choose). Returns the socket or -1.
-int socket_listen(const std::string &address, int port);
+// interfaces) and port (0 lets the system choose). Returns the socket or -1,
+// with the reason in `why` when given.
+int socket_listen(const std::string &address, int port, std::string *why = nullptr);
 
 // The local port a socket is bound to, or -1.
 int socket_local_port(int fd);

@@ -1,10 +1,16 @@
 #include "platform/user_folders.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
 
 namespace {
+
+// user-dirs.dirs holds a few lines; a larger file is not one.
+constexpr std::size_t USER_DIRS_MAX_BYTES = 1 << 16;
 
 // An environment value that names an absolute path; relative values are
 // ignored, as the desktop conventions ask.
@@ -47,6 +53,25 @@ std::string config_home() {
 
 std::string runtime_folder() { return absolute_env("XDG_RUNTIME_DIR"); }
 
+std::string state_home() {
+    std::string path = absolute_env("XDG_STATE_HOME");
+    if (!path.empty()) return path;
+    const std::string home = home_folder();
+    return home.empty() ? std::string() : home + "/.local/state";
+}
+
+std::string private_temp_folder(const std::string &name) {
+    std::string temp = absolute_env("TMPDIR");
+    if (temp.empty()) temp = "/tmp";
+    const std::string path = temp + "/" + name + "-" + std::to_string(::getuid());
+    ::mkdir(path.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return path;
+}
+
 std::string documents_from_user_dirs(const std::string &text, const std::string &home) {
     std::istringstream lines(text);
     std::string line;
@@ -71,11 +96,9 @@ std::string documents_folder() {
     const std::string home = home_folder();
     const std::string config = config_home();
     if (!config.empty()) {
-        std::ifstream file(config + "/user-dirs.dirs");
-        if (file) {
-            std::ostringstream text;
-            text << file.rdbuf();
-            std::string path = documents_from_user_dirs(text.str(), home);
+        std::string text, why;
+        if (read_regular_file(config + "/user-dirs.dirs", USER_DIRS_MAX_BYTES, text, why)) {
+            std::string path = documents_from_user_dirs(text, home);
             if (!path.empty()) return path;
         }
     }

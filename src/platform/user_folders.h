@@ -12,6 +12,12 @@ std::string config_home();
 std::string documents_folder();
 // $XDG_RUNTIME_DIR.
 std::string runtime_folder();
+// $XDG_STATE_HOME, else $HOME/.local/state.
+std::string state_home();
+// "<temporary folder>/<name>-<user id>", made for this user alone (mode
+// 0700) when missing; empty when it cannot be made or is not this user's
+// own folder (another user's, or a link).
+std::string private_temp_folder(const std::string &name);
 
 // The documents entry of a user-dirs.dirs text with $HOME replaced by `home`;
 // empty when the text has no usable entry.

@@ -64,20 +64,56 @@ TEST(DataFolder, DocumentsFolderGetsTheProgramFolders) {
     EXPECT_EQ(app_folders().instance, 0);
 }
 
-TEST(DataFolder, EmptyWhenNoDocumentsFolderCanBeHad) {
-    TempEnv env;
-    TempEnv::write_file(env.home() + "/Documents", "a file, not a folder");
-    init_data_folder();
-    EXPECT_EQ(app_folders().data_folder, "");
-    EXPECT_EQ(app_folders().main_log_path, "Tarnwick.log");
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const std::string &value) : name_(name) {
+        const char *old = std::getenv(name);
+        if (old) old_ = old;
+        had_ = old != nullptr;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
 
-    TempEnv::unset("HOME");
-    TempEnv::unset("XDG_RUNTIME_DIR");
-    init_data_folder();  // lock files then live in the working folder
-    EXPECT_EQ(app_folders().data_folder, "");
-    EXPECT_EQ(app_folders().instance, 0);
-    EXPECT_EQ(app_folders().egdb_log_path, "egdb.log");
-    EXPECT_TRUE(std::filesystem::exists(env.work() + "/" + instance_lock_path("", 0)));
+private:
+    const char *name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// Without a usable documents folder the data goes to a folder of our own,
+// never to the working folder, whose files are the user's.
+TEST(DataFolder, FallsBackToAFolderOfOurOwn) {
+    TempEnv env;
+    ScopedEnv temp("TMPDIR", env.root());
+    ScopedEnv state("XDG_STATE_HOME", env.root() + "/state");
+    TempEnv::write_file(env.home() + "/Documents", "a file, not a folder");
+    struct Case {
+        bool home, state, runtime;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {true, true, true, env.root() + "/state/Quillfen/Tarnwick International/"},
+        {true, false, true, env.home() + "/.local/state/Quillfen/Tarnwick International/"},
+        {false, false, true, env.runtime() + "/Quillfen/Tarnwick International/"},
+        {false, false, false, env.root() + "/tarnwick-" + std::to_string(::getuid()) + "/"},
+    };
+    for (const Case &c : cases) {
+        if (!c.home) TempEnv::unset("HOME");
+        if (!c.state) TempEnv::unset("XDG_STATE_HOME");
+        if (!c.runtime) TempEnv::unset("XDG_RUNTIME_DIR");
+        init_data_folder();
+        EXPECT_EQ(app_folders().data_folder, c.folder);
+        EXPECT_TRUE(app_folders().data_folder_is_fallback);
+        EXPECT_EQ(app_folders().main_log_path, c.folder + "Tarnwick.log");
+        EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.folder;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(env.work()));
 }
 
 TEST(Instance, SecondCopyGetsOneAndTheNextCopyZeroAgain) {

@@ -36,9 +36,9 @@ printf '%s\n' "$out" | grep -qx "region 0 black 236196 opening 0 endgame 0 white
 
 # Bad input: one line on stderr, exit status 2.
 expect_last 2 "" eval "X:W50:B1"
-grep -q "cannot read FEN" stderr.txt || fail "no FEN error on stderr"
+grep -q "cannot use the FEN \"X:W50:B1\": a FEN starts with W: or B:" stderr.txt || fail "no FEN error on stderr"
 expect_last 2 "" eval "W:W1:B2"
-grep -q "illegal position" stderr.txt || fail "no illegal-position error on stderr"
+grep -q "not a legal position" stderr.txt || fail "no illegal-position error on stderr"
 
 # A weights file in the working folder comes first, even a broken one.
 echo broken > weights.bin

@@ -272,6 +272,19 @@ TEST_F(Play, AutoplayEndsWhenTheGameIsOver) {
     EXPECT_EQ(c.verdict, VERDICT_WIN);
 }
 
+// A search from a position without a legal move plays nothing: the history
+// keeps its one entry and the side to move has lost.
+TEST_F(Play, ASearchWithoutALegalMovePlaysNothing) {
+    set_position("B:W46,47:B41");  // Black's man is blocked
+    set_gui_mode(c, AUTOPLAY_MODE);
+    start_search(c);
+    ASSERT_TRUE(tick_until([&] { return c.gui_mode == NORMAL_MODE; }));
+    EXPECT_EQ(c.history.history_end, 1);
+    EXPECT_EQ(c.side_to_move, BLACK);
+    EXPECT_EQ(c.verdict, VERDICT_LOSS);
+    EXPECT_EQ(view.status.back(), "Game over");
+}
+
 TEST_F(Play, ChangingTheSideWhileTheEngineThinksDoesNothing) {
     app_settings().seconds_per_move = 0.3;
     command_start_stop_search(c);

@@ -24,6 +24,18 @@ TEST(BoardGameText, CompactGameFromTheStart) {
               "1. 32-28 19-23 2. 28x19 14x23 *\r\n\r\n");
 }
 
+// In a games file the result closes the moves as it stands in the tag, and
+// reads back as the same result.
+TEST(BoardGameText, FileTextClosesTheMovesWithTheResult) {
+    const std::vector<HistoryEntry> h{entry_from_fen("W:W32:B27", 1), entry_from_fen("B:W21:B", 0)};
+    const std::string text = board_game_file_text("", "", "", "", result_text(1), h);
+    EXPECT_EQ(text, "[Event \"\"]\n[Date \"\"]\n[White \"\"]\n[Black \"\"]\n[Result \"2-0\"]\n"
+                    "[FEN \"W:W32:B27\"]\n1. 32x21 2-0\n\n");
+    PdnGames games;
+    parse_pdn_text(text, games);
+    ASSERT_EQ(games.size(), 1u);
+}
+
 TEST(BoardGameText, ResultTexts) {
     EXPECT_STREQ(result_text(0), "*");
     EXPECT_STREQ(result_text(1), "2-0");

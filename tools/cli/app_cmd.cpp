@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/builtin_texts.h"
 #include "app/folders.h"
 #include "app/languages.h"
 #include "app/settings_store.h"
@@ -13,36 +14,58 @@
 
 namespace {
 
+const char *yes_no(int value) { return value ? "yes" : "no"; }
+
+const char *book_mode_name(int mode) {
+    switch (mode) {
+    case 0: return "off";
+    case 1: return "all kinds of moves";
+    case 2: return "good moves";
+    case 3: return "best moves";
+    default: return "unknown";
+    }
+}
+
+std::string language_name(int command) {
+    for (const Language &language : LANGUAGES)
+        if (language.command == command) return language.name;
+    return "unknown (" + std::to_string(command) + ")";
+}
+
 void print_window(const char *name, const WindowRecord &w) {
-    std::printf("%s window: shown %d, x %d, y %d, width %d, height %d\n", name, w.shown, w.x, w.y, w.width, w.height);
+    std::printf("%s window: %s, at %d,%d, %d x %d\n", name, w.shown ? "shown" : "hidden", w.x, w.y, w.width,
+                w.height);
 }
 
 void print_settings(const Settings &s, const Settings2 &s2) {
-    std::printf("time command: %d\ngame clock mode: %d\nseconds per move: %g\n", s.time_command, s.game_clock_mode,
-                s.seconds_per_move);
-    std::printf("clock minutes: %g\nclock moves: %d\noperator seconds: %d\n", s.clock_minutes, s.clock_moves,
+    std::printf("time command: %d\ngame clock: %s\nseconds per move: %g\n", s.time_command,
+                yes_no(s.game_clock_mode), s.seconds_per_move);
+    std::printf("clock: %g minutes for %d moves\noperator time: %d s\n", s.clock_minutes, s.clock_moves,
                 s.operator_seconds);
-    std::printf("invert board: %d\nsave on exit: %d\nsquare numbers: %d\nmatch start positions: %d\n",
-                s.invert_board, s.save_on_exit, s.square_numbers, s.match_start_positions);
-    std::printf("square size: %d\nbook mode: %d\nsearch threads: %d\npondering: %d\nsound: %d\n", s.square_size,
-                s.book_mode, s.search_threads, s.pondering, s.sound);
-    std::printf("DamExchange host: %s\nhashtable size: %d\n", s.dxp_host, s.hash_mb);
-    std::printf("WLD enable: %d\nWLD parallel init: %d\nWLD max pieces: %d\nWLD memory: %d\nWLD directory: %s\n",
-                s.wld_enable, s.wld_parallel_init, s.wld_max_pieces, s.wld_cache_mb, s.wld_directory);
-    std::printf("Auxiliary db enable: %d\nAuxiliary db directory: %s\n", s.aux_enable, s.aux_directory);
-    std::printf("frame window: x %d, y %d, width %d, height %d\n", s.frame_window.x, s.frame_window.y,
-                s.frame_window.width, s.frame_window.height);
+    std::printf("invert board: %s\nsave on exit: %s\nsquare numbers: %s\nmatch start positions: %d\n",
+                yes_no(s.invert_board), yes_no(s.save_on_exit), yes_no(s.square_numbers), s.match_start_positions);
+    std::printf("square size: %d pixels\nbook mode: %d (%s)\nsearch threads: %d\npondering: %s\nsound: %s\n",
+                s.square_size, s.book_mode, book_mode_name(s.book_mode), s.search_threads, yes_no(s.pondering),
+                yes_no(s.sound));
+    std::printf("DamExchange host: %s\nhashtable size: %d MB\n", s.dxp_host, s.hash_mb);
+    std::printf("WLD databases: %s\nWLD parallel init: %s\nWLD max pieces: %d\nWLD memory: %d MB\nWLD directory: %s\n",
+                yes_no(s.wld_enable), yes_no(s.wld_parallel_init), s.wld_max_pieces, s.wld_cache_mb,
+                s.wld_directory);
+    std::printf("auxiliary databases: %s\nauxiliary db directory: %s\n", yes_no(s.aux_enable), s.aux_directory);
+    std::printf("frame window: at %d,%d, %d x %d\n", s.frame_window.x, s.frame_window.y, s.frame_window.width,
+                s.frame_window.height);
     print_window("clock", s.clock_window);
     print_window("game", s.game_window);
     print_window("status", s.status_window);
     print_window("ponder", s.ponder_window);
     print_window("DamExchange", s.dxp_window);
-    std::printf("font: %s %g bold %d italic %d\nbackground: %d\n", s.font_face, static_cast<double>(s.font_points),
-                s.font_bold, s.font_italic, s.background);
-    std::printf("language: %d\nmatch repeat count: %d\nstart positions file: %s\n", s2.language,
+    std::printf("font: %s %g points%s%s\nbackground: %d\n", s.font_face, static_cast<double>(s.font_points),
+                s.font_bold ? " bold" : "", s.font_italic ? " italic" : "", s.background);
+    std::printf("language: %s\nmatch repeat count: %d\nstart positions file: %s\n", language_name(s2.language).c_str(),
                 s2.match_repeat_count, s2.start_positions_file);
-    std::printf("increment mode: %d\nmatch incremental time: %d\ninitial seconds: %g\nincrement seconds: %g\n",
-                s2.increment_mode, s2.match_incremental_time, s2.initial_seconds, s2.increment_seconds);
+    std::printf("incremental time: %s\nmatch incremental time: %s\ninitial seconds: %g\nincrement seconds: %g\n",
+                yes_no(s2.increment_mode), yes_no(s2.match_incremental_time), s2.initial_seconds,
+                s2.increment_seconds);
 }
 
 std::optional<int> language_command(const std::string &name) {
@@ -79,6 +102,9 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     text->add_option("--language", *language, "Language name, e.g. Dutch");
     text->add_option("--program-folder", *folder, "Folder holding Languages/ (default: the program's folder)");
     text->callback([=] {
+        if (builtin_text(*id)[0] == '\0')
+            return cli::fail_input("text: no text with id " + std::to_string(*id) + " (ids run from " +
+                                   std::to_string(FIRST_TEXT_ID) + " to " + std::to_string(LAST_TEXT_ID) + ")");
         const auto command = language_command(*language);
         if (!command) return cli::fail_input("unknown language: " + *language);
         std::string program_folder = *folder;

@@ -35,12 +35,15 @@ struct BuildOptions {
 constexpr int DEFAULT_BUILD_DEPTH = 6;
 
 bool open_book(const std::string &path, OpeningBook &book) {
-    init_data_folder();
-    switch (load_book(path, book)) {
+    cli::init_data();
+    std::string why;
+    switch (load_book(path, book, &why)) {
     case BookLoad::LOADED: return true;
-    case BookLoad::MISSING: cli::fail_input("cannot open book file " + path); return false;
-    case BookLoad::OLD_VERSION: cli::fail_input("older book version in " + path); return false;
-    case BookLoad::DAMAGED: cli::fail_input("damaged book file " + path + " (see the log)"); return false;
+    case BookLoad::MISSING: cli::fail_input("book: cannot read " + path + ": " + why); return false;
+    case BookLoad::OLD_VERSION: cli::fail_input("book: older book version in " + path); return false;
+    case BookLoad::DAMAGED:
+        cli::fail_input("book: damaged book file " + path + " (see the log " + app_folders().main_log_path + ")");
+        return false;
     }
     return false;
 }
@@ -48,7 +51,7 @@ bool open_book(const std::string &path, OpeningBook &book) {
 // The program's weights, read once for every job; null (with a message) when
 // they cannot be read.
 std::shared_ptr<const EvalWeights> shared_program_weights() {
-    init_data_folder();
+    cli::init_data();
     auto weights = std::make_shared<EvalWeights>();
     if (load_program_weights(*weights) == 0) return weights;
     std::fprintf(stderr, "cannot load the weights file %s\n", program_weights_path().c_str());
@@ -87,6 +90,7 @@ bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records
 }
 
 void build(const BuildOptions &o) {
+    if (!cli::writable_file("book build", o.out)) return;
     BookGrowth g;
     g.positions = o.positions;
     g.ply_cost = o.ply_cost;
@@ -144,7 +148,7 @@ void probe(const ProbeOptions &o) {
     OpeningBook book;
     Position p;
     int side = WHITE;
-    if (!cli::read_position(o.fen, p, side) || !open_book(o.file, book)) return;
+    if (!cli::read_position("book probe", o.fen, p, side, false) || !open_book(o.file, book)) return;
     MoveList moves;
     generate_moves(p, side, moves);
     const std::vector<BookEntry> entries = book_entries(book, p, side, moves, o.mode);
@@ -153,6 +157,8 @@ void probe(const ProbeOptions &o) {
         return;
     }
     char move[32];
+    std::printf("book moves; values from Black's point of view (positive: good for Black), taken at the end of each "
+                "move's book line\n");
     for (const BookEntry &e : entries)
         std::printf("%-7s value %5d line %3d%s%s%s%s\n", move_text(p, moves.moves[e.index], move), e.value, e.length,
                     e.best ? " best" : "", e.second ? " second" : "", e.in_book ? " in-book" : "",
@@ -163,9 +169,10 @@ void probe(const ProbeOptions &o) {
     book_random_seed(random, static_cast<std::uint32_t>(ms) | 0xaaaU);
     BookChoice choice;
     if (book_probe(book, p, side, moves, o.mode, random, choice))
-        std::printf("%s\n", choice.text.c_str());
+        std::printf("engine's pick (book mode %d, at random among the candidates): %s\n  %s\n", o.mode,
+                    move_text(p, moves.moves[choice.move_index], move), choice.text.c_str());
     else
-        std::printf("no book move\n");
+        std::printf("engine's pick (book mode %d): none, the engine searches\n", o.mode);
 }
 
 cli::RegisterCommand reg([](CLI::App &app) {
@@ -176,7 +183,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *build_cmd = book->add_subcommand("build", "Grow a book from the start position by engine search");
     build_cmd->add_option("--out", b->out, "Book file to write")->required();
     build_cmd->add_option("--positions", b->positions, "Positions in the book")->check(CLI::Range(1, 1000000));
-    auto *time = build_cmd->add_option("--time", b->time, "Seconds for each search")->check(CLI::PositiveNumber);
+    auto *time = build_cmd->add_option("--time", b->time, "Seconds for each search")->check(cli::number_in(0.001, 3600));
     build_cmd->add_option("--depth", b->depth, "Depth of each search (default 6)")->check(CLI::Range(1, 60))->excludes(time);
     build_cmd->add_option("--hash", b->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     build_cmd->add_option("--ply-cost", b->ply_cost, "Cost of one ply of a line against score losses")

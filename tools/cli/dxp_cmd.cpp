@@ -12,6 +12,7 @@
 #include "dxp/dxp_listener.h"
 #include "game/match_manager.h"
 #include "engine_setup.h"
+#include "platform/socket.h"
 #include "game/commands.h"
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
@@ -64,6 +65,7 @@ bool read_setup(const DxpOptions &o, MatchSetup &setup) {
         cli::fail_input("give either --minutes and --moves, or --initial and --increment");
         return false;
     }
+    if (!o.start_file.empty() && !cli::readable_file("dxp", o.start_file)) return false;
     setup.source = o.ballots == 2 ? MATCH_SOURCE_TWO_MOVE : o.ballots == 3 ? MATCH_SOURCE_THREE_MOVE : MATCH_SOURCE_PDN;
     setup.start_file = o.start_file;
     setup.repeat = o.repeat;
@@ -110,7 +112,23 @@ void window_line(Controller &c, const std::string &line) {
     c.view->dxp_append(!line.empty() && line.back() == '\n' ? line : line + "\n");
 }
 
+// Whether the address and port can be listened on at all: a bind address
+// that cannot be used is told at once, not retried for ever.
+bool can_listen(const DxpOptions &o) {
+    std::string why;
+    const int fd = socket_listen(o.bind, o.port, &why);
+    if (fd < 0) {
+        std::fprintf(stderr, "dxp: cannot listen on %s port %d: %s\n", o.bind.empty() ? "all addresses" : o.bind.c_str(),
+                     o.port, why.c_str());
+        cli::exit_status() = 1;
+        return false;
+    }
+    socket_close(fd);
+    return true;
+}
+
 void follow(const DxpOptions &o) {
+    if (!can_listen(o)) return;
     Engine *engine = start_engine_from_settings(o);
     if (!engine) return;
     auto s = std::make_unique<Session>();
@@ -139,8 +157,19 @@ void follow(const DxpOptions &o) {
         std::fprintf(stderr, "cannot listen on port %d\n", o.port);
         cli::exit_status() = 1;
     } else {
-        std::printf("dxp: listening on port %d\n", s->connection.listen_port.load());
-        const bool done = run_controller_loop(c, [&] { return s->lost && !o.server; }, o.max_seconds);
+        int shown_port = s->connection.listen_port.load();
+        std::printf("dxp: listening on port %d\n", shown_port);
+        // With --server the listener listens again after each match, on a
+        // new port when the system chooses it: say so each time.
+        const bool done = run_controller_loop(
+            c,
+            [&] {
+                const int port = s->connection.listen_port.load();
+                if (port >= 0 && port != shown_port) std::printf("dxp: listening again on port %d\n", port);
+                shown_port = port;
+                return s->lost && !o.server;
+            },
+            o.max_seconds);
         if (!done) cli::exit_status() = 1;
         print_result(m);
     }
@@ -161,7 +190,8 @@ void initiate(const DxpOptions &o) {
     window_line(c, language_text(155) + " " + o.connect);
     if (!dxp_open(s->connection, o.connect)) {
         window_line(c, language_text(157));
-        std::fprintf(stderr, "%s\n", language_text(158).c_str());
+        std::fprintf(stderr, "dxp: cannot connect to %s port %d: %s\n", o.connect.c_str(), o.port,
+                     s->connection.open_error.c_str());
         cli::exit_status() = 1;
     } else {
         s->connection.state.store(DXP_STATE_CONNECTED);
@@ -194,10 +224,10 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--ballots", o->ballots, "Start positions: 2- or 3-move ballots")->check(CLI::IsMember({2, 3}));
     sub->add_option("--start-file", o->start_file, "Start positions: the final positions of a PDN file's games");
     sub->add_option("--repeat", o->repeat, "Times the set of openings is played")->check(CLI::Range(1, 1000));
-    sub->add_option("--minutes", o->minutes, "Classic time: minutes per period")->check(CLI::Range(0.01, 10000.0));
+    sub->add_option("--minutes", o->minutes, "Classic time: minutes per period")->check(cli::number_in(0.01, 10000));
     sub->add_option("--moves", o->moves, "Classic time: moves per period")->check(CLI::Range(1, 999));
-    sub->add_option("--initial", o->initial, "Incremental time: initial seconds")->check(CLI::Range(0.01, 100000.0));
-    sub->add_option("--increment", o->increment, "Incremental time: seconds per move")->check(CLI::Range(0.0, 1000.0));
+    sub->add_option("--initial", o->initial, "Incremental time: initial seconds")->check(cli::number_in(0.01, 100000));
+    sub->add_option("--increment", o->increment, "Incremental time: seconds per move")->check(cli::number_in(0, 1000));
     sub->add_flag("--resume", o->resume, "Resume a previous match from the statistics file");
     sub->add_option("--games", o->games, "Stop after this many games")->check(CLI::Range(1, 100000));
     sub->add_option("--threads", o->threads, "Search threads")->check(CLI::Range(1, 16));
@@ -205,7 +235,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--book", o->book, "Book mode: 3 best, 2 good, 1 all, 0 off")->check(CLI::Range(0, 3));
     sub->add_option("--ponder", o->ponder, "Pondering on or off")->check(CLI::IsMember({"on", "off"}));
     sub->add_option("--max-seconds", o->max_seconds, "Give up after this many seconds (0: no limit)")
-        ->check(CLI::Range(0.0, 1e7));
+        ->check(cli::number_in(0, 1e7));
     sub->callback([o] {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         if (o->listen) follow(*o);

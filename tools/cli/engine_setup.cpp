@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "app/folders.h"
-#include "board/fen.h"
+#include "board/fen_strict.h"
 #include "commands.h"
 #include "eval/program_weights.h"
 #include "app/settings_store.h"
@@ -13,21 +13,27 @@
 
 namespace cli {
 
-bool read_position(const std::string &fen, Position &p, int &side) {
-    if (fen_to_position(fen, p, side) != 0) {
-        fail_input("cannot read FEN: " + fen);
-        return false;
-    }
-    if (!is_legal_position(p)) {
-        fail_input("illegal position: " + fen);
-        return false;
-    }
-    return true;
+bool read_position(const std::string &command, const std::string &fen, Position &p, int &side, bool needs_game) {
+    std::string why = read_fen_strictly(fen, p, side);
+    if (why.empty() && needs_game && (p.white == 0 || p.black == 0))
+        why = std::string(p.white == 0 ? "White" : "Black") + " has no pieces: the game is over";
+    if (why.empty()) return true;
+    fail_input(command + ": cannot use the FEN \"" + fen + "\": " + why);
+    return false;
+}
+
+void init_data() {
+    init_data_folder();
+    static bool told = false;
+    const AppFolders &folders = app_folders();
+    if (!folders.data_folder_is_fallback || told) return;
+    told = true;
+    std::cerr << "no usable documents folder: the logs and analysis files go to " << folders.data_folder << '\n';
 }
 
 Engine *start_engine(int hash_mb, int threads, bool databases) {
     static std::unique_ptr<Engine> engine;
-    init_data_folder();
+    init_data();
     EngineConfig config;
     config.hash_mb = hash_mb;
     config.threads = threads;

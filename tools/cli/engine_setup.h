@@ -10,8 +10,15 @@ class Engine;
 
 namespace cli {
 
-// Reads a FEN argument; on failure prints the error and sets exit status 2.
-bool read_position(const std::string &fen, Position &p, int &side);
+// Reads a FEN argument whole (see read_fen_strictly); with `needs_game`
+// a side without pieces is refused too. On failure prints one line naming
+// `command` and the reason, and sets exit status 2.
+bool read_position(const std::string &command, const std::string &fen, Position &p, int &side,
+                   bool needs_game = true);
+
+// The data folder, the instance number and the logs; says on stderr where
+// the data folder is when the documents folder cannot be used.
+void init_data();
 
 // Data folder and logs, weights, a table of `hash_mb`, `threads` search
 // threads and the settings' book mode: the command's engine, which lives

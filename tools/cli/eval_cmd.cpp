@@ -7,6 +7,7 @@
 
 #include "board/fen.h"
 #include "commands.h"
+#include "engine_setup.h"
 #include "eval/evaluate.h"
 #include "eval/program_weights.h"
 #include "eval/weights.h"
@@ -30,8 +31,7 @@ void print_terms(const EvalWeights &weights, const EvalTerms &t) {
 void run_eval(const std::string &fen) {
     Position p;
     int side = WHITE;
-    if (fen_to_position(fen, p, side) != 0) return cli::fail_input("eval: cannot read FEN: " + fen);
-    if (!is_legal_position(p)) return cli::fail_input("eval: illegal position: " + fen);
+    if (!cli::read_position("eval", fen, p, side, false)) return;
     const std::string path = program_weights_path();
     auto weights = std::make_unique<EvalWeights>();
     if (load_weights(path, *weights) != 0) {

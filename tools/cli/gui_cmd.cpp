@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/settings_store.h"
+#include "board/movegen.h"
 #include "commands.h"
 #include "engine_setup.h"
 #include "game/commands.h"
@@ -26,10 +27,19 @@ struct AutoplayOptions {
     bool board = false;
 };
 
+// How the game stood when autoplay stopped: the side to move without a
+// move has lost; the controller stops on a drawn ending; else no result.
+int autoplay_result(const Controller &c, bool stopped_by_controller) {
+    MoveList moves;
+    if (generate_moves(c.current_position, c.side_to_move, moves) == 0) return c.side_to_move == WHITE ? 2 : 1;
+    if (stopped_by_controller && c.verdict == VERDICT_DRAW) return 3;
+    return 0;
+}
+
 void autoplay(const AutoplayOptions &o) {
     Position p;
     int side = WHITE;
-    if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
+    if (!o.fen.empty() && !cli::read_position("autoplay", o.fen, p, side)) return;
     Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
     start_search_thread(*engine);
@@ -45,12 +55,14 @@ void autoplay(const AutoplayOptions &o) {
     const bool ended = run_controller_loop(c, [&] {
         return c.gui_mode != AUTOPLAY_MODE || c.history.history_end > o.max_moves;
     });
+    const bool stopped_by_controller = c.gui_mode != AUTOPLAY_MODE;
     if (c.gui_mode == AUTOPLAY_MODE) run_command(c, CMD_NORMAL);
     controller_shutdown(c);
     stop_search_thread();
     const GameInfo &i = c.info;
-    std::printf("%s", board_game_text(i.event, i.date, i.white_name, i.black_name, result_text(i.result), "\n",
-                                      history_entries(c.history))
+    const int result = autoplay_result(c, stopped_by_controller);
+    std::printf("%s", board_game_file_text(i.event, i.date, i.white_name, i.black_name, result_text(result),
+                                           history_entries(c.history))
                           .c_str());
     if (!ended) cli::exit_status() = 1;
     // The engine's worker threads wait on events that static destructors
@@ -65,7 +77,7 @@ void autoplay(const AutoplayOptions &o) {
 static cli::RegisterCommand reg([](CLI::App &app) {
     auto options = std::make_shared<AutoplayOptions>();
     auto *sub = app.add_subcommand("autoplay", "The engine plays both sides through the game controller");
-    sub->add_option("--time", options->time, "Seconds per move")->check(CLI::Range(0.001, 3600.0));
+    sub->add_option("--time", options->time, "Seconds per move")->check(cli::number_in(0.001, 3600));
     sub->add_option("--fen", options->fen, "Start position (FEN); the standard start when absent");
     sub->add_option("--max-moves", options->max_moves, "Stop after this many half moves")->check(CLI::Range(1, 799));
     sub->add_option("--hash", options->hash, "Hash table size in MB")->check(CLI::Range(1, 4096));

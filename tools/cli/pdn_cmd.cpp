@@ -9,6 +9,7 @@
 #include "board/fen.h"
 #include "commands.h"
 #include "pdn/pdn_error.h"
+#include "pdn/pdn_file_stream.h"
 #include "pdn/pdn_reader.h"
 #include "pdn/pdn_replay.h"
 
@@ -17,13 +18,15 @@ namespace {
 struct GameReplay {
     PdnReplayState final_state;
     int moves = 0;
-    std::string error;  // empty when the whole game replayed
+    bool set_up = false;  // the game starts from a FEN set-up
+    std::string error;    // empty when the whole game replayed
 };
 
 GameReplay replay_game(PdnGame &game) {
     GameReplay r;
     std::size_t cursor = 0;
     r.final_state = game_start(game, cursor);
+    r.set_up = r.final_state.setup != 0;
     try {
         while (replay_next(game, cursor, r.final_state))
             if (game.elements[cursor - 1].kind == PDN_MOVE) ++r.moves;
@@ -44,27 +47,56 @@ void report_failure(std::FILE *out, std::size_t number, const PdnGame &game, con
 }
 
 bool read_games(const std::string &file, PdnGames &games) {
+    if (!cli::readable_file("pdn", file)) return false;
     try {
         read_pdn_file(file, games);
-        return true;
     } catch (const PdnError &e) {
-        cli::fail_input(e.what());
+        cli::fail_input(std::string("pdn: ") + e.what());
         return false;
     }
+    if (games.empty()) {
+        cli::fail_input("pdn: no games in " + file);
+        return false;
+    }
+    return true;
 }
 
+// Game by game, so that memory stays that of one game whatever the file's size.
 void check_file(const std::string &file) {
-    PdnGames games;
-    if (!read_games(file, games)) return;
+    PdnFileStream stream;
+    std::string why;
+    if (!open_pdn_stream(stream, file, why)) return cli::fail_input("pdn: cannot read " + file + ": " + why);
+    std::size_t games = 0, readable = 0;
     int moves = 0, errors = 0;
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        const GameReplay r = replay_game(games[i]);
-        moves += r.moves;
-        if (r.error.empty()) continue;
-        ++errors;
-        report_failure(stdout, i + 1, games[i], r.error);
+    PdnGame game;
+    try {
+        while (next_pdn_game(stream, game)) {
+            ++games;
+            const GameReplay r = replay_game(game);
+            moves += r.moves;
+            if (r.error.empty()) {
+                if (r.moves > 0 || r.set_up) ++readable;
+                continue;
+            }
+            ++errors;
+            report_failure(stdout, games, game, r.error);
+        }
+    } catch (const PdnError &e) {
+        close_pdn_stream(stream);
+        return cli::fail_input("pdn: " + file + ": " + e.what());
     }
-    std::printf("pdn: %zu games, %d moves, %d errors\n", games.size(), moves, errors);
+    close_pdn_stream(stream);
+    // Random bytes and UTF-16 text read as a few odd "games": say what the file is.
+    if (stream.nul_bytes > 0 || (readable == 0 && mostly_unreadable(stream)))
+        return cli::fail_input("pdn: " + file + " holds no readable game: " +
+                               (stream.nul_bytes ? "it has NUL bytes (binary data or UTF-16 text, not PDN text)"
+                                                 : std::to_string(stream.unreadable_bytes) + " of its " +
+                                                       std::to_string(stream.bytes) + " bytes are not PDN"));
+    if (games == 0) return cli::fail_input("pdn: no games in " + file);
+    if (readable == 0 && errors == 0)
+        return cli::fail_input("pdn: " + file + " holds no readable game: " + std::to_string(games) +
+                               " games without a move or a set-up");
+    std::printf("pdn: %zu games, %d moves, %d errors\n", games, moves, errors);
     if (errors) cli::exit_status() = 1;
 }
 
@@ -104,6 +136,6 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     auto fen_game = std::make_shared<int>(0);
     auto *fen = pdn->add_subcommand("fen", "Print the FEN of the final position of each game");
     fen->add_option("file", *fen_path, "PDN file")->required();
-    fen->add_option("game", *fen_game, "Game number, from 1")->check(CLI::PositiveNumber);
+    fen->add_option("game", *fen_game, "Game number, from 1")->check(CLI::Range(1, 1000000000));
     fen->callback([fen_path, fen_game] { print_final_fens(*fen_path, *fen_game); });
 });

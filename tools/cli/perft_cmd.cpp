@@ -9,6 +9,7 @@
 #include "board/move_text.h"
 #include "board/perft.h"
 #include "commands.h"
+#include "engine_setup.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void run(const PerftOptions &o) {
     Position p = start_position();
     int colour = START_SIDE;
     if (!o.fen.empty()) {
-        if (fen_to_position(o.fen, p, colour) != 0) return cli::fail_input("perft: cannot read FEN: " + o.fen);
-        if (!is_legal_position(p)) return cli::fail_input("perft: illegal position: " + o.fen);
+        if (!cli::read_position("perft", o.fen, p, colour, false)) return;
     }
     for (int d = 1; d <= o.depth; ++d) {
         const auto start = std::chrono::steady_clock::now();

@@ -11,7 +11,11 @@
 #include "board/move_text.h"
 #include "commands.h"
 #include "engine_setup.h"
+#include "game/adjudicate.h"
 #include "game/getmove.h"
+#include "game/gui_mode.h"
+#include "training/game_rules.h"
+#include "training/training_data.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ struct GameState {
     std::vector<Position> positions;  // after each ply, start first
     std::vector<int> sides;
     std::vector<std::string> texts;   // the moves
+    std::string adjudicated;          // the engine's adjudication, when it ended the game
+    int draw_count = 0;               // the adjudication's draw scores in a row
     Position position() const { return positions.back(); }
     int side() const { return sides.back(); }
     void reset(const Position &p, int s) {
@@ -36,6 +42,8 @@ struct GameState {
         positions = {p};
         sides = {s};
         texts.clear();
+        adjudicated.clear();
+        draw_count = 0;
     }
     void play(const Move &m, const std::string &text) {
         const int s = side();
@@ -44,6 +52,7 @@ struct GameState {
         texts.push_back(text);
     }
     void undo() {
+        adjudicated.clear();
         if (positions.size() <= 1) return;
         positions.pop_back();
         sides.pop_back();
@@ -70,7 +79,7 @@ void print_board(const Position &p, int side) {
         }
         std::printf("%s   %2d-%2d\n", line.c_str(), row * 5 + 1, row * 5 + 5);
     }
-    std::printf("  %s to move    %s\n", side == WHITE ? "White" : "Black", position_to_fen(p, side).c_str());
+    std::printf("  %s to move\n", side == WHITE ? "White" : "Black");
 }
 
 // Squares named in a move text such as "32-28", "19x28" or "28x19x10".
@@ -90,6 +99,19 @@ std::vector<int> typed_squares(const std::string &text) {
     }
     if (n >= 0) squares.push_back(n);
     return squares;
+}
+
+// The legal moves of the position, each after a blank, as they are typed.
+std::string legal_moves_text(const Position &p, int side) {
+    MoveList list;
+    generate_moves(p, side, list);
+    std::string text;
+    for (int i = 0; i < list.count; ++i) {
+        char t[96];
+        move_notation(p, list.moves[i], side, t);
+        text += std::string(" ") + t;
+    }
+    return text;
 }
 
 // Finds the legal move a typed text names; on failure `why` says why.
@@ -129,6 +151,7 @@ bool match_typed_move(const Position &p, int side, const std::string &text, Move
     if (found.empty()) {
         why = list.count == 0 ? "there is no legal move" : "illegal move";
         if (list.count > 0 && desc[0].captured_count > 0) why += " (a capture is compulsory, the most pieces)";
+        if (list.count > 0) why += "\nlegal moves:" + legal_moves_text(p, side);
         return false;
     }
     why = "ambiguous move: give every landing square, one of";
@@ -164,7 +187,9 @@ void engine_move(Engine &engine, const PlayOptions &o, GameState &g) {
     options.time_per_move = o.time;
     options.history = history_of(g);
     options.on_line = [](const std::string &line) {
-        if (line.find('=') != std::string::npos) std::printf("  %s\n", line.c_str()), std::fflush(stdout);
+        if (line.find('=') == std::string::npos) return;
+        std::printf("  %s\n", line.substr(0, 76).c_str());  // within 80 columns
+        std::fflush(stdout);
     };
     char text[2000];
     Move best;
@@ -173,62 +198,108 @@ void engine_move(Engine &engine, const PlayOptions &o, GameState &g) {
     char notation[96];
     move_notation(g.position(), best, g.side(), notation);
     std::printf("engine plays %s (score %d for Black)\n", notation, score);
+    const Position searched = g.position();
+    const int side = g.side();
     g.play(best, notation);
+    // The game controller's adjudication: a forced win found by the search,
+    // or reliable draw scores six times in a row.
+    AdjudicationRules rules;
+    rules.period_moves = 1000000;  // no move limit outside a match
+    const int verdict = adjudicate(searched, side, score, reliable, g.draw_count, rules);
+    const bool engine_won = verdict == VERDICT_WIN;
+    const bool black_won = engine_won == (side == BLACK);
+    if (verdict == VERDICT_DRAW)
+        g.adjudicated = "1-1: draw, adjudicated: the engine's search found a draw six times in a row";
+    else if (verdict != VERDICT_PLAY_ON)
+        g.adjudicated = std::string(black_won ? "0-2: Black wins" : "2-0: White wins") +
+                        ", adjudicated: the engine's search found a forced win";
 }
 
-// The result line when the game is over, else "".
+// The result line when the game is over, else "": the rules of our
+// self-play games (no move, repetition, 25 king moves each, short king
+// endings), then the engine's adjudication.
 std::string game_over(const GameState &g) {
-    MoveList list;
-    if (generate_moves(g.position(), g.side(), list) == 0)
+    GameLine line;
+    line.positions = g.positions;
+    line.sides = g.sides;
+    for (const SearchNode &n : history_of(g)) line.reversible.push_back(n.reversible);
+    GameRules rules;
+    rules.win_plies = 1 << 30;  // no score rule: a person plays one side
+    rules.max_plies = 1 << 30;
+    const char *reason = "";
+    const int result = game_verdict(line, rules, &reason);
+    const std::string why = reason;
+    if (result == GAME_GOES_ON) return g.adjudicated;
+    if (why == "no moves")
         return g.side() == WHITE ? "0-2: Black wins (White cannot move)" : "2-0: White wins (Black cannot move)";
-    int same = 0;
-    for (std::size_t i = 0; i < g.positions.size(); ++i)
-        if (g.positions[i] == g.position() && g.sides[i] == g.side()) ++same;
-    if (same >= 3) return "1-1: draw by threefold repetition";
-    return "";
+    if (why == "repetition") return "1-1: draw by threefold repetition";
+    if (why == "king moves") return "1-1: draw: 25 king moves each without a capture or a man move";
+    if (why == "kings ending") return "1-1: draw: kings on both sides and at most three pieces each";
+    return std::string(result == RESULT_DRAW ? "1-1: draw" : result == RESULT_BLACK_WIN ? "0-2: Black wins" : "2-0: White wins") + " (" + why + ")";
+}
+
+void print_help() {
+    std::printf("Type a move as 32-28 or 19x28; a capture with several routes with every landing\n"
+                "square, as 28x19x10. Commands: moves, fen, undo, new, help, quit\n");
 }
 
 void play(const PlayOptions &o) {
     GameState g;
     Position p = start_position();
     int side = WHITE;
-    if (!o.fen.empty() && !cli::read_position(o.fen, p, side)) return;
+    if (!o.fen.empty() && !cli::read_position("play", o.fen, p, side)) return;
     Engine *engine = cli::start_engine(o.hash, 1, true);
     if (!engine) return;
     g.reset(p, side);
-    std::printf("Type moves as 32-28 or 19x28; commands: undo, new, fen, quit\n");
+    print_help();
     bool announced = false;
+    std::size_t shown = 0;  // plies + 1 of the position last shown; 0: none
+    const auto show = [&] {
+        if (shown == g.positions.size()) return;
+        print_board(g.position(), g.side());
+        shown = g.positions.size();
+    };
     for (;;) {
         const std::string over = game_over(g);
         if (!over.empty()) {
-            if (!announced) print_board(g.position(), g.side()), std::printf("%s\n", over.c_str());
+            if (!announced) show(), std::printf("%s\n", over.c_str());
             announced = true;
             if (o.engine == "both") return;
         } else if (engine_plays(o, g.side())) {
-            print_board(g.position(), g.side());
+            if (o.engine == "both") show();
             engine_move(*engine, o, g);
             continue;
         } else {
-            print_board(g.position(), g.side());
+            show();
         }
         std::printf("> ");
         std::fflush(stdout);
         std::string line;
-        if (!std::getline(std::cin, line)) return;
+        if (!std::getline(std::cin, line)) {
+            std::printf("\n");
+            return;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::string command;
         words >> command;
         if (command.empty()) continue;
         if (command == "quit" || command == "exit") return;
-        if (command == "new") {
+        if (command == "help" || command == "?") {
+            print_help();
+        } else if (command == "new") {
             g.reset(g.start, g.start_side);
             announced = false;
+            shown = 0;
         } else if (command == "fen") {
             std::printf("%s\n", position_to_fen(g.position(), g.side()).c_str());
+        } else if (command == "moves") {
+            std::printf("legal moves:%s\n", legal_moves_text(g.position(), g.side()).c_str());
         } else if (command == "undo") {
             g.undo();
             while (g.positions.size() > 1 && engine_plays(o, g.side()) && o.engine != "both") g.undo();
             announced = false;
+            shown = 0;
         } else if (!over.empty()) {
             std::printf("the game is over: new, undo or quit\n");
         } else {
@@ -248,7 +319,7 @@ void play(const PlayOptions &o) {
 cli::RegisterCommand reg([](CLI::App &app) {
     auto o = std::make_shared<PlayOptions>();
     auto *sub = app.add_subcommand("play", "Play a game against the engine in the terminal");
-    sub->add_option("--time", o->time, "Engine seconds per move")->check(CLI::PositiveNumber);
+    sub->add_option("--time", o->time, "Engine seconds per move")->check(cli::number_in(0.001, 3600));
     sub->add_option("--fen", o->fen, "Start from this position");
     sub->add_option("--engine", o->engine, "Which side the engine plays")
         ->check(CLI::IsMember({"white", "black", "both", "none"}));

@@ -29,7 +29,7 @@ struct AnalyseOptions {
 void analyse(const AnalyseOptions &o) {
     Position p;
     int side = WHITE;
-    if (!cli::read_position(o.fen, p, side)) return;
+    if (!cli::read_position("analyse", o.fen, p, side)) return;
     if (!o.egdb.empty()) {
         Settings &s = app_settings();
         if (o.egdb.size() >= sizeof s.wld_directory) return cli::fail_input("folder name too long: " + o.egdb);
@@ -182,7 +182,7 @@ void bench(const BenchOptions &o) {
 cli::RegisterCommand reg([](CLI::App &app) {
     auto a = std::make_shared<AnalyseOptions>();
     auto *analyse_cmd = app.add_subcommand("analyse", "Search one position and print the engine's lines");
-    auto *time = analyse_cmd->add_option("--time", a->time, "Seconds for the search")->check(CLI::PositiveNumber);
+    auto *time = analyse_cmd->add_option("--time", a->time, "Seconds for the search")->check(cli::number_in(0.001, 3600));
     analyse_cmd->add_option("--depth", a->depth, "Search to this depth instead")->check(CLI::Range(1, 60))->excludes(time);
     analyse_cmd->add_option("--hash", a->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
     analyse_cmd->add_option("--threads", a->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
 #include "commands.h"
+#include "engine_setup.h"
 #include "training/match.h"
 #include "training/selfplay.h"
 #include "training/trainer.h"
@@ -21,8 +21,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 void selfplay(const SelfplayOptions &o, const std::string &out) {
+    if (!cli::readable_file("selfplay", o.weights) || !cli::writable_file("selfplay", out)) return;
     const auto start = std::chrono::steady_clock::now();
-    init_data_folder();  // the main log, where weights that cannot be read are reported
+    cli::init_data();  // the main log, where weights that cannot be read are reported
     std::vector<TrainingRecord> records;
     SelfplaySummary s;
     std::string error;
@@ -37,17 +38,22 @@ void selfplay(const SelfplayOptions &o, const std::string &out) {
         return;
     }
     const double seconds = seconds_since(start);
-    std::printf("selfplay: %d games (black %d, draws %d, white %d), %ld positions, %.1f s, %.0f games/hour\n",
-                s.games, s.black_wins, s.draws, s.white_wins, s.positions, seconds,
+    std::printf("selfplay: %d games (2-0: %d, 1-1: %d, 0-2: %d), %ld positions, %.1f s, %.0f games/hour\n",
+                s.games, s.white_wins, s.draws, s.black_wins, s.positions, seconds,
                 seconds > 0 ? 3600.0 * s.games / seconds : 0.0);
 }
 
 void train(const TrainOptions &o, const std::vector<std::string> &data, const std::string &out) {
+    for (const std::string &path : data)
+        if (!cli::readable_file("train", path)) return;
+    if (!o.init.empty() && !cli::readable_file("train", o.init)) return;
+    if (!cli::writable_file("train", out)) return;
     const auto start = std::chrono::steady_clock::now();
     std::vector<TrainingRecord> records;
     for (const std::string &path : data) {
-        if (read_training_file(path, records) != 0) {
-            cli::fail_input("train: cannot read training file " + path);
+        std::string why;
+        if (read_training_file(path, records, &why) != 0) {
+            cli::fail_input("train: cannot read " + path + ": " + why);
             return;
         }
     }
@@ -74,7 +80,8 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
 }
 
 void match(const MatchOptions &o) {
-    init_data_folder();  // the main log, where weights that cannot be read are reported
+    if (!cli::readable_file("match", o.a) || !cli::readable_file("match", o.b)) return;
+    cli::init_data();  // the main log, where weights that cannot be read are reported
     MatchScore score;
     std::string error;
     if (!run_match(o, score, error)) {
@@ -89,7 +96,7 @@ void add_search_options(CLI::App *cmd, SearchBudget &budget, bool with_time) {
     auto *depth = cmd->add_option("--depth", budget.depth, "Fixed search depth per move")->check(CLI::Range(1, 30));
     if (with_time)
         cmd->add_option("--time", budget.seconds, "Seconds per move instead of a fixed depth")
-            ->check(CLI::PositiveNumber)
+            ->check(cli::number_in(0.001, 3600))
             ->excludes(depth);
 }
 
@@ -97,7 +104,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto sp = std::make_shared<SelfplayOptions>();
     auto sp_out = std::make_shared<std::string>();
     auto *sp_cmd = app.add_subcommand("selfplay", "Play engine-against-engine games and write a training file");
-    sp_cmd->add_option("--weights", sp->weights, "Weights of both players")->required()->check(CLI::ExistingFile);
+    sp_cmd->add_option("--weights", sp->weights, "Weights of both players")->required();
     sp_cmd->add_option("--games", sp->games, "Number of games")->required()->check(CLI::Range(1, 1000000));
     sp_cmd->add_option("--out", *sp_out, "Training file to write")->required();
     add_search_options(sp_cmd, sp->budget, false);
@@ -115,21 +122,20 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *tr_cmd = app.add_subcommand("train", "Fit the evaluation weights to self-play games");
     tr_cmd->add_option("--data", *tr_data, "Training files")->required()->expected(1, -1);
     tr_cmd->add_option("--out", *tr_out, "Weights file to write")->required();
-    tr_cmd->add_option("--init", tr->init, "Weights to start from (default: the baseline weights)")
-        ->check(CLI::ExistingFile);
+    tr_cmd->add_option("--init", tr->init, "Weights to start from (default: the baseline weights)");
     tr_cmd->add_option("--epochs", tr->epochs, "Passes over the data")->check(CLI::Range(1, 10000));
-    tr_cmd->add_option("--rate", tr->rate, "Learning rate")->check(CLI::PositiveNumber);
-    tr_cmd->add_option("--l2", tr->l2, "Regularisation of the pattern weights")->check(CLI::NonNegativeNumber);
+    tr_cmd->add_option("--rate", tr->rate, "Learning rate")->check(cli::number_in(1e-6, 100));
+    tr_cmd->add_option("--l2", tr->l2, "Regularisation of the pattern weights")->check(cli::number_in(0, 1e12));
     tr_cmd->add_option("--score-share", tr->score_share, "Share of the search score in the target (0..1)")
-        ->check(CLI::Range(0.0, 1.0));
-    tr_cmd->add_option("--holdout", tr->holdout, "Share of the games held out (0..0.5)")->check(CLI::Range(0.0, 0.5));
+        ->check(cli::number_in(0, 1));
+    tr_cmd->add_option("--holdout", tr->holdout, "Share of the games held out (0..0.5)")->check(cli::number_in(0, 0.5));
     tr_cmd->add_option("--seed", tr->seed, "Seed of the hold-out choice and the order");
     tr_cmd->callback([tr, tr_data, tr_out] { train(*tr, *tr_data, *tr_out); });
 
     auto m = std::make_shared<MatchOptions>();
     auto *m_cmd = app.add_subcommand("match", "Play two weight files against each other");
-    m_cmd->add_option("--a", m->a, "Weights of player A")->required()->check(CLI::ExistingFile);
-    m_cmd->add_option("--b", m->b, "Weights of player B")->required()->check(CLI::ExistingFile);
+    m_cmd->add_option("--a", m->a, "Weights of player A")->required();
+    m_cmd->add_option("--b", m->b, "Weights of player B")->required();
     m_cmd->add_option("--games", m->games, "Number of games (whole pairs)")->required()->check(CLI::Range(2, 100000));
     add_search_options(m_cmd, m->budget, true);
     m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));

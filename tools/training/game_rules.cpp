@@ -71,6 +71,14 @@ int game_verdict(const GameLine &line, const GameRules &rules, const char **reas
     return GAME_GOES_ON;
 }
 
+const char *result_notation(int result_for_black) {
+    switch (result_for_black) {
+    case RESULT_BLACK_WIN: return "0-2 (Black wins)";
+    case RESULT_BLACK_LOSS: return "2-0 (White wins)";
+    default: return "1-1 (draw)";
+    }
+}
+
 void extend_line(GameLine &line, const Move &move, int score) {
     const Position &before = line.positions.back();
     const int side = line.sides.back();

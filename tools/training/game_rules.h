@@ -34,5 +34,9 @@ struct GameLine {
 // `reason` receives a short word for the verdict.
 int game_verdict(const GameLine &line, const GameRules &rules, const char **reason);
 
+// A result for Black in the notation of PDN files and of `play`:
+// "2-0 (White wins)", "1-1 (draw)" or "0-2 (Black wins)".
+const char *result_notation(int result_for_black);
+
 // Appends the position after `move` to the line.
 void extend_line(GameLine &line, const Move &move, int score);

@@ -34,8 +34,8 @@ int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
     }
     const int for_a = a_side == BLACK ? result : RESULT_BLACK_WIN - result;
     if (o.progress)
-        std::fprintf(stderr, "game %d (%s, A %s): %s for A after %zu plies (%s)\n", game + 1, opening.text.c_str(),
-                     a_side == BLACK ? "black" : "white",
+        std::fprintf(stderr, "game %d (%s, A %s): %s, a %s for A after %zu plies (%s)\n", game + 1,
+                     opening.text.c_str(), a_side == BLACK ? "black" : "white", result_notation(result),
                      for_a == 2 ? "win" : for_a == 1 ? "draw" : "loss", line.positions.size() - 1, reason);
     return for_a;
 }

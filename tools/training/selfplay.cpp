@@ -38,8 +38,7 @@ int play_recorded_game(Engine &engine, GameLine line, int game, const SelfplayOp
     }
     for (std::size_t i = first; i < out.size(); ++i) out[i].result = result;
     if (o.progress)
-        std::fprintf(stderr, "game %d: %s after %zu plies (%s)\n", game + 1,
-                     result == RESULT_BLACK_WIN ? "1-0 Black" : result == RESULT_BLACK_LOSS ? "0-1 White" : "draw",
+        std::fprintf(stderr, "game %d: %s after %zu plies (%s)\n", game + 1, result_notation(result),
                      line.positions.size() - 1, reason);
     return result;
 }

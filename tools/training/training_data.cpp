@@ -3,6 +3,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -64,9 +67,18 @@ int write_training_file(const std::string &path, const std::vector<TrainingRecor
     return f.good() ? 0 : 1;
 }
 
-int read_training_file(const std::string &path, std::vector<TrainingRecord> &records) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return 1;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    return records_from_bytes(bytes, records) ? 0 : 1;
+int read_training_file(const std::string &path, std::vector<TrainingRecord> &records, std::string *why) {
+    std::string reason, data;
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(path, reason, &size);
+    bool ok = fd >= 0 && read_some(fd, static_cast<std::size_t>(size), data) && data.size() == size;
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && !ok) reason = "cannot be read";
+    if (ok) {
+        const std::vector<unsigned char> bytes(data.begin(), data.end());
+        ok = records_from_bytes(bytes, records);
+        if (!ok) reason = "not a training file";
+    }
+    if (!ok && why) *why = reason;
+    return ok ? 0 : 1;
 }

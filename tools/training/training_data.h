@@ -37,4 +37,5 @@ bool records_from_bytes(const std::vector<unsigned char> &bytes, std::vector<Tra
 
 // 0 on success, 1 when the file cannot be written / read or is no training file.
 int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records);
-int read_training_file(const std::string &path, std::vector<TrainingRecord> &records);
+// `why`, when given, says what was wrong with a file that could not be read.
+int read_training_file(const std::string &path, std::vector<TrainingRecord> &records, std::string *why = nullptr);
