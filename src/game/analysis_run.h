@@ -8,6 +8,7 @@
 // controller's search_done hands every result to analysis_step.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "game/controller.h"
@@ -19,8 +20,20 @@ struct AnalysisRun {
     std::size_t game_index = 0;
     std::size_t cursor = 0;  // replay cursor in games[game_index]
     PdnReplayState replay;
-    std::string pdn_file;    // the file "Analyze PDN" reads (the open-file dialog's choice)
+    std::string pdn_file;    // the file "Analyze PDN" reads when there is no chooser
+    // The open-file dialog of "Analyze PDN", asked once the time settings
+    // allow a run; "" cancels.
+    std::function<std::string()> choose_file;
 };
+
+// Where a run is: game `game` of `games`, position `position` of
+// `positions` of that game (all 1-based); zeros when no game is loaded.
+struct AnalysisProgress {
+    int game = 0, games = 0, position = 0, positions = 0;
+};
+AnalysisProgress analysis_progress(const AnalysisRun &run, const Controller &c);
+// "Analysing game 1 of 2, position 5 of 41" in the current language.
+std::string analysis_progress_text(const AnalysisProgress &p);
 
 // "<data folder>analysis<suffix>.txt"
 std::string analysis_file_path();
@@ -32,5 +45,8 @@ void attach_analysis_run(AnalysisRun &run, Controller &c);
 void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores);
 // CMD_ANALYZE_PDN / CMD_ANALYZE_PDN_ALLSCORES: every game of `file`.
 void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores);
+// The same with the file from run.choose_file (else run.pdn_file), asked
+// after the common start and the time checks.
+void start_analyze_chosen_pdn(AnalysisRun &run, Controller &c, bool allscores);
 // After each search of a run.
 void analysis_step(AnalysisRun &run, Controller &c);

@@ -20,6 +20,7 @@
 #include "game/getmove.h"
 #include "game/search_thread.h"
 #include "game/system_report.h"
+#include "gui/analysis_progress_label.h"
 #include "gui/language_view.h"
 #include "gui/menu_table.h"
 
@@ -89,11 +90,10 @@ void Desktop::after_window_shown() {
     start_connection_thread();
     // Dialogs and windows that come with a later version stay grayed.
     for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
-                        CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
-                        CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
-                        CMD_BACKGROUND_DIALOG_GRAY})
+                        CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH})
         window_->menu().set_unavailable(command);
     languages_->refresh_menu_states();
+    window_->info().apply_shown_flags();
     if (current_language() != CMD_LANGUAGE_ENGLISH)
         QTimer::singleShot(0, window_.get(), [this] { command(current_language()); });
     if (!option_file_) {
@@ -120,6 +120,7 @@ void Desktop::apply_interface_font() {
     font.setBold(f.weight >= 700);
     font.setItalic(f.italic);
     window_->statusBar()->setFont(font);
+    window_->info().set_font(font);
 }
 
 void Desktop::start_connection_thread() {
@@ -153,11 +154,13 @@ void Desktop::start_connection_thread() {
 // thread, so its menu items follow it here.
 void Desktop::tick() {
     controller_tick(c_);
+    show_analysis_progress(*window_, c_, analysis_);
     const int state = connection_.state.load();
     if (state != shown_connection_state_) {
         shown_connection_state_ = state;
         c_.match.commands.update_menu_items();
     }
+    if (on_tick) on_tick();
 }
 
 Desktop::~Desktop() {
@@ -177,5 +180,6 @@ void Desktop::close() {
     s.frame_window.y = frame.y();
     s.frame_window.width = frame.width();
     s.frame_window.height = frame.height();
+    window_->info().record_placements();
     if (s.save_on_exit) save_settings();
 }

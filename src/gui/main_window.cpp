@@ -50,6 +50,7 @@ MainWindow::MainWindow(Controller &c, std::function<void(int)> on_command) {
     board_frame_->setWindowTitle("Board");
     board_frame_->setWindowIcon(windowIcon());
     board_frame_->show();
+    info_ = std::make_unique<InfoWindows>(*mdi_, *menu_, c);
     add_accelerators(on_command);
 }
 

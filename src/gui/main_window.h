@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include "gui/board_window.h"
+#include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/tool_bar.h"
 
@@ -26,6 +27,7 @@ public:
     QMdiArea &mdi_area() { return *mdi_; }
     MenuBar &menu() { return *menu_; }
     ToolBar &tools() { return *tools_; }
+    InfoWindows &info() { return *info_; }
     void set_status_text(const QString &text);
     QString status_text() const;
     // Called before the window closes (the settings are saved there).
@@ -42,4 +44,5 @@ private:
     QLabel *status_;
     std::unique_ptr<MenuBar> menu_;
     std::unique_ptr<ToolBar> tools_;
+    std::unique_ptr<InfoWindows> info_;
 };

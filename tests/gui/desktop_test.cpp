@@ -243,7 +243,7 @@ private Q_SLOTS:
 
     void dialogs_not_built_yet_stay_grayed() {
         for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_START_MATCH, CMD_GAME_CLOCK,
-                            CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH, CMD_GAME_WINDOW})
+                            CMD_ENDGAME_DB_AND_HASHTABLE, CMD_PARALLEL_SEARCH})
             QVERIFY2(!is_enabled(command), qPrintable(QString::number(command)));
         fixture().desktop->command(CMD_TWO_PLAYERS);  // refreshes every state
         QVERIFY(!is_enabled(CMD_START_MATCH) && is_enabled(CMD_WAIT_FOR_DXP));
@@ -425,6 +425,7 @@ private Q_SLOTS:
 };
 
 int run_screenshot_tests(int argc, char **argv);
+int run_info_window_tests(int argc, char **argv);
 
 int main(int argc, char **argv) {
     fixture().prepare_home();
@@ -437,6 +438,7 @@ int main(int argc, char **argv) {
     DesktopTest test;
     int failed = QTest::qExec(&test, argc, argv);
     failed += run_screenshot_tests(argc, argv);
+    failed += run_info_window_tests(argc, argv);
     fixture().desktop.reset();
     std::filesystem::remove_all(fixture().home);
     return failed;
