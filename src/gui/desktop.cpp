@@ -173,7 +173,7 @@ Desktop::~Desktop() {
     engine_.reset();
 }
 
-void Desktop::close() {
+void Desktop::record_placements() {
     Settings &s = app_settings();
     const QRect frame = window_->geometry();
     s.frame_window.x = frame.x();
@@ -181,5 +181,9 @@ void Desktop::close() {
     s.frame_window.width = frame.width();
     s.frame_window.height = frame.height();
     window_->info().record_placements();
-    if (s.save_on_exit) save_settings();
+}
+
+void Desktop::close() {
+    record_placements();
+    if (app_settings().save_on_exit) save_settings();
 }

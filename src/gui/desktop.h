@@ -46,7 +46,9 @@ public:
     // (and the game window beside it, when its width is given).
     // `beside_width`: the width of a window right of the board (8 pixels apart).
     void fit_frame_to_board(int beside_width = 0);
-    // Records the frame's placement and saves the settings when asked to.
+    // Records the frame's and the information windows' placements.
+    void record_placements();
+    // Records the placements and saves the settings when asked to.
     void close();
 
     // Called after each timer tick (benchmarks).

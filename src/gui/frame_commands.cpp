@@ -39,6 +39,10 @@ void Desktop::command(int command) {
     case CMD_HELP: open_help(c_); return;
     case CMD_ABOUT: show_about(c_); return;
     case CMD_RESET_WINDOWS: reset_windows(); return;
+    case CMD_SAVE_SETTINGS_NOW:
+        record_placements();
+        save_settings();
+        return;
     case CMD_FONT: choose_font(); return;
     case CMD_RESET_SETTINGS:
         run_command(c_, command);

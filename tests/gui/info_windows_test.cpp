@@ -195,6 +195,14 @@ private Q_SLOTS:
         QCOMPARE(app_settings().game_window, (WindowRecord{1, 470, 3, 180, 300}));
         QCOMPARE(app_settings3().evaluation_window, (WindowRecord{1, 20, 200, 400, 170}));
         QCOMPARE(app_settings().status_window.shown, std::uint8_t(0));
+        // "Save settings now" records the placements too.
+        app_settings() = kept;
+        windows().window(InfoWindows::GAME).setGeometry(480, 5, 170, 290);
+        d.command(CMD_SAVE_SETTINGS_NOW);
+        app_settings() = Settings();
+        load_settings_from(settings_folder());
+        const WindowRecord &game = app_settings().game_window;
+        QCOMPARE(QRect(game.x, game.y, game.width, game.height), QRect(480, 5, 170, 290));
         // Stored records place the windows.
         app_settings3().evaluation_window = WindowRecord{1, 30, 40, 300, 150};
         windows().place_from_records();
