@@ -81,12 +81,16 @@ void bench_tick_gaps(Desktop &d, double seconds) {
     std::printf("listening on port %d\n", d.connection().listen_port.load());
     std::fflush(stdout);
     int ticks = 0;
-    double worst = 0;
-    Clock::time_point last = Clock::now();
+    double worst = 0, worst_at = 0;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
     d.on_tick = [&] {
         const Clock::time_point now = Clock::now();
         const double gap = std::chrono::duration<double, std::milli>(now - last).count();
-        if (ticks > 0) worst = std::max(worst, gap);
+        if (ticks > 0 && gap > worst) {
+            worst = gap;
+            worst_at = ms_since(start) / 1000;
+        }
         last = now;
         ++ticks;
     };
@@ -94,6 +98,7 @@ void bench_tick_gaps(Desktop &d, double seconds) {
     QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
     d.on_tick = nullptr;
-    std::printf("%d ticks in %.1f s, longest time between two ticks %.1f ms, %d moves in the game window\n", ticks,
-                seconds, worst, d.controller().history.history_end - 1);
+    std::printf("%d ticks in %.1f s, longest time between two ticks %.1f ms (%.1f s after the start), "
+                "%d moves in the game window\n",
+                ticks, seconds, worst, worst_at, d.controller().history.history_end - 1);
 }
