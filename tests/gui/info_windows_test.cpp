@@ -152,6 +152,8 @@ private Q_SLOTS:
         Desktop &d = *fixture().desktop;
         set_text(box(InfoWindows::CLOCK), "kept");
         QTRY_VERIFY_WITH_TIMEOUT(plain(InfoWindows::CLOCK) != "kept" && !plain(InfoWindows::CLOCK).isEmpty(), 1000);
+        QVERIFY(!plain(InfoWindows::CLOCK).contains("kept"));  // the refresh replaces the text
+        QVERIFY(plain(InfoWindows::CLOCK).contains("moves"));
         d.command(CMD_TWO_PLAYERS);
         set_text(box(InfoWindows::CLOCK), "kept");
         QTest::qWait(600);  // two periodic refreshes
