@@ -126,6 +126,8 @@ constexpr const char *BUILTIN_TEXTS[] = {
     /* 248 */ "Thinking...",
     /* 249 */ "read from PDN file",
     /* 250 */ "Auxiliary database found with %d pieces",
+    /* 251 */ "Evaluation",
+    /* 252 */ "Analysing game %d of %d, position %d of %d",
 };
 
 static_assert(sizeof BUILTIN_TEXTS / sizeof BUILTIN_TEXTS[0] == LAST_TEXT_ID - FIRST_TEXT_ID + 1);

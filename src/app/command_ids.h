@@ -83,6 +83,7 @@ enum CommandId : int {
     CMD_STATUS_WINDOW = 40098,
     CMD_PONDER_WINDOW = 40097,
     CMD_DXP_WINDOW = 40099,
+    CMD_EVALUATION_WINDOW = 40140,  // the evaluation graph, a window of this program's own
     CMD_FONT = 40106,
     CMD_BACKGROUND_WHITE = 40108,
     CMD_BACKGROUND_DIALOG_GRAY = 40109,

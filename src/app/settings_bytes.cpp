@@ -2,8 +2,7 @@
 
 #include "app/record_bytes.h"
 #include "app/settings.h"
-
-namespace {
+#include "app/window_record_bytes.h"
 
 void put_window(RecordWriter &w, const WindowRecord &r) {
     w.u8(r.shown);
@@ -24,6 +23,8 @@ WindowRecord get_window(RecordReader &r) {
     window.height = r.i32();
     return window;
 }
+
+namespace {
 
 void put_play_fields(RecordWriter &w, const Settings &s) {
     w.i32(s.game_clock_mode);

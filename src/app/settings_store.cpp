@@ -16,6 +16,11 @@ Settings &app_settings() {
     return settings;
 }
 
+Settings3 &app_settings3() {
+    static Settings3 settings;
+    return settings;
+}
+
 Settings2 &app_settings2() {
     static Settings2 settings;
     return settings;
@@ -74,6 +79,10 @@ void load_settings_from(const std::string &folder) {
         settings2 = Settings2();
     check_settings2(settings2);
     app_settings2() = settings2;
+    Settings3 settings3;
+    if (folder.empty() || !read_whole_file(folder + "settings3", bytes) || !decode_settings3(bytes, settings3))
+        settings3 = Settings3();
+    app_settings3() = settings3;
     if (!language_available(settings2.language)) settings2.language = CMD_LANGUAGE_ENGLISH;
     set_current_language(settings2.language);
 }
@@ -95,7 +104,8 @@ bool save_settings_to(const std::string &folder) {
     if (folder.empty() || !make_folders(folder)) return false;
     const bool first = replace_file_atomically(folder + "settings", encode_settings(app_settings()));
     const bool second = replace_file_atomically(folder + "settings2", encode_settings2(app_settings2()));
-    return first && second;
+    const bool third = replace_file_atomically(folder + "settings3", encode_settings3(app_settings3()));
+    return first && second && third;
 }
 
 bool save_settings() { return save_settings_to(settings_folder()); }

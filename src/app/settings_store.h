@@ -6,10 +6,12 @@
 #include <string>
 
 #include "app/settings.h"
+#include "app/settings3.h"
 
 // The records in use; owned by the user-interface thread.
 Settings &app_settings();
 Settings2 &app_settings2();
+Settings3 &app_settings3();
 
 // True after the settings were replaced by their defaults (no valid stored
 // record, or a reset); start-up then computes the window layout.
@@ -28,11 +30,12 @@ Settings machine_default_settings();
 // file name and marks the settings as defaulted. Settings2 is kept.
 void default_settings();
 
-// Reads both records from `folder`; a missing, short or altered record gives
-// its defaults. A stored language whose file is not loaded becomes English.
+// Reads the records from `folder`; a missing, short or altered record gives
+// its defaults (each record on its own: files written before "settings3"
+// existed still load). A stored language whose file is not loaded becomes English.
 void load_settings_from(const std::string &folder);
 void load_settings();
-// Writes both records into `folder` (created when missing), each through a
+// Writes the three records into `folder` (created when missing), each through a
 // temporary file and a rename. Returns false on failure, which leaves the old
 // files as they were; callers may ignore it.
 bool save_settings_to(const std::string &folder);

@@ -1,5 +1,6 @@
 #include "game/analysis_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "game/commands.h"
+#include "game/text_format.h"
 #include "pdn/board_game.h"
 #include "pdn/pdn_build.h"
 #include "pdn/pdn_error.h"
@@ -100,11 +102,22 @@ void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores) {
 }
 
 void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores) {
+    std::function<std::string()> kept = std::move(run.choose_file);
+    run.choose_file = nullptr;
+    run.pdn_file = file;
+    start_analyze_chosen_pdn(run, c, allscores);
+    run.choose_file = std::move(kept);
+}
+
+void start_analyze_chosen_pdn(AnalysisRun &run, Controller &c, bool allscores) {
     if (!prepare_for_run(c)) return;
     if (time_conflict(c, "Select a fixed time per move for Analyze Game.",
                       "Search time per move is set to Infinite.  Select a shorter time per move using the Time menu.",
                       "Settings Conflict"))
         return;
+    const std::string file = run.choose_file ? run.choose_file() : run.pdn_file;
+    if (file.empty()) return;
+    run.pdn_file = file;
     run.games.clear();
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -131,6 +144,7 @@ void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file,
 
 void analysis_step(AnalysisRun &run, Controller &c) {
     PdnGame &game = run.games.at(run.game_index);
+    record_engine_score(c, c.history.history_end - 1, search_request().score);
     std::string comment = "{";
     comment += search_request().text();
     comment += '}';
@@ -161,14 +175,33 @@ void analysis_step(AnalysisRun &run, Controller &c) {
     c.view->open_file(analysis_file_path());
 }
 
+AnalysisProgress analysis_progress(const AnalysisRun &run, const Controller &c) {
+    AnalysisProgress p;
+    if (run.game_index >= run.games.size()) return p;
+    const PdnGame &game = run.games[run.game_index];
+    std::size_t cursor = 0;
+    game_start(game, cursor);
+    p.positions = 1;
+    for (std::size_t i = cursor; i < game.elements.size(); ++i)
+        p.positions += game.elements[i].kind == PDN_MOVE || game.elements[i].kind == PDN_FEN;
+    p.game = static_cast<int>(run.game_index) + 1;
+    p.games = static_cast<int>(run.games.size());
+    p.position = std::min(c.history.history_end, p.positions);
+    return p;
+}
+
+std::string analysis_progress_text(const AnalysisProgress &p) {
+    return format_text(252, p.game, p.games, p.position, p.positions);
+}
+
 void attach_analysis_run(AnalysisRun &run, Controller &c) {
     c.analysis.step = [&run](Controller &ctl) { analysis_step(run, ctl); };
     c.analysis.start = [&run](Controller &ctl, int command) {
         switch (command) {
         case CMD_ANALYZE_GAME: start_analyze_game(run, ctl, false); break;
         case CMD_ANALYZE_GAME_ALLSCORES: start_analyze_game(run, ctl, true); break;
-        case CMD_ANALYZE_PDN: start_analyze_pdn(run, ctl, run.pdn_file, false); break;
-        case CMD_ANALYZE_PDN_ALLSCORES: start_analyze_pdn(run, ctl, run.pdn_file, true); break;
+        case CMD_ANALYZE_PDN: start_analyze_chosen_pdn(run, ctl, false); break;
+        case CMD_ANALYZE_PDN_ALLSCORES: start_analyze_chosen_pdn(run, ctl, true); break;
         default: break;
         }
     };

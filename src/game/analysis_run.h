@@ -21,7 +21,7 @@ struct AnalysisRun {
     std::size_t game_index = 0;
     std::size_t cursor = 0;  // replay cursor in games[game_index]
     PdnReplayState replay;
-    std::string pdn_file;    // the file "Analyze PDN" reads (the open-file dialog's choice)
+    std::string pdn_file;    // the file "Analyze PDN" reads when there is no chooser
     // Off (the desktop program): a game that does not replay ends the run
     // with a message. On: the game is written as far as it replayed, its
     // error is kept in `game_errors`, and the run goes on with the next game.
@@ -32,7 +32,19 @@ struct AnalysisRun {
     // positions of that game so far, games in the run.
     std::function<void(std::size_t game, int position, std::size_t games)> progress;
     int positions = 0;  // searched positions of the current game
+    // The open-file dialog of "Analyze PDN", asked once the time settings
+    // allow a run; "" cancels.
+    std::function<std::string()> choose_file;
 };
+
+// Where a run is: game `game` of `games`, position `position` of
+// `positions` of that game (all 1-based); zeros when no game is loaded.
+struct AnalysisProgress {
+    int game = 0, games = 0, position = 0, positions = 0;
+};
+AnalysisProgress analysis_progress(const AnalysisRun &run, const Controller &c);
+// "Analysing game 1 of 2, position 5 of 41" in the current language.
+std::string analysis_progress_text(const AnalysisProgress &p);
 
 // "<data folder>analysis<suffix>.txt"
 std::string analysis_file_path();
@@ -44,5 +56,8 @@ void attach_analysis_run(AnalysisRun &run, Controller &c);
 void start_analyze_game(AnalysisRun &run, Controller &c, bool allscores);
 // CMD_ANALYZE_PDN / CMD_ANALYZE_PDN_ALLSCORES: every game of `file`.
 void start_analyze_pdn(AnalysisRun &run, Controller &c, const std::string &file, bool allscores);
+// The same with the file from run.choose_file (else run.pdn_file), asked
+// after the common start and the time checks.
+void start_analyze_chosen_pdn(AnalysisRun &run, Controller &c, bool allscores);
 // After each search of a run.
 void analysis_step(AnalysisRun &run, Controller &c);

@@ -151,16 +151,13 @@ void command_start_stop_search(Controller &c) {
     clear_clicks(c.clicks);
 }
 
-void command_navigate(Controller &c, int command) {
+namespace {
+
+// The step commands: `back` tells the game clock which way the game went.
+void go_to_entry(Controller &c, int target, bool back) {
     if (c.gui_mode < NORMAL_MODE || c.gui_mode > ANALYSIS_ALLSCORES_MODE) return;
     stop_search_and_wait(c, true);
     clear_clicks(c.clicks);
-    const GameHistory &h = c.history;
-    int target = h.history_end;
-    if (command == CMD_BACK_TO_START) target = 1;
-    else if (command == CMD_BACK_ONE) target = h.history_pos - 1;
-    else if (command == CMD_FORWARD_ONE) target = h.history_pos + 1;
-    const bool back = command == CMD_BACK_TO_START || command == CMD_BACK_ONE;
     if (move_in_game_history(c, target) == 0 && c.clock.running.load()) {
         const int moves = c.clock.moves.load();
         const bool engine_to_move = c.side_to_move == c.clock.engine_colour.load();
@@ -170,6 +167,21 @@ void command_navigate(Controller &c, int command) {
     refresh_game_window(c);
     clear_ponder(c);
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE) start_search(c);
+}
+
+}  // namespace
+
+void command_navigate(Controller &c, int command) {
+    const GameHistory &h = c.history;
+    int target = h.history_end;
+    if (command == CMD_BACK_TO_START) target = 1;
+    else if (command == CMD_BACK_ONE) target = h.history_pos - 1;
+    else if (command == CMD_FORWARD_ONE) target = h.history_pos + 1;
+    go_to_entry(c, target, command == CMD_BACK_TO_START || command == CMD_BACK_ONE);
+}
+
+void command_go_to_entry(Controller &c, int n) {
+    if (n != c.history.history_pos) go_to_entry(c, n, n < c.history.history_pos);
 }
 
 void command_change_side(Controller &c) {

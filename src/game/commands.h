@@ -19,6 +19,9 @@ void set_time_command(Controller &c, int command);
 void command_start_stop_search(Controller &c);
 // CMD_BACK_TO_START, CMD_BACK_ONE, CMD_FORWARD_ONE, CMD_FORWARD_TO_END.
 void command_navigate(Controller &c, int command);
+// Steps through the game to history entry n (1-based), as the four step
+// commands do (the evaluation graph's clicks).
+void command_go_to_entry(Controller &c, int n);
 void command_change_side(Controller &c);
 void command_setup_mode(Controller &c);
 void command_clear_board(Controller &c);

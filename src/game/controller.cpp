@@ -194,13 +194,21 @@ void reset_history(Controller &c, const Position &p, int side) {
     e.side_to_move = side;
     e.position = p;
     c.history.history_pos = c.history.history_end = 1;
+    forget_scores_from(c.scores, 0);
+    if (c.view) c.view->evaluation_changed();
 }
 
 void addto_game_history(Controller &c, const Position &p, int side, int starts_from_setup) {
     GameHistory &h = c.history;
     if (h.history_pos >= MAX_HISTORY) return;
+    forget_scores_from(c.scores, h.history_pos);
     h.entries[h.history_pos] = HistoryEntry{starts_from_setup, side, p};
     h.history_end = ++h.history_pos;
+}
+
+void record_engine_score(Controller &c, int entry, int score) {
+    record_score(c.scores, entry, score);
+    if (c.view) c.view->evaluation_changed();
 }
 
 int move_in_game_history(Controller &c, int n) {

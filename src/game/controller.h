@@ -59,6 +59,7 @@
 #include "game/game_info.h"
 #include "game/gui_mode.h"
 #include "game/gui_view.h"
+#include "game/score_track.h"
 #include "pdn/history_entry.h"
 
 struct Controller;
@@ -97,6 +98,7 @@ struct Controller {
     Position current_position;
     int side_to_move = WHITE;
     GameHistory history;
+    ScoreTrack scores;  // the engine's score of each history entry it searched
     ClickList clicks;
     GameInfo info;
     GameClock clock;
@@ -142,6 +144,8 @@ void reset_history(Controller &c, const Position &p, int side);
 void addto_game_history(Controller &c, const Position &p, int side, int starts_from_setup);
 // n is 1-based; returns 1 and changes nothing outside 1..history_end.
 int move_in_game_history(Controller &c, int n);
+// Records the engine's score of history entry `entry` (0-based) and tells the view.
+void record_engine_score(Controller &c, int entry, int score);
 void new_game(Controller &c);
 
 void refresh_game_window(Controller &c);

@@ -31,6 +31,8 @@ public:
     // entry on display (coloured), empty when nothing is marked.
     virtual void game_window(const std::string &text, std::size_t mark_begin, std::size_t mark_end) = 0;
     virtual void status_window(const std::string &text) = 0;
+    // The engine's scores of the game (Controller::scores) changed.
+    virtual void evaluation_changed() {}
     virtual void ponder_window(const std::string &text) = 0;
     virtual void clock_window(const std::string &text) = 0;
     // The DamExchange window: lines are appended; replace_head replaces the

@@ -90,6 +90,7 @@ void play_engine_move(Controller &c) {
     c.current_position = r.best_move;
     set_side_to_move(c, r.side ^ 1);
     addto_game_history(c, c.current_position, c.side_to_move, 0);
+    record_engine_score(c, c.history.history_pos - 1, r.score);
     refresh_game_window(c);
     bool ended = false;
     if (!dxp) redraw_board(c);

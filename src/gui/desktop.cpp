@@ -22,6 +22,7 @@
 #include "game/getmove.h"
 #include "game/search_thread.h"
 #include "game/system_report.h"
+#include "gui/analysis_progress_label.h"
 #include "gui/language_view.h"
 #include "gui/menu_table.h"
 
@@ -91,12 +92,8 @@ void Desktop::after_window_shown() {
     start_search_thread(*engine_);
     search_thread_ = true;
     start_connection_thread();
-    // Dialogs and windows that come with a later version stay grayed.
-    for (int command : {CMD_CLOCK_WINDOW, CMD_GAME_WINDOW,
-                        CMD_STATUS_WINDOW, CMD_PONDER_WINDOW, CMD_DXP_WINDOW, CMD_BACKGROUND_WHITE,
-                        CMD_BACKGROUND_DIALOG_GRAY})
-        window_->menu().set_unavailable(command);
     languages_->refresh_menu_states();
+    window_->info().apply_shown_flags();
     if (current_language() != CMD_LANGUAGE_ENGLISH)
         QTimer::singleShot(0, window_.get(), [this] { command(current_language()); });
     if (!option_file_) {
@@ -135,6 +132,7 @@ void Desktop::apply_interface_font() {
     font.setBold(f.weight >= 700);
     font.setItalic(f.italic);
     window_->statusBar()->setFont(font);
+    window_->info().set_font(font);
 }
 
 void Desktop::start_connection_thread() {
@@ -168,11 +166,13 @@ void Desktop::start_connection_thread() {
 // thread, so its menu items follow it here.
 void Desktop::tick() {
     controller_tick(c_);
+    show_analysis_progress(*window_, c_, analysis_);
     const int state = connection_.state.load();
     if (state != shown_connection_state_) {
         shown_connection_state_ = state;
         c_.match.commands.update_menu_items();
     }
+    if (on_tick) on_tick();
 }
 
 Desktop::~Desktop() {
@@ -186,12 +186,17 @@ Desktop::~Desktop() {
     engine_.reset();
 }
 
-void Desktop::close() {
+void Desktop::record_placements() {
     Settings &s = app_settings();
     const QRect frame = window_->geometry();
     s.frame_window.x = frame.x();
     s.frame_window.y = frame.y();
     s.frame_window.width = frame.width();
     s.frame_window.height = frame.height();
-    if (s.save_on_exit) save_settings();
+    window_->info().record_placements();
+}
+
+void Desktop::close() {
+    record_placements();
+    if (app_settings().save_on_exit) save_settings();
 }

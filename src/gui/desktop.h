@@ -44,11 +44,17 @@ public:
     void command(int command);
     // Square size, frame size and the board window's place from the defaults.
     void reset_windows();
-    // Places the board window at the top left and fits the frame around it.
-    void fit_frame_to_board();
-    // Records the frame's placement and saves the settings when asked to.
+    // Places the board window at the top left and fits the frame around it
+    // (and the game window beside it, when its width is given).
+    // `beside_width`: the width of a window right of the board (8 pixels apart).
+    void fit_frame_to_board(int beside_width = 0);
+    // Records the frame's and the information windows' placements.
+    void record_placements();
+    // Records the placements and saves the settings when asked to.
     void close();
 
+    // Called after each timer tick (benchmarks).
+    std::function<void()> on_tick;
     // Dialog seams: an empty name or -1 is a cancelled dialog.
     std::function<std::string(bool save)> choose_pdn_file;
     std::function<int(const std::vector<std::string> &games)> choose_game;

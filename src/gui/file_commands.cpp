@@ -74,9 +74,9 @@ void save_command(Desktop &d) {
     if (!file.empty()) save_pdn_game(d.controller(), file);
 }
 
+// The file is asked for once the run's time checks have passed.
 void analyze_pdn_command(Desktop &d, AnalysisRun &run, int command) {
-    const std::string file = chosen_file(d, false);
-    if (file.empty()) return;
-    run.pdn_file = file;
+    run.choose_file = [&d] { return chosen_file(d, false); };
     run_command(d.controller(), command);
+    run.choose_file = nullptr;
 }

@@ -42,12 +42,18 @@ void Desktop::command(int command) {
     case CMD_HELP: open_help(c_); return;
     case CMD_ABOUT: show_about(c_); return;
     case CMD_RESET_WINDOWS: reset_windows(); return;
+    case CMD_SAVE_SETTINGS_NOW:
+        record_placements();
+        save_settings();
+        return;
     case CMD_FONT: choose_font(); return;
     case CMD_RESET_SETTINGS:
         run_command(c_, command);
         reset_windows();
         return;
-    default: run_command(c_, command); return;
+    default:
+        if (!window_->info().command(command)) run_command(c_, command);
+        return;
     }
 }
 
@@ -67,17 +73,20 @@ void Desktop::reset_windows() {
     s.ponder_window = defaults.ponder_window;
     s.dxp_window = defaults.dxp_window;
     window_->board().set_square_size(s.square_size);
-    fit_frame_to_board();
+    window_->board_frame().move(0, 0);
+    window_->info().reset_layout(window_->board_frame().width(), 0);
+    fit_frame_to_board(s.game_window.width);
     apply_interface_font();
     languages_->refresh_menu_states();
 }
 
-void Desktop::fit_frame_to_board() {
+void Desktop::fit_frame_to_board(int beside_width) {
     QMdiSubWindow &board = window_->board_frame();
     board.move(0, 0);
-    // The frame fits the board window with a small margin to its right and below.
+    // The frame fits the board window (and a window beside it) with small
+    // margins to the right and below.
     const QSize area = window_->mdi_area().size();
-    const QSize wanted(board.width() + 8, board.height() + 4);
+    const QSize wanted(board.width() + 8 + (beside_width > 0 ? beside_width + 8 : 0), board.height() + 4);
     QSize frame = window_->size() - area + wanted;
     frame.setWidth(std::max(frame.width(), window_->menuBar()->sizeHint().width()));  // the whole menu stays in view
     window_->resize(frame);

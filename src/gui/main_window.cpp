@@ -54,6 +54,8 @@ MainWindow::MainWindow(Controller &c, std::function<void(int)> on_command) {
     language_hooks.push_back(board_title);
     board_frame_->setWindowIcon(windowIcon());
     board_frame_->show();
+    info_ = std::make_unique<InfoWindows>(*mdi_, *menu_, c);
+    language_hooks.push_back([this] { info_->retranslate(); });
     add_accelerators(on_command);
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/ui_text.h"
 #include "gui/board_window.h"
+#include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/tool_bar.h"
 
@@ -29,6 +30,7 @@ public:
     QMdiArea &mdi_area() { return *mdi_; }
     MenuBar &menu() { return *menu_; }
     ToolBar &tools() { return *tools_; }
+    InfoWindows &info() { return *info_; }
     void set_status_text(const QString &text);
     QString status_text() const;
     // Called before the window closes (the settings are saved there).
@@ -54,4 +56,5 @@ private:
     std::unique_ptr<MenuBar> menu_;
     std::unique_ptr<ToolBar> tools_;
     std::map<InfoWindow, QWidget *> info_windows_;
+    std::unique_ptr<InfoWindows> info_;
 };

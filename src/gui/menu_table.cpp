@@ -108,6 +108,7 @@ constexpr MenuEntry MENU[] = {
     item(CMD_STATUS_WINDOW, "Status"),
     item(CMD_PONDER_WINDOW, "Ponder"),
     item(CMD_DXP_WINDOW, "DamExchange"),
+    item(CMD_EVALUATION_WINDOW, "Evaluation"),
     SEPARATOR,
     item(CMD_FONT, "Font..."),
     popup("Background color"),

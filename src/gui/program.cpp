@@ -12,6 +12,7 @@
 #include "app/settings_store.h"
 #include "game/commands.h"
 #include "gui/desktop.h"
+#include "gui/info_benchmark.h"
 #include "gui/repaint_benchmark.h"
 #include "gui/screenshot.h"
 
@@ -24,12 +25,17 @@ struct ProgramOptions {
     bool invert = false;
     int square_size = 0;
     int bench_repaints = 0;
+    int bench_game_window = 0;  // moves a side
+    double bench_ticks = 0;     // seconds
+    int dxp_port = DXP_DEFAULT_PORT;
 };
 
 void usage() {
     std::fprintf(stderr, "usage: tarnwick [-s]\n"
                          "       tarnwick --screenshot <file.png> [--fen <fen>] [--invert] [--square-size <n>]\n"
-                         "       tarnwick --bench-repaint <count> [--square-size <n>] [--fen <fen>]\n");
+                         "       tarnwick --bench-repaint <count> [--square-size <n>] [--fen <fen>]\n"
+                         "       tarnwick --bench-game-window <moves>\n"
+                         "       tarnwick --bench-ticks <seconds> [--dxp-port <port>]\n");
 }
 
 std::optional<ProgramOptions> read_options(int argc, char **argv) {
@@ -45,11 +51,18 @@ std::optional<ProgramOptions> read_options(int argc, char **argv) {
         else if (a == "--fen" && has_value) o.fen = args[++i];
         else if (a == "--square-size" && has_value) o.square_size = std::atoi(args[++i].c_str());
         else if (a == "--bench-repaint" && has_value) o.bench_repaints = std::atoi(args[++i].c_str());
+        else if (a == "--bench-game-window" && has_value) o.bench_game_window = std::atoi(args[++i].c_str());
+        else if (a == "--bench-ticks" && has_value) o.bench_ticks = std::atof(args[++i].c_str());
+        else if (a == "--dxp-port" && has_value) o.dxp_port = std::atoi(args[++i].c_str());
         else return std::nullopt;
     }
-    if (o.square_size < 0 || o.square_size > 400 || o.bench_repaints < 0) return std::nullopt;
+    if (o.square_size < 0 || o.square_size > 400 || o.bench_repaints < 0 || o.bench_game_window < 0 ||
+        o.bench_ticks < 0 || o.dxp_port < 0 || o.dxp_port > 65535)
+        return std::nullopt;
     return o;
 }
+
+bool benchmark(const ProgramOptions &o) { return o.bench_repaints > 0 || o.bench_game_window > 0 || o.bench_ticks > 0; }
 
 // Why no window can be opened, or "" when a display seems to be there.
 std::string missing_display() {
@@ -90,7 +103,7 @@ int run_tarnwick(int argc, char **argv) {
         return 2;
     }
     if (const std::string why = missing_display(); !why.empty()) {
-        if (o->screenshot.empty() && o->bench_repaints == 0) {
+        if (o->screenshot.empty() && !benchmark(*o)) {
             std::fprintf(stderr, "tarnwick: cannot open the window: %s\n", why.c_str());
             return 1;
         }
@@ -101,13 +114,22 @@ int run_tarnwick(int argc, char **argv) {
     app.setDesktopFileName("tarnwick");
     DesktopOptions options;
     options.server_switch = o->server_switch;
-    options.quiet = !o->screenshot.empty() || o->bench_repaints > 0;
+    options.quiet = !o->screenshot.empty() || benchmark(*o);
+    options.dxp_port = o->dxp_port;
     std::unique_ptr<Desktop> desktop = Desktop::start(options);
     if (!desktop) return 0;
     if (!o->screenshot.empty()) return screenshot(*desktop, *o);
     if (o->bench_repaints > 0) {
         apply_display_options(*desktop, *o);
         bench_repaint(*desktop, o->bench_repaints);
+        return 0;
+    }
+    if (o->bench_game_window > 0) {
+        bench_game_window(*desktop, o->bench_game_window);
+        return 0;
+    }
+    if (o->bench_ticks > 0) {
+        bench_tick_gaps(*desktop, o->bench_ticks);
         return 0;
     }
     return app.exec();

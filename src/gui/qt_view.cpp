@@ -4,23 +4,46 @@
 #include <thread>
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
-#include <QUrl>
+#include <QTextEdit>
 
+#include "gui/evaluation_view.h"
+#include "gui/info_text.h"
+#include "gui/info_windows.h"
 #include "gui/main_window.h"
 
 void QtView::status_bar(const std::string &text) { w_.set_status_text(QString::fromStdString(text)); }
 
 void QtView::redraw_board(const Position &p, int, const ClickList &clicks) { w_.board().show_board(p, clicks); }
 
-void QtView::game_window(const std::string &text, std::size_t, std::size_t) { game_text_ = text; }
+void QtView::game_window(const std::string &text, std::size_t mark_begin, std::size_t mark_end) {
+    game_text_ = text;
+    InfoWindows &windows = w_.info();
+    set_marked_text(windows.box(InfoWindows::GAME), text, mark_begin, mark_end);
+    windows.evaluation().update();
+}
+
+void QtView::status_window(const std::string &text) { set_text(w_.info().box(InfoWindows::STATUS), text); }
+
+void QtView::evaluation_changed() { w_.info().evaluation().update(); }
+
+void QtView::ponder_window(const std::string &text) { set_text(w_.info().box(InfoWindows::PONDER), text); }
+
+void QtView::clock_window(const std::string &text) {
+    QTextEdit &box = w_.info().box(InfoWindows::CLOCK);
+    clear_text(box);
+    append_text(box, text);
+}
+
+void QtView::dxp_append(const std::string &text) { append_text(w_.info().box(InfoWindows::DXP), text); }
 
 void QtView::dxp_replace_head(std::size_t n, const std::string &text) {
-    dxp_text_.replace(0, std::min(n, dxp_text_.size()), text);
+    replace_head(w_.info().box(InfoWindows::DXP), n, text);
 }
+
+std::size_t QtView::dxp_length() const { return text_length(w_.info().box(InfoWindows::DXP)); }
 
 void QtView::window_title(const std::string &text) { w_.setWindowTitle(QString::fromStdString(text)); }
 
@@ -61,5 +84,6 @@ void QtView::open_file(const std::string &path) {
         open_file_hook(path);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    // No shell: the path is one argument, whatever characters it holds.
+    QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The controller's view over the frame window: the board, the status bar,
-// the menu's check marks and enabled states, the toolbar pictures, message
-// boxes and the clipboard. The information windows' texts are kept here
-// until those windows exist.
+// the information windows, the menu's check marks and enabled states, the
+// toolbar pictures, message boxes and the clipboard.
 
 #include <functional>
 #include <string>
@@ -17,19 +16,20 @@ public:
 
     // Replaces the message box (tests record the messages instead).
     std::function<void(const std::string &text, const std::string &caption, MessageKind)> message_hook;
-    // Replaces opening a file with the desktop's program.
+    // Replaces opening a file with the desktop's program (xdg-open).
     std::function<void(const std::string &path)> open_file_hook;
     const std::string &game_text() const { return game_text_; }
 
     void status_bar(const std::string &text) override;
     void redraw_board(const Position &p, int side_to_move, const ClickList &clicks) override;
     void game_window(const std::string &text, std::size_t mark_begin, std::size_t mark_end) override;
-    void status_window(const std::string &text) override { status_text_ = text; }
-    void ponder_window(const std::string &text) override { ponder_text_ = text; }
-    void clock_window(const std::string &text) override { clock_text_ = text; }
-    void dxp_append(const std::string &text) override { dxp_text_ += text; }
+    void status_window(const std::string &text) override;
+    void evaluation_changed() override;
+    void ponder_window(const std::string &text) override;
+    void clock_window(const std::string &text) override;
+    void dxp_append(const std::string &text) override;
     void dxp_replace_head(std::size_t n, const std::string &text) override;
-    std::size_t dxp_length() const override { return dxp_text_.size(); }
+    std::size_t dxp_length() const override;
     void window_title(const std::string &text) override;
     void check_menu_item(int command, bool checked) override;
     void enable_menu_item(int command, bool enabled) override;
@@ -43,5 +43,5 @@ public:
 
 private:
     MainWindow &w_;
-    std::string game_text_, status_text_, ponder_text_, clock_text_, dxp_text_;
+    std::string game_text_;
 };

@@ -5,6 +5,7 @@
 
 #include "app/record_bytes.h"
 #include "app/settings.h"
+#include "app/settings3.h"
 #include "settings_test_records.h"
 
 namespace {
@@ -144,4 +145,28 @@ TEST(SettingsBytes, OverlongTextInMemoryIsCutAtItsField) {
     EXPECT_EQ(i32_at(b, 820), i32_at(encode_settings(Settings()), 820));  // font size untouched
     set_text_field(s.dxp_host, std::string(80, 'x'));
     EXPECT_EQ(std::string(s.dxp_host), std::string(51, 'x'));
+}
+
+TEST(SettingsBytes, ThirdRecordLayout) {
+    Settings3 s;
+    s.evaluation_window = WindowRecord{1, -5, 70, 480, 190};
+    const std::string b = encode_settings3(s);
+    ASSERT_EQ(b.size(), SETTINGS3_SIZE);
+    std::string with_length = b;
+    with_length.replace(0, 4, std::string("\x40\0\0\0", 4));
+    EXPECT_EQ(static_cast<std::uint32_t>(i32_at(b, 0)),
+              crc32(0, reinterpret_cast<const Bytef *>(with_length.data()), static_cast<uInt>(with_length.size())));
+    EXPECT_EQ(b[4], 1);
+    EXPECT_EQ(i32_at(b, 8), -5);
+    EXPECT_EQ(i32_at(b, 12), 70);
+    EXPECT_EQ(i32_at(b, 16), 480);
+    EXPECT_EQ(i32_at(b, 20), 190);
+    EXPECT_EQ(b.find_first_not_of('\0', 24), std::string::npos);
+    Settings3 back;
+    ASSERT_TRUE(decode_settings3(b, back));
+    EXPECT_TRUE(back == s);
+    std::string altered = b;
+    altered[16] = char(altered[16] + 1);
+    EXPECT_FALSE(decode_settings3(altered, back));
+    EXPECT_FALSE(decode_settings3(b + '\0', back));
 }

@@ -120,7 +120,7 @@ TEST_F(SettingsStoreTest, FailedSaveLeavesTheStoredRecordsAlone) {
     EXPECT_FALSE(save_settings());
     int entries = 0;
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(folder())) ++entries;
-    EXPECT_EQ(entries, 2) << "no temporary files left behind";
+    EXPECT_EQ(entries, 3) << "no temporary files left behind";  // settings, the blocking folder, settings3
     Settings read;
     ASSERT_TRUE(decode_settings(TempEnv::read_file(folder() + "settings"), read));
     EXPECT_EQ(read.hash_mb, 16);  // the first record was replaced whole
@@ -142,4 +142,31 @@ TEST_F(SettingsStoreTest, ResetReplacesSettingsButKeepsSettings2) {
     EXPECT_TRUE(app_settings() == machine_default_settings());
     EXPECT_TRUE(app_settings2() == changed_settings2());
     EXPECT_TRUE(settings_were_defaulted());
+}
+
+// The evaluation window's record came later: files from before it load as
+// they are, and a damaged third record costs only its own fields.
+TEST_F(SettingsStoreTest, TheThirdRecordIsStoredAndCheckedOnItsOwn) {
+    app_settings() = changed_settings();
+    app_settings2() = changed_settings2();
+    app_settings2().language = CMD_LANGUAGE_ENGLISH;
+    app_settings3().evaluation_window = WindowRecord{1, 30, 40, 500, 210};
+    ASSERT_TRUE(save_settings());
+    EXPECT_EQ(TempEnv::read_file(folder() + "settings3").size(), SETTINGS3_SIZE);
+    app_settings3() = Settings3();
+    load_settings();
+    EXPECT_TRUE(app_settings3().evaluation_window == (WindowRecord{1, 30, 40, 500, 210}));
+
+    const std::string good = TempEnv::read_file(folder() + "settings3");
+    std::string altered = good;
+    altered[9] = char(altered[9] ^ 4);
+    for (const std::string &bytes : {altered, good.substr(0, 40), std::string()}) {
+        if (bytes.empty()) std::filesystem::remove(folder() + "settings3");  // written before the record existed
+        else TempEnv::write_file(folder() + "settings3", bytes);
+        load_settings();
+        EXPECT_TRUE(app_settings3() == Settings3());
+        EXPECT_FALSE(settings_were_defaulted());
+        EXPECT_EQ(app_settings().hash_mb, changed_settings().hash_mb);
+        EXPECT_EQ(app_settings2().match_repeat_count, changed_settings2().match_repeat_count);
+    }
 }

@@ -12,6 +12,7 @@
 
 #include "app/folders.h"
 #include "app/settings_store.h"
+#include "board/movegen.h"
 #include "engine_environment.h"
 #include "fake_view.h"
 #include "game/analysis_run.h"
@@ -148,6 +149,67 @@ TEST_F(Analysis, RunsThatCannotStartSayWhy) {
     EXPECT_EQ(view.messages.back().caption, "Error");
     EXPECT_EQ(c.searches_started - started, 2);
     EXPECT_TRUE(view.opened.empty());
+}
+
+// Every searched position of a run leaves its score; the progress counts
+// positions of the game in play; a history replaced from an entry on forgets
+// the scores from there.
+TEST_F(Analysis, RunRecordsAScorePerPositionAndReportsProgress) {
+    const std::string file = write("two.pdn", "1. 32-28 18-23 2. 37-32 *\n\n[FEN \"B:W28,32:B19,18\"]\n1. 19-23 *\n");
+    std::vector<AnalysisProgress> progress;
+    c.analysis.step = [&](Controller &ctl) {
+        progress.push_back(analysis_progress(run, ctl));
+        analysis_step(run, ctl);
+    };
+    run.pdn_file = file;
+    run_command(c, CMD_ANALYZE_PDN);
+    ASSERT_TRUE(run_to_end());
+    ASSERT_EQ(progress.size(), 6u);
+    const int expected[6][4] = {{1, 2, 1, 4}, {1, 2, 2, 4}, {1, 2, 3, 4}, {1, 2, 4, 4}, {2, 2, 1, 2}, {2, 2, 2, 2}};
+    for (int i = 0; i < 6; ++i) {
+        const AnalysisProgress &p = progress[i];
+        EXPECT_EQ((std::vector<int>{p.game, p.games, p.position, p.positions}),
+                  (std::vector<int>{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
+            << "step " << i;
+    }
+    EXPECT_EQ(analysis_progress_text(progress[1]), "Analysing game 1 of 2, position 2 of 4");
+    // The board holds the second game: both of its positions have a score.
+    ASSERT_EQ(c.history.history_end, 2);
+    EXPECT_TRUE(score_of(c.scores, 0).has_value());
+    EXPECT_TRUE(score_of(c.scores, 1).has_value());
+    EXPECT_FALSE(score_of(c.scores, 2).has_value());
+    run_command(c, CMD_BACK_ONE);
+    EXPECT_TRUE(score_of(c.scores, 1).has_value());  // stepping keeps them
+    run_command(c, CMD_TWO_PLAYERS);
+    MoveList moves;
+    generate_moves(c.current_position, c.side_to_move, moves);
+    ASSERT_TRUE(play_user_move(c, moves.moves[0]));
+    EXPECT_TRUE(score_of(c.scores, 0).has_value());
+    EXPECT_FALSE(score_of(c.scores, 1).has_value());  // replaced by another move
+}
+
+// "Analyze PDN" asks for the file only when the time settings allow a run.
+TEST_F(Analysis, TheFileIsChosenAfterTheTimeChecks) {
+    int asked = 0;
+    run.choose_file = [&] {
+        ++asked;
+        return std::string();
+    };
+    set_time_command(c, 40021);
+    run_command(c, CMD_ANALYZE_PDN);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(view.messages.back().caption, "Settings Conflict");
+    set_time_command(c, 40008);
+    app_settings().seconds_per_move = 0.05;
+    run_command(c, CMD_ANALYZE_PDN_ALLSCORES);  // cancelled in the dialog
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c.gui_mode, NORMAL_MODE);
+    const std::string file = write("one.pdn", "1. 32-28 *\n");
+    run.choose_file = [&] { return file; };
+    run_command(c, CMD_ANALYZE_PDN);
+    EXPECT_EQ(c.gui_mode, ANALYZE_PDN_MODE);
+    ASSERT_TRUE(run_to_end());
+    EXPECT_EQ(view.opened.size(), 1u);
 }
 
 }  // namespace

@@ -241,9 +241,10 @@ private Q_SLOTS:
         d.command(CMD_BOOK_OFF);
     }
 
-    void windows_not_built_yet_stay_grayed() {
-        for (int command : {CMD_GAME_WINDOW, CMD_CLOCK_WINDOW})
-            QVERIFY2(!is_enabled(command), qPrintable(QString::number(command)));
+    void dialogs_and_windows_are_available() {
+        for (int command : {CMD_PDN_HEADER, CMD_MAKE_DXP_CONNECTION, CMD_GAME_CLOCK, CMD_ENDGAME_DB_AND_HASHTABLE,
+                            CMD_PARALLEL_SEARCH, CMD_GAME_WINDOW, CMD_CLOCK_WINDOW, CMD_STATUS_WINDOW})
+            QVERIFY2(is_enabled(command), qPrintable(QString::number(command)));
         fixture().desktop->command(CMD_TWO_PLAYERS);  // refreshes every state
         QVERIFY(!is_enabled(CMD_START_MATCH) && is_enabled(CMD_WAIT_FOR_DXP));
         QVERIFY(is_enabled(CMD_LOAD) && is_enabled(CMD_NEW_GAME));
@@ -423,6 +424,7 @@ private Q_SLOTS:
 int run_screenshot_tests(int argc, char **argv);
 int run_dialog_tests(int argc, char **argv);
 int run_language_file_tests(int argc, char **argv);
+int run_info_window_tests(int argc, char **argv);
 
 int main(int argc, char **argv) {
     fixture().prepare_home();
@@ -437,6 +439,7 @@ int main(int argc, char **argv) {
     failed += run_screenshot_tests(argc, argv);
     failed += run_language_file_tests(argc, argv);
     failed += run_dialog_tests(argc, argv);
+    failed += run_info_window_tests(argc, argv);
     fixture().desktop.reset();
     std::filesystem::remove_all(fixture().home);
     return failed;

@@ -24,8 +24,11 @@ status=$?
 [ "$(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "no PNG written"
 [ ! -e "$home/config/Quillfen" ] || fail "--screenshot saved the settings"
 
-"$program" --square-size 2>/dev/null
-status=$?
-[ "$status" -eq 2 ] || fail "a bad option ended with status $status, not 2"
+for bad in "--square-size" "--bench-ticks -1" "--dxp-port 70000" "--bench-game-window"; do
+    # shellcheck disable=SC2086
+    "$program" $bad 2>/dev/null
+    status=$?
+    [ "$status" -eq 2 ] || fail "the bad option '$bad' ended with status $status, not 2"
+done
 
 exit $failed

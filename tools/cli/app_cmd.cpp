@@ -59,6 +59,7 @@ void print_settings(const Settings &s, const Settings2 &s2) {
     print_window("status", s.status_window);
     print_window("ponder", s.ponder_window);
     print_window("DamExchange", s.dxp_window);
+    print_window("evaluation", app_settings3().evaluation_window);
     std::printf("font: %s %g points%s%s\nbackground: %d\n", s.font_face, static_cast<double>(s.font_points),
                 s.font_bold ? " bold" : "", s.font_italic ? " italic" : "", s.background);
     std::printf("language: %s\nmatch repeat count: %d\nstart positions file: %s\n", language_name(s2.language).c_str(),
@@ -86,6 +87,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
         if (*defaults) {
             default_settings();
             app_settings2() = Settings2();
+            app_settings3() = Settings3();
         } else {
             load_settings();
         }
