@@ -4,10 +4,8 @@
 
 namespace {
 
-// data/Tarnwick.odb beside this source file's tree.
-std::string shipped_book_path() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "data" / BOOK_FILE_NAME).string();
-}
+// data/Tarnwick.odb of the source tree, whatever folder the test runs in.
+std::string shipped_book_path() { return TW_SHIPPED_BOOK; }
 
 using ShippedBook = BookFiles;
 
