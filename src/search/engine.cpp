@@ -207,6 +207,7 @@ SearchResult Engine::search(const SearchTask &task, const TimeLimits &limits) {
     s.limits = limits;
     if (task.limits.analysis) s.limits.double_step = 0;
     s.depth_limit = task.limits.depth;
+    s.node_limit = task.limits.nodes;
     const WldDescriptor &db = context_->db;
     s.probe_depth_limit = probe_depth_limit(bit_count(task.position.black | task.position.white),
                                             db.handle ? db.max_pieces : 0);

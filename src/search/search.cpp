@@ -94,8 +94,8 @@ int ordering_value(const SearchShared &s, const Position &p, const Move &m, int 
     return v;
 }
 
-// Stop test at the top of a node; thread 0 also watches the hard limit,
-// reading the clock once every 2000 nodes of all three search routines.
+// Stop test at the top of a node; thread 0 also watches the hard limit and
+// the node budget, once every 2000 nodes of all three search routines.
 bool node_stopped(SearchContext &c, int thread) {
     SearchShared &s = c.shared;
     ThreadRecord &t = record(c, thread);
@@ -103,7 +103,8 @@ bool node_stopped(SearchContext &c, int thread) {
     if (stop_requested(s)) return true;
     if (thread != 0 || t.nodes.get() < t.next_clock_check) return false;
     t.next_clock_check = t.nodes.get() + CLOCK_CHECK_NODES;
-    if (s.iteration_depth.load(std::memory_order_relaxed) >= 5 && elapsed_seconds(s) > s.limits.hard) {
+    if (s.iteration_depth.load(std::memory_order_relaxed) < 5) return false;
+    if (elapsed_seconds(s) > s.limits.hard || (s.node_limit > 0 && total_nodes(s) >= s.node_limit)) {
         if (s.stop) s.stop->store(1, std::memory_order_relaxed);
         return true;
     }

@@ -1,9 +1,12 @@
 #pragma once
 // What a caller asks of one search.
 
+#include <cstdint>
+
 struct SearchLimits {
     double time_per_move = 1.0;  // seconds the search may use (the soft and hard limits follow from it)
     int depth = 0;               // stop after this iteration; 0: only time stops the search
+    std::uint64_t nodes = 0;     // stop once this many nodes are searched (from depth 5 on); 0: no limit
     bool analysis = false;       // no double depth steps
     bool allscores = false;      // every root move gets its own exact score
     bool book = true;            // the opening book may answer

@@ -99,6 +99,8 @@ struct SearchShared {
     std::vector<SearchNode> game_history;
     // Fixed depth for analysis and benchmarks; 0: none.
     int depth_limit = 0;
+    // Node budget (benchmarks that must not depend on the machine's speed); 0: none.
+    std::uint64_t node_limit = 0;
 };
 
 // Nodes between two readings of the clock by thread 0.
