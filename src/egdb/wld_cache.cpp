@@ -12,7 +12,11 @@
 
 namespace {
 
-void bump(WldDriver &d, WldStat s) { d.stats[s].fetch_add(1, std::memory_order_relaxed); }
+// Unsynchronised counting: two threads may lose a count, never corrupt one.
+void bump(WldDriver &d, WldStat s) {
+    std::atomic<std::uint32_t> &c = d.stats[s];
+    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 // Stores the offsets of the first positions of the miniblocks of subslice
 // `s` that lie in block `block` of its file.

@@ -5,17 +5,24 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/folders.h"
 #include "app/log.h"
+#include "board/movegen.h"
 #include "commands.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/detect_database.h"
 #include "egdb/open_database.h"
 #include "egdb/position_index.h"
+#include "egdbsolve/raw_file.h"
 #include "egdbsolve/slice_catalogue.h"
 #include "engine_setup.h"
 #include "game/database_startup.h"
@@ -126,9 +133,118 @@ void verify(const std::string &dir) {
     h->close(h);
 }
 
+struct BenchOptions {
+    std::string dir;
+    long lookups = 2000000;
+    int threads = 1;
+    int cache_mb = 64;
+};
+
+// Random positions of the database's materials with no capture for the side to move.
+std::vector<std::pair<Position, int>> bench_positions(int pieces, long count) {
+    std::vector<Material> materials;
+    for (const Material &m : materials_up_to(pieces))
+        if (total_pieces(m) >= 2) materials.push_back(m);
+    std::mt19937_64 rng(12345);
+    std::vector<std::pair<Position, int>> out;
+    out.reserve(static_cast<std::size_t>(std::min<long>(count, 1000000)));
+    while (static_cast<long>(out.size()) < std::min<long>(count, 1000000)) {
+        const Material &m = materials[rng() % materials.size()];
+        const Position p = index_to_position(rng() % slice_size(m), m);
+        const int side = static_cast<int>(rng() & 1);
+        if (!has_capture(p, side)) out.push_back({p, side});
+    }
+    return out;
+}
+
+void bench(const BenchOptions &o) {
+    init_data_folder();
+    int kind = 0, pieces = 0;
+    if (detect_database(o.dir, &kind, &pieces) != 0) return cli::fail_input("no endgame database found in " + o.dir);
+    const auto start = std::chrono::steady_clock::now();
+    EgdbDriver *h = open_database("", o.cache_mb, o.dir, database_log_line);
+    const double open_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!h) return cli::fail_input("cannot open an endgame database in " + o.dir);
+    std::printf("start-up: %.3f s (%d pieces, cache %d MB)\n", open_seconds, pieces, o.cache_mb);
+    const auto positions = bench_positions(pieces, o.lookups);
+    std::atomic<long> valid{0};
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < o.threads; ++t)
+        threads.emplace_back([&, t] {
+            long ok = 0;
+            for (long i = 0; i < o.lookups; ++i) {
+                const auto &q = positions[static_cast<std::size_t>((i * 7919 + t * 104729) % static_cast<long>(positions.size()))];
+                if (h->lookup(h, q.first, q.second, 0) >= WLD_WIN) ++ok;
+            }
+            valid += ok;
+        });
+    for (std::thread &t : threads) t.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double total = static_cast<double>(o.lookups) * o.threads;
+    std::printf("%d thread(s): %.0f lookups in %.3f s, %.0f lookups a second per thread (%ld decided)\n", o.threads,
+                total, seconds, total / seconds / o.threads, valid.load());
+    std::printf("%s", database_stats_line(h->get_stats(h)).c_str());
+    h->close(h);
+}
+
+int stored_value(ValueCode v) { return is_draw(v) ? WLD_DRAW : is_win(v) ? WLD_WIN : WLD_LOSS; }
+
+// Every value the engine may look up (no capture for the side to move)
+// read through the driver and compared with the solver's.
+void compare(const std::string &dir, const std::string &solved, int pieces) {
+    init_data_folder();
+    EgdbDriver *h = open_database(maxpieces_option(pieces).c_str(), 4096, dir, database_log_line);
+    if (!h) return cli::fail_input("cannot open an endgame database in " + dir);
+    int max = 0;
+    h->get_pieces(h, &max, nullptr);
+    long long compared = 0, wrong = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Material &m : materials_up_to(max)) {
+        for (int side : sides_of(m)) {
+            const SliceId slice{m, side};
+            std::vector<ValueCode> raw;
+            std::string error;
+            if (!read_raw_file(solved + "/" + raw_file_name(slice), slice, raw, error)) {
+                h->close(h);
+                return cli::fail_input(error);
+            }
+            long long slice_wrong = 0;
+            for (std::uint64_t i = 0; i < raw.size(); ++i) {
+                const Position p = index_to_position(i, m);
+                if (has_capture(p, side)) continue;
+                ++compared;
+                if (h->lookup(h, p, side, 0) != stored_value(raw[i])) ++slice_wrong;
+            }
+            if (slice_wrong) std::printf("%s%s: %lld wrong\n", material_name(m).c_str(), side ? "w" : "b", slice_wrong);
+            wrong += slice_wrong;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("compared %lld values of 2 to %d pieces in %.0f s: %lld wrong\n", compared, max, seconds, wrong);
+    if (wrong) cli::exit_status() = 1;
+    h->close(h);
+}
+
 }  // namespace
 
 void add_egdb_read_commands(CLI::App &egdb) {
+    auto bench_options = std::make_shared<BenchOptions>();
+    auto *b = egdb.add_subcommand("bench", "Start-up time and lookups a second of a database directory");
+    b->add_option("dir", bench_options->dir, "Database directory")->required();
+    b->add_option("--lookups", bench_options->lookups, "Lookups per thread")->check(CLI::Range(1L, 1000000000L));
+    b->add_option("--threads", bench_options->threads, "Threads looking up at once")->check(CLI::Range(1, 64));
+    b->add_option("--cache", bench_options->cache_mb, "Cache size in MB")->check(CLI::Range(1, 65536));
+    b->callback([bench_options] { bench(*bench_options); });
+
+    auto compare_dirs = std::make_shared<std::pair<std::string, std::string>>();
+    auto compare_pieces = std::make_shared<int>(0);
+    auto *c = egdb.add_subcommand("compare", "Every looked-up value of a database against the solver's values");
+    c->add_option("dir", compare_dirs->first, "Database directory")->required();
+    c->add_option("solved", compare_dirs->second, "Folder of the solved values")->required();
+    c->add_option("--pieces", *compare_pieces, "Largest number of pieces (default: the database's)");
+    c->callback([compare_dirs, compare_pieces] { compare(compare_dirs->first, compare_dirs->second, *compare_pieces); });
+
     auto dir = std::make_shared<std::string>();
     auto *i = egdb.add_subcommand("info", "Kind, piece count and files of a database directory");
     i->add_option("dir", *dir, "Database directory")->required();
