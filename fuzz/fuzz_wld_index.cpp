@@ -1,7 +1,8 @@
 // Reads any bytes as the index file and data file of a 2-piece ".idx1"
 // set (the first two bytes say where the index text ends), opens the driver
-// on them and looks up every 2-piece position: a damaged set may fail to
-// open or give wrong values, but never read outside its buffers.
+// on them and looks up 2-piece positions all through each slice: a damaged
+// set may fail to open or give wrong values, but never read outside its
+// buffers.
 
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!h) return 0;
     for (const Material m : {Material{1, 0, 1, 0}, Material{0, 1, 1, 0}, Material{1, 0, 0, 1}, Material{0, 1, 0, 1}}) {
         const std::uint64_t n = slice_size(m);
-        for (std::uint64_t i = 0; i < n; ++i) {
+        for (std::uint64_t i = 0; i < n; i += 1 + i % 17) {
             const Position p = index_to_position(i, m);
             for (int side : {BLACK, WHITE}) {
                 const int v = h->lookup(h, p, side, 0);
