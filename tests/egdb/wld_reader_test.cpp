@@ -154,6 +154,10 @@ TEST(WldReader, Idx1ValuesReadBackWithTrailingSlashOrNot) {
         ASSERT_NE(h, nullptr) << log_text;
         expect_values(h, set.db2);
         expect_values(h, set.db3);
+        int mid_miniblock = 0;
+        for (const DbFile &f : state_of(h).files)
+            for (const Subdb *s : f.subslices) mid_miniblock += s->start_offset % WLD_MINIBLOCK_SIZE != 0;
+        EXPECT_GE(mid_miniblock, 2);  // subslices that begin inside a miniblock the previous one ends in
         int pieces = 0, one_side = 0;
         h->get_pieces(h, &pieces, &one_side);
         EXPECT_EQ(pieces, 5);
