@@ -10,6 +10,7 @@ namespace {
 const KnownCrc OWN_FILES[] = {
     {2, "db2.idx1", 0x51f4e48f}, {2, "db2.cpr1", 0xf4d5198f}, {3, "db3.idx1", 0x53d822a2},
     {3, "db3.cpr1", 0x2b362d32}, {4, "db4.idx1", 0x31efe50e}, {4, "db4.cpr1", 0x60e4c271},
+    {5, "db5.idx1", 0xbd37f4bc}, {5, "db5.cpr1", 0xf612096c},
 };
 
 std::vector<KnownCrc> pick(bool index_only) {
