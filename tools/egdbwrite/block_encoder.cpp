@@ -56,6 +56,9 @@ std::uint64_t stretch(const std::vector<ValueRun> &runs, const Cursor &c, const 
     return length;
 }
 
+Token binary_token(const std::vector<ValueRun> &runs, const Cursor &c, const EncoderCatalog &cat,
+                   const BlockVmap &vmap, Token best);
+
 // The next token at `c` (inside subslice c.sub, which has positions left):
 // the one that covers the most positions, runs before breaks before
 // patterns when they cover as many.
@@ -82,7 +85,7 @@ Token next_token(const std::vector<ValueRun> &runs, const Cursor &c, const Encod
         if (a != nullptr && e != nullptr && e->length < left && has_length(cat.runs[0], left - a->length, byte))
             return {byte, static_cast<std::uint32_t>(left - a->length)};
     }
-    if (best.length >= 4) return best;
+    if (best.length >= 6) return best;
     // A short pattern over the next positions.
     unsigned code = 0, free = 0;
     int n = 0;
@@ -98,6 +101,29 @@ Token next_token(const std::vector<ValueRun> &runs, const Cursor &c, const Encod
         if (++into == runs[r].length) ++r, into = 0;
     }
     const PatternByte p = cat.patterns[n][code][free];
+    if (p.length > best.length) best = {p.byte, p.length};
+    return best.length >= 6 ? best : binary_token(runs, c, cat, vmap, best);
+}
+
+// A pattern of raw 0 and 1 over up to six positions, when longer than `best`.
+Token binary_token(const std::vector<ValueRun> &runs, const Cursor &c, const EncoderCatalog &cat,
+                   const BlockVmap &vmap, Token best) {
+    unsigned bits = 0, free = 0;
+    int n = 0;
+    std::size_t r = c.run;
+    std::uint32_t into = c.into;
+    while (n < 6 && r < runs.size()) {
+        const std::uint8_t v = runs[r].value;
+        if (v == STORED_FREE)
+            free |= 1u << n;
+        else if (vmap.raw_of[v] <= 1)
+            bits |= static_cast<unsigned>(vmap.raw_of[v]) << n;
+        else
+            break;
+        ++n;
+        if (++into == runs[r].length) ++r, into = 0;
+    }
+    const PatternByte p = cat.binaries[n][bits][free];
     if (p.length > best.length) best = {p.byte, p.length};
     return best;
 }

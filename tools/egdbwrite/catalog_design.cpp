@@ -100,6 +100,7 @@ struct Plan {
     std::array<std::set<std::uint32_t>, 3> runs;    // raw 0..2, lengths from 2
     std::array<std::set<std::uint32_t>, 2> breaks;  // raw 1..2: lengths of the raw-0 run before it
     std::vector<std::pair<unsigned, int>> patterns; // (code, count)
+    std::vector<std::pair<unsigned, int>> binaries; // (bits, count) of 5 and 6 positions
 };
 
 void choose_patterns(const ClassStatistics &s, Plan &plan) {
@@ -115,6 +116,18 @@ void choose_patterns(const ClassStatistics &s, Plan &plan) {
     }
     std::stable_sort(seen.begin(), seen.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (int i = 0; i < fours && i < static_cast<int>(seen.size()); ++i) plan.patterns.emplace_back(seen[i].second, 4);
+    // Longer patterns of two raw values for the most mixed classes: all of
+    // five positions, and the commonest of six.
+    if (short_share < 0.15) return;
+    for (unsigned bits = 1; bits + 1 < 32; ++bits) plan.binaries.emplace_back(bits, 5);
+    const int sixes = static_cast<int>(std::lround(62 * std::min(1.0, (short_share - 0.15) / 0.25)));
+    std::vector<std::pair<std::uint64_t, unsigned>> six;
+    for (unsigned bits = 1; bits + 1 < 64; ++bits) {
+        const auto it = s.counts.find(run_key(KEY_BINARY, bits));
+        if (it != s.counts.end()) six.emplace_back(it->second, bits);
+    }
+    std::stable_sort(six.begin(), six.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (int i = 0; i < sixes && i < static_cast<int>(six.size()); ++i) plan.binaries.emplace_back(six[i].second, 6);
 }
 
 // Fills the widest gap (by ratio) of a raw value's lengths with the grid
@@ -139,7 +152,7 @@ bool fill_widest_gap(std::set<std::uint32_t> &lengths, const std::vector<std::ui
 }
 
 std::size_t planned(const Plan &p, int raw_values) {
-    std::size_t n = p.patterns.size() + static_cast<std::size_t>(raw_values);
+    std::size_t n = p.patterns.size() + p.binaries.size() + static_cast<std::size_t>(raw_values);
     for (const auto &r : p.runs) n += r.size();
     for (const auto &b : p.breaks) n += b.size();
     return n;
@@ -158,6 +171,7 @@ std::vector<TokenDefinition> tokens_of(const Plan &plan, int raw_values) {
     runs_of(1);
     runs_of(2);
     for (const auto &[code, count] : plan.patterns) out.push_back(pattern_definition(code, count));
+    for (const auto &[bits, count] : plan.binaries) out.push_back(binary_definition(bits, count));
     for (int raw = 3; raw < raw_values; ++raw) out.push_back({{static_cast<std::uint8_t>(raw), 1}});
     return out;
 }

@@ -7,7 +7,9 @@
 //   encoded;
 // - mixed patterns of 2 to 4 positions over raw 0 to 2: all of length 2,
 //   those of length 3 when the class has short runs, and the commonest of
-//   length 4 in proportion to the share of positions in short runs;
+//   length 4 in proportion to the share of positions in short runs; in the
+//   most mixed classes also patterns of raw 0 and 1 alone: all of length 5
+//   and the commonest of length 6;
 // - runs of raw 0, 1 and 2, and "breaks" (a run of raw 0 ended by one
 //   position of raw 1 or 2), the bytes left shared out in proportion to
 //   the square root of how often each kind occurs, their lengths taken at

@@ -6,6 +6,22 @@
 
 namespace {
 
+void add_binary(EncoderCatalog &c, const TokenDefinition &d, std::uint8_t byte) {
+    const std::uint32_t length = token_length(d);
+    if (length > 6 || std::any_of(d.begin(), d.end(), [](const TokenEntry &e) { return e.raw > 1; })) return;
+    unsigned bits = 0;
+    int at = 0;
+    for (const TokenEntry &e : d)
+        for (int i = 0; i < e.length; ++i) bits |= static_cast<unsigned>(e.raw) << at++;
+    for (std::uint32_t n = length; n <= 6; ++n)
+        for (unsigned b = 0; b < 64; ++b)
+            for (unsigned free = 0; free < 64; ++free) {
+                const unsigned fixed = ~free & ((1u << length) - 1);
+                PatternByte &p = c.binaries[n][b][free];
+                if ((b & fixed) == (bits & fixed) && p.length < length) p = {static_cast<std::uint8_t>(length), byte};
+            }
+}
+
 void add_pattern(EncoderCatalog &c, const TokenDefinition &d, std::uint8_t byte) {
     const std::uint32_t length = token_length(d);
     if (length > 4) return;
@@ -42,6 +58,7 @@ std::vector<EncoderCatalog> encoder_catalogs(const TokenCatalogSet &set) {
             const auto byte = static_cast<std::uint8_t>(b);
             if (d.empty() || std::any_of(d.begin(), d.end(), [](const TokenEntry &t) { return t.raw > 3; })) continue;
             add_pattern(e, d, byte);
+            add_binary(e, d, byte);
             if (d.size() == 1) e.runs[d[0].raw].push_back({d[0].length, byte});
             if (d.size() == 2 && d[0].raw == 0 && d[1].raw != 0 && d[1].length == 1)
                 e.breaks[d[1].raw].push_back({d[0].length, byte});

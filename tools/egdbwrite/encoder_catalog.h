@@ -26,6 +26,9 @@ struct EncoderCatalog {
     // n of the four raw values in `code` (two bits each, first lowest),
     // where bit i of `free` lets position i take any value.
     std::array<std::array<std::array<PatternByte, 16>, 256>, 5> patterns{};
+    // [n][bits][free]: the same for up to six positions of raw 0 and 1
+    // (bit i of `bits`: position i).
+    std::array<std::array<std::array<PatternByte, 64>, 64>, 7> binaries{};
 };
 
 // The writer's view of every catalog of the set (raw values 0 to 3 only).

@@ -23,6 +23,12 @@ void count_runs(const std::vector<ValueRun> &runs, const BlockVmap &vmap, Window
                 for (std::uint32_t k = 0; k < runs[j].length && have < 4; ++k)
                     code |= static_cast<unsigned>(vmap.raw_of[runs[j].value]) << (2 * have++);
             if (have == 4) ++counts[run_key(KEY_PATTERN, code)];
+            unsigned bits = 0;
+            have = 0;
+            for (std::size_t j = i; j < runs.size() && have < 6 && vmap.raw_of[runs[j].value] <= 1; ++j)
+                for (std::uint32_t k = 0; k < runs[j].length && have < 6; ++k)
+                    bits |= static_cast<unsigned>(vmap.raw_of[runs[j].value]) << have++;
+            if (have == 6) ++counts[run_key(KEY_BINARY, bits)];
         }
         if (raw == 0 && i + 1 < runs.size() && length < LONGEST_TOKEN) {
             const std::uint32_t next = vmap.raw_of[runs[i + 1].value];

@@ -6,7 +6,7 @@
 // by its own frequency vmap, as a block would be, and counts: runs of each
 // raw value by length, runs of raw 0 followed by another value (by length and
 // the value that follows), and the raw patterns of four positions that start
-// at short runs.
+// at short runs, and those of six positions of raw 0 and 1 only.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +18,7 @@ enum RunKey : std::uint32_t {
     KEY_RUN = 0,     // + raw value 0..2: runs of that raw value
     KEY_BREAK = 3,   // + raw value 1..2 - 1: runs of raw 0 then that raw value
     KEY_PATTERN = 5, // four raw values starting at a run of at most 3 positions
+    KEY_BINARY = 6,  // six raw values 0 or 1 starting there (bit i: position i)
 };
 inline std::uint32_t run_key(std::uint32_t kind, std::uint32_t low) { return kind << 16 | low; }
 

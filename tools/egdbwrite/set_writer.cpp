@@ -17,18 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool all_present(const std::string &from, int pieces) {
+// The first raw file of the set that is not in the folder, or "".
+std::string first_missing(const std::string &from, int pieces) {
     SliceStore store;
     store.folder = from;
     for (const SetFile &f : set_files(pieces))
         for (const SliceId &s : f.slices)
-            if (!fs::exists(slice_path(store, s))) return false;
-    return true;
+            if (!fs::exists(slice_path(store, s))) return slice_path(store, s);
+    return "";
 }
 
 int largest_present(const std::string &from) {
     int n = 0;
-    for (int p = 2; p <= 6 && all_present(from, p); ++p) n = p;
+    for (int p = 2; p <= 6 && first_missing(from, p).empty(); ++p) n = p;
     return n;
 }
 
@@ -135,6 +136,9 @@ std::string detection_file(int pieces) {
 int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std::string &error) {
     const int pieces = o.pieces > 0 ? o.pieces : largest_present(o.from);
     if (pieces < 2 || pieces > 6) return error = "no complete set of 2 to 6 piece values in " + o.from, 2;
+    // Nothing is written for a set with a slice missing.
+    if (const std::string missing = first_missing(o.from, pieces); !missing.empty())
+        return error = missing + ": missing", 2;
     std::error_code ec;
     fs::create_directories(o.out, ec);
     if (ec) return error = "cannot create " + o.out + ": " + ec.message(), 1;

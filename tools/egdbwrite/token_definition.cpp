@@ -1,5 +1,11 @@
 #include "egdbwrite/token_definition.h"
 
+TokenDefinition binary_definition(unsigned bits, int count) {
+    unsigned code = 0;
+    for (int i = 0; i < count; ++i) code |= (bits >> i & 1) << (2 * i);
+    return pattern_definition(code, count);
+}
+
 TokenDefinition pattern_definition(unsigned code, int count) {
     TokenDefinition d;
     for (int i = 0; i < count; ++i) {

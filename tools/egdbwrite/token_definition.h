@@ -26,3 +26,6 @@ inline std::uint32_t token_length(const TokenDefinition &d) {
 // A short pattern of raw values (at most 4, two bits each, first lowest) as
 // runs: 0, 0, 1 becomes 2 of raw 0 then 1 of raw 1.
 TokenDefinition pattern_definition(unsigned code, int count);
+
+// A pattern of raw values 0 and 1 (bit i: position i) as runs.
+TokenDefinition binary_definition(unsigned bits, int count);
