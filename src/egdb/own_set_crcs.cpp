@@ -10,6 +10,7 @@ namespace {
 const KnownCrc OWN_FILES[] = {
     {2, "db2.idx1", 0xd67031ae}, {2, "db2.cpr1", 0xbed37012}, {3, "db3.idx1", 0xe1698409},
     {3, "db3.cpr1", 0x68aed3bb}, {4, "db4.idx1", 0x684b8c67}, {4, "db4.cpr1", 0xd8dd2f3d},
+    {5, "db5.idx1", 0x87928476}, {5, "db5.cpr1", 0xdbd03573},
 };
 
 std::vector<KnownCrc> pick(bool index_only) {
