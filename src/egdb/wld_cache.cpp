@@ -193,12 +193,12 @@ int wld_lookup(WldDriver &d, const Position &p, int side, bool conditional) {
         bump(d, STAT_NOT_FOUND);
         return outside;
     }
-    const std::vector<Subdb> &slice = d.slices[key.slice];
+    std::vector<Subdb> &slice = d.slices[key.slice];
     if (slice.empty() || key.subslice >= slice.size() || !slice[key.subslice].present) {
         bump(d, STAT_NOT_FOUND);
         return slice.empty() ? absent_value(d, key) : outside;
     }
-    Subdb &s = const_cast<Subdb &>(slice[key.subslice]);
+    Subdb &s = slice[key.subslice];
     if (s.value != SUBDB_IN_FILE) {
         bump(d, STAT_VALID_RETURNS);
         return s.value;
