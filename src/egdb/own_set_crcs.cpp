@@ -8,8 +8,9 @@ namespace {
 // Written by `tarnwick-cli egdb write`, which prints these rows for the set
 // it made; a change of the writer's output changes them here.
 const KnownCrc OWN_FILES[] = {
-    {2, "db2.idx1", 0x51f4e48f}, {2, "db2.cpr1", 0xf4d5198f}, {3, "db3.idx1", 0x53d822a2},
-    {3, "db3.cpr1", 0x2b362d32}, {4, "db4.idx1", 0x31efe50e}, {4, "db4.cpr1", 0x60e4c271},
+    {2, "db2.idx1", 0xd67031ae}, {2, "db2.cpr1", 0xbed37012}, {3, "db3.idx1", 0xe1698409},
+    {3, "db3.cpr1", 0x68aed3bb}, {4, "db4.idx1", 0x684b8c67}, {4, "db4.cpr1", 0xd8dd2f3d},
+    {5, "db5.idx1", 0x87928476}, {5, "db5.cpr1", 0xdbd03573},
 };
 
 std::vector<KnownCrc> pick(bool index_only) {

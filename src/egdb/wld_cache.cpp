@@ -12,7 +12,11 @@
 
 namespace {
 
-void bump(WldDriver &d, WldStat s) { d.stats[s].fetch_add(1, std::memory_order_relaxed); }
+// Unsynchronised counting: two threads may lose a count, never corrupt one.
+void bump(WldDriver &d, WldStat s) {
+    std::atomic<std::uint32_t> &c = d.stats[s];
+    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 // Stores the offsets of the first positions of the miniblocks of subslice
 // `s` that lie in block `block` of its file.
@@ -81,23 +85,11 @@ int decode_autoloaded(WldDriver &d, const DbFile &f, const Subdb &s, std::uint64
     return decode_value(d.codes, s, start, x, d.message, name.c_str());
 }
 
-struct SpinLock {
-    explicit SpinLock(std::atomic<int> &w) : word(w) {
-        for (;;) {
-            while (word.load(std::memory_order_relaxed) != 0) {
-            }
-            if (word.exchange(1, std::memory_order_acquire) == 0) return;
-        }
-    }
-    ~SpinLock() { word.store(0, std::memory_order_release); }
-    std::atomic<int> &word;
-};
-
 int decode_cached(WldDriver &d, DbFile &f, Subdb &s, std::uint64_t x, bool conditional) {
     const std::size_t b = last_at_most(s.block_starts.data(), 0, s.block_count, x);
     const std::uint32_t block = s.first_block + static_cast<std::uint32_t>(b);
-    SpinLock lock(cache_lock(d.kind));
-    int i = f.cache_bufferi[block];
+    SpinLockGuard lock(cache_lock(d.kind));
+    int i = cached_buffer(d, s.file, block);
     if (i < 0) {
         if (conditional) return WLD_NOT_CACHED;
         i = load_block(d, s, block);
@@ -143,13 +135,23 @@ std::atomic<int> &cache_lock(int kind) {
     return locks[kind >= 0 && kind < 6 ? kind : 0];
 }
 
+int cached_buffer(const WldDriver &d, int file, std::uint32_t block) {
+    if (d.kind == EGDB_WLD_VMAP) return block_hash_find(d.block_hash, file, block);
+    return d.files[file].cache_bufferi[block];
+}
+
 int load_block(WldDriver &d, Subdb &s, std::uint32_t block) {
     bump(d, STAT_CACHE_LOADS);
     const int i = d.lru_head;
     Ccb &c = d.ccbs[i];
-    if (c.block >= 0) d.files[c.owner->file].cache_bufferi[c.block] = -1;
     DbFile &f = d.files[s.file];
-    f.cache_bufferi[block] = i;
+    if (d.kind == EGDB_WLD_VMAP) {
+        if (c.block >= 0) block_hash_remove(d.block_hash, c.owner->file, static_cast<std::uint32_t>(c.block));
+        block_hash_insert(d.block_hash, s.file, block, i);
+    } else {
+        if (c.block >= 0) d.files[c.owner->file].cache_bufferi[c.block] = -1;
+        f.cache_bufferi[block] = i;
+    }
     c.block = block;
     c.owner = &s;
     read_block(d, f, block, c.buffer);
@@ -191,12 +193,12 @@ int wld_lookup(WldDriver &d, const Position &p, int side, bool conditional) {
         bump(d, STAT_NOT_FOUND);
         return outside;
     }
-    const std::vector<Subdb> &slice = d.slices[key.slice];
+    std::vector<Subdb> &slice = d.slices[key.slice];
     if (slice.empty() || key.subslice >= slice.size() || !slice[key.subslice].present) {
         bump(d, STAT_NOT_FOUND);
         return slice.empty() ? absent_value(d, key) : outside;
     }
-    Subdb &s = const_cast<Subdb &>(slice[key.subslice]);
+    Subdb &s = slice[key.subslice];
     if (s.value != SUBDB_IN_FILE) {
         bump(d, STAT_VALID_RETURNS);
         return s.value;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "egdb/block_hash.h"
 #include "egdb/egdb_driver.h"
 #include "egdb/wld_codes.h"
 #include "egdb/wld_tables.h"
@@ -38,6 +39,7 @@ struct WldDriver {
     int lru_head = 0;
     std::vector<DbFile> files;
     std::vector<int> autoload_order;
+    BlockHash block_hash;  // the value-map kind's instead of each file's cache_bufferi
     std::vector<std::unique_ptr<std::uint8_t, BufferGroupFree>> buffer_groups;
     std::atomic<std::uint32_t> stats[EGDB_STAT_COUNT] = {};
     std::uint64_t allocated = 0;
@@ -50,6 +52,10 @@ int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, i
                 EgdbMessageFunction message);
 void driver_close(WldDriver &d);
 
+// The buffer holding block `block` of file `file`, or -1 (the caller holds
+// the kind's cache lock).
+int cached_buffer(const WldDriver &d, int file, std::uint32_t block);
+
 // The cache (the caller holds the kind's cache lock).
 int load_block(WldDriver &d, Subdb &s, std::uint32_t block);  // returns the ccb
 int touch_block(WldDriver &d, int ccb);
@@ -59,6 +65,21 @@ int wld_lookup(WldDriver &d, const Position &p, int side, bool conditional);
 
 // The spin lock that guards the caches of all drivers of one kind.
 std::atomic<int> &cache_lock(int kind);
+
+// Holds a spin lock: spins until the word reads 0, then exchanges in 1.
+struct SpinLockGuard {
+    explicit SpinLockGuard(std::atomic<int> &w) : word(w) {
+        for (;;) {
+            while (word.load(std::memory_order_relaxed) != 0) {
+            }
+            if (word.exchange(1, std::memory_order_acquire) == 0) return;
+        }
+    }
+    ~SpinLockGuard() { word.store(0, std::memory_order_release); }
+    SpinLockGuard(const SpinLockGuard &) = delete;
+    SpinLockGuard &operator=(const SpinLockGuard &) = delete;
+    std::atomic<int> &word;
+};
 
 // Logs through the driver's message function.
 void driver_log(const WldDriver &d, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -2,6 +2,7 @@
 // factory that opens a detected directory.
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "egdb/db_catalogue.h"
@@ -23,7 +24,16 @@ void op_reset_stats(EgdbDriver *h) {
 
 EgdbStats op_get_stats(EgdbDriver *h) {
     EgdbStats out{};
-    for (int i = 0; i < EGDB_STAT_COUNT; ++i) out.values[i] = state(h).stats[i].load(std::memory_order_relaxed);
+    WldDriver &d = state(h);
+    for (int i = 0; i < EGDB_STAT_COUNT - 1; ++i) out.values[i] = d.stats[i].load(std::memory_order_relaxed);
+    // The seventh word: the value-map kind's average chain length, as the bits of a float.
+    if (d.kind == EGDB_WLD_VMAP) {
+        SpinLockGuard lock(cache_lock(d.kind));
+        const float average = block_hash_average_chain(d.block_hash);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &average, sizeof bits);
+        out.values[EGDB_STAT_COUNT - 1] = bits;
+    }
     return out;
 }
 

@@ -144,10 +144,7 @@ private:
         Header h;
         if (read_header(cursor_, h) < 6) return fail("Error parsing %s\n");
         Subdb *s = subslice_entry(h);
-        if (!s) {
-            failed_allocation_ = false;
-            return fail("Error parsing %s\n");
-        }
+        if (!s) return fail("Error parsing %s\n");
         s->present = true;
         s->file = src_.file_index;
         switch (cursor_.peek()) {
@@ -316,7 +313,6 @@ private:
     std::uint64_t &allocated_;
     Cursor cursor_;
     Subdb *last_ = nullptr;
-    bool failed_allocation_ = false;
 };
 
 }  // namespace

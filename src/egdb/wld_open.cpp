@@ -149,6 +149,7 @@ bool open_data_files(WldDriver &d, std::uint64_t &autoloaded) {
             continue;
         }
         f.fd = fd;
+        if (d.kind == EGDB_WLD_VMAP) continue;  // its blocks are found through the hash table
         try {
             f.cache_bufferi.assign(f.blocks, -1);
         } catch (const std::bad_alloc &) {
@@ -180,8 +181,9 @@ int buffer_count(WldDriver &d, int cache_mb) {
         if (f.pieces <= d.max_pieces && f.present && !f.autoload) available += f.blocks;
     if (available == 0) return 0;
     const std::uint64_t budget = static_cast<std::uint64_t>(std::max(cache_mb, 0)) * MB;
+    const std::uint64_t per_buffer = d.kind == EGDB_WLD_VMAP ? 4398 : 4372;
     if ((d.allocated + 10 * MB) / MB < static_cast<std::uint64_t>(std::max(cache_mb, 0)))
-        return static_cast<int>(std::min<std::uint64_t>(available, (budget - d.allocated) / 4372));
+        return static_cast<int>(std::min<std::uint64_t>(available, (budget - d.allocated) / per_buffer));
     const int n = static_cast<int>(std::min<std::uint64_t>(available, MIN_BUFFERS));
     driver_log(d, "Allocating the minimum %d cache buffers\n", n);
     return n;
@@ -199,6 +201,10 @@ bool allocate_buffers(WldDriver &d, int n) {
         d.ccbs[i].previous = i == 0 ? n - 1 : i - 1;
     }
     d.lru_head = 0;
+    if (d.kind == EGDB_WLD_VMAP && !block_hash_init(d.block_hash, n)) {
+        driver_log(d, "Cannot allocate memory for cache hashtable\n");
+        return false;
+    }
     driver_log(d, "Allocating %d cache buffers of size %d\n", n, WLD_BLOCK_SIZE);
     for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {
         const int count = std::min(BUFFERS_PER_GROUP, n - first);
@@ -211,7 +217,7 @@ bool allocate_buffers(WldDriver &d, int n) {
         d.buffer_groups.emplace_back(static_cast<std::uint8_t *>(p));
         for (int i = 0; i < count; ++i) d.ccbs[first + i].buffer = static_cast<std::uint8_t *>(p) + i * WLD_BLOCK_SIZE;
     }
-    d.allocated += static_cast<std::uint64_t>(n) * 4372;
+    d.allocated += static_cast<std::uint64_t>(n) * (d.kind == EGDB_WLD_VMAP ? 4398 : 4372);
     return true;
 }
 
@@ -224,7 +230,7 @@ void preload(WldDriver &d) {
         driver_log(d, "preload %s\n", f.base.c_str());
         std::size_t at = 0;
         for (std::uint32_t b = 0; b < f.blocks && loaded < d.buffer_count; ++b) {
-            if (f.cache_bufferi[b] >= 0) continue;
+            if (cached_buffer(d, i, b) >= 0) continue;
             while (at < f.subslices.size() &&
                    static_cast<std::uint64_t>(f.subslices[at]->first_block) + f.subslices[at]->block_count <= b)
                 ++at;

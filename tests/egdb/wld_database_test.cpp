@@ -141,7 +141,7 @@ TEST(WldDatabase, VerificationOfAnUnchangedAndAChangedSet) {
 
 TEST(WldDatabase, KnownCrcNamesIgnoreCase) {
     EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "DB2.IDX1"), known_crcs(EGDB_WLD_IDX1, "db2.idx1"));
-    EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "db2.idx1"), (std::vector<std::uint32_t>{0x51f4e48f, 0x07a9f0f3}));
+    EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "db2.idx1"), (std::vector<std::uint32_t>{0xd67031ae, 0x07a9f0f3}));
     EXPECT_EQ(known_crcs(EGDB_WLD_VMAP, "Db9-5040.IDX"), std::vector<std::uint32_t>{0x1f866ec6});
     EXPECT_TRUE(known_crcs(EGDB_WLD_IDX1, "db6-2130.idx1").empty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "egdb/autoload_plan.h"
+#include "egdb/block_hash.h"
 #include "egdb/position_index.h"
 #include "egdb/reverse_colours.h"
 #include "egdb/wld_driver.h"
@@ -152,6 +154,10 @@ TEST(WldReader, Idx1ValuesReadBackWithTrailingSlashOrNot) {
         ASSERT_NE(h, nullptr) << log_text;
         expect_values(h, set.db2);
         expect_values(h, set.db3);
+        int mid_miniblock = 0;
+        for (const DbFile &f : state_of(h).files)
+            for (const Subdb *s : f.subslices) mid_miniblock += s->start_offset % WLD_MINIBLOCK_SIZE != 0;
+        EXPECT_GE(mid_miniblock, 2);  // subslices that begin inside a miniblock the previous one ends in
         int pieces = 0, one_side = 0;
         h->get_pieces(h, &pieces, &one_side);
         EXPECT_EQ(pieces, 5);
@@ -459,6 +465,63 @@ TEST(WldReader, WholeDatabaseInMemoryNeedsNoBuffers) {
     EXPECT_EQ(s.values[STAT_CACHE_LOADS] + s.values[STAT_CACHE_HITS], 0u);
     EXPECT_GT(s.values[STAT_AUTOLOAD_HITS], 0u);
     h->close(h);
+}
+
+TEST(WldReader, ValueMapFileThroughTheCacheAndItsHashTable) {
+    TempDir dir;
+    const Material m{4, 0, 1, 0};
+    std::vector<std::uint8_t> v = run_values(150000, 31, 40, {1, 2, 3});
+    const std::vector<std::uint8_t> rest = run_values(slice_size(m) - v.size(), 32, 50000, {1, 3});
+    v.insert(v.end(), rest.begin(), rest.end());
+    SubsliceData five = slice_data(m, BLACK, std::move(v));
+    WriteOptions o;
+    o.codes = codes(FORMAT_VMAP);
+    o.vmap_catalog = 1;
+    o.leading_bytes = 6144u * WLD_BLOCK_SIZE;  // 24 MB no subslice uses: not held in memory
+    write_file(dir.str(), "db5-4010", encode_file({five}, o), FORMAT_VMAP);
+    for (const char *b : {"db2", "db3", "db4"}) write_empty(dir.str(), b, FORMAT_VMAP);
+    EgdbDriver *h = open_set(dir.str(), EGDB_WLD_VMAP, FORMAT_VMAP, 5, 1);
+    ASSERT_NE(h, nullptr) << log_text;
+    WldDriver &d = state_of(h);
+    EXPECT_EQ(d.buffer_count, 2560);
+    EXPECT_NE(log_text.find("preload db5-4010\n"), std::string::npos) << log_text;
+    for (std::uint64_t i = 0; i < five.values.size(); i += i < 160000 ? 1 : 613)
+        ASSERT_EQ(h->lookup(h, index_to_position(i, m), BLACK, 0), five.values[i]) << i;
+    float average = 0;
+    const std::uint32_t bits = static_cast<std::uint32_t>(h->get_stats(h).values[6]);
+    std::memcpy(&average, &bits, sizeof average);
+    EXPECT_GE(average, 1.0f);
+    EXPECT_LT(average, 3.0f);
+    // Evict everything: a conditional lookup then reads nothing.
+    int file = -1;
+    for (int i = 0; i < static_cast<int>(d.files.size()); ++i)
+        if (d.files[i].base == "db5-4010") file = i;
+    ASSERT_GE(file, 0);
+    Subdb &s = *d.files[file].subslices.front();
+    for (int b = 0; b < d.buffer_count; ++b) load_block(d, s, static_cast<std::uint32_t>(b));
+    h->reset_stats(h);
+    const Position p = index_to_position(777, m);
+    EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
+    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 0u);
+    EXPECT_EQ(h->lookup(h, p, BLACK, 0), five.values[777]);
+    EXPECT_EQ(h->lookup(h, p, BLACK, 1), five.values[777]);
+    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 1u);
+    h->close(h);
+}
+
+TEST(WldReader, BlockHashTable) {
+    BlockHash h;
+    ASSERT_TRUE(block_hash_init(h, 100));
+    EXPECT_EQ(h.buckets.size(), 151u);
+    for (int i = 0; i < 100; ++i) block_hash_insert(h, i % 3, static_cast<std::uint32_t>(i * 7), i);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(block_hash_find(h, i % 3, static_cast<std::uint32_t>(i * 7)), i);
+    EXPECT_EQ(block_hash_find(h, 1, 0), -1);
+    for (int i = 0; i < 100; i += 2) block_hash_remove(h, i % 3, static_cast<std::uint32_t>(i * 7));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(block_hash_find(h, i % 3, static_cast<std::uint32_t>(i * 7)), i % 2 ? i : -1) << i;
+    // Freed nodes are used again.
+    for (int i = 0; i < 50; ++i) block_hash_insert(h, 5, static_cast<std::uint32_t>(i), 1000 + i);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(block_hash_find(h, 5, static_cast<std::uint32_t>(i)), 1000 + i);
 }
 
 }  // namespace

@@ -104,12 +104,12 @@ TEST(DatabaseForm, ABadCacheSizeStoresNothing) {
 }
 
 TEST(DatabaseForm, CheckDirectoryNamesTheDatabaseFound) {
-    EXPECT_EQ(wld_directory_check(TW_WLD_DATABASE), "WLD database found with 4 pieces.");
+    EXPECT_EQ(wld_directory_check(TARNWICK_WLD_DIR), "WLD database found with 4 pieces.");
     const std::string empty = testing::TempDir() + "no_database_here";
     std::filesystem::create_directories(empty);
     EXPECT_EQ(wld_directory_check(empty), "No WLD database found in '" + empty + "'");
     EXPECT_EQ(aux_directory_check(empty), "No auxiliary database found in '" + empty + "'");
     // A win/loss/draw set is no auxiliary database.
-    EXPECT_EQ(aux_directory_check(TW_WLD_DATABASE), std::string("No auxiliary database found in '") + TW_WLD_DATABASE + "'");
+    EXPECT_EQ(aux_directory_check(TARNWICK_WLD_DIR), std::string("No auxiliary database found in '") + TARNWICK_WLD_DIR + "'");
     std::filesystem::remove_all(empty);
 }

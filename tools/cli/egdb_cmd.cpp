@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commands.h"
+#include "egdb_read_cmd.h"
 #include "egdb_write_cmd.h"
 #include "egdbsolve/check_run.h"
 #include "egdbsolve/solve_run.h"
@@ -38,9 +39,10 @@ struct ValueOptions {
 int default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 cli::RegisterCommand reg([](CLI::App &app) {
-    auto *egdb = app.add_subcommand("egdb", "Solve, check and read our endgame values");
+    auto *egdb = app.add_subcommand("egdb", "Solve, check, write and read endgame databases");
     egdb->require_subcommand(1);
     add_egdb_write_commands(*egdb);
+    add_egdb_read_commands(*egdb);
 
     auto solve_options = std::make_shared<SolveOptions>();
     solve_options->jobs = default_jobs();

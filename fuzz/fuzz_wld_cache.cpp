@@ -1,0 +1,91 @@
+// Like fuzz_wld_index, but the data file is served through the block cache
+// (a few buffers, so blocks are replaced all the time): the miniblock starts
+// of damaged blocks and the located starting points must stay inside the
+// buffers.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "egdb/position_index.h"
+#include "egdb/token_catalogs.h"
+#include "egdb/wld_driver.h"
+#include "egdb/wld_handle.h"
+
+namespace {
+
+std::string folder() {
+    static const std::string dir = [] {
+        char name[] = "/tmp/fuzzcacheXXXXXX";
+        const char *d = mkdtemp(name);
+        if (!d) std::abort();
+        std::string path = d;
+        for (const char *base : {"/db3", "/db4", "/db5"})
+            for (const char *suffix : {".idx1", ".cpr1"}) std::fclose(std::fopen((path + base + suffix).c_str(), "wb"));
+        return path;
+    }();
+    return dir;
+}
+
+void write(const std::string &path, const std::uint8_t *data, std::size_t size) {
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+void quiet(const char *) {}
+
+constexpr int BUFFERS = 3;
+
+// Turns the files held in memory into files read through `BUFFERS` buffers.
+void serve_through_cache(WldDriver &d, std::vector<std::uint8_t> &memory) {
+    memory.assign(BUFFERS * WLD_BLOCK_SIZE, 0);
+    d.ccbs.assign(BUFFERS, Ccb{});
+    for (int i = 0; i < BUFFERS; ++i) {
+        d.ccbs[i].next = (i + 1) % BUFFERS;
+        d.ccbs[i].previous = (i + BUFFERS - 1) % BUFFERS;
+        d.ccbs[i].buffer = memory.data() + i * WLD_BLOCK_SIZE;
+    }
+    d.lru_head = 0;
+    d.buffer_count = BUFFERS;
+    for (DbFile &f : d.files) {
+        if (!f.autoload) continue;
+        f.autoload = false;
+        f.image.reset();
+        f.fd = ::open((d.directory + f.base + ".cpr1").c_str(), O_RDONLY);
+        f.cache_bufferi.assign(f.blocks, -1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::size_t split = std::min<std::size_t>(size - 2, data[0] | data[1] << 8);
+    write(folder() + "/db2.idx1", data + 2, split);
+    write(folder() + "/db2.cpr1", data + 2 + split, size - 2 - split);
+    WldCodes codes;
+    codes.format = FORMAT_IDX1;
+    codes.catalogs = &idx1_catalogs();
+    EgdbDriver *h = open_wld_driver(EGDB_WLD_IDX1, codes, 5, 64, folder(), quiet);
+    if (!h) return 0;
+    std::vector<std::uint8_t> memory;
+    serve_through_cache(*static_cast<WldDriver *>(h->state), memory);
+    for (const Material m : {Material{1, 0, 1, 0}, Material{0, 1, 1, 0}, Material{1, 0, 0, 1}, Material{0, 1, 0, 1}}) {
+        const std::uint64_t n = slice_size(m);
+        for (std::uint64_t i = 0; i < n; i += 1 + i % 23) {
+            const Position p = index_to_position(i, m);
+            for (int side : {BLACK, WHITE}) {
+                const int v = h->lookup(h, p, side, static_cast<int>(i & 1));
+                if (v < -2 || v > 5) std::abort();
+            }
+        }
+    }
+    h->close(h);
+    return 0;
+}

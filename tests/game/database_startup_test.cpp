@@ -1,0 +1,113 @@
+// The database start-up from the settings: on its own thread or at once,
+// the engine's take-over at its next request, re-initialisation, failures.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/folders.h"
+#include "game/database_startup.h"
+#include "search/search_context.h"
+#include "engine_environment.h"
+
+namespace {
+
+Settings database_settings(const std::string &dir, bool parallel) {
+    Settings s;
+    s.wld_enable = 1;
+    s.wld_parallel_init = parallel ? 1 : 0;
+    s.wld_cache_mb = 16;
+    s.wld_max_pieces = -1;
+    std::snprintf(s.wld_directory, sizeof s.wld_directory, "%s", dir.c_str());
+    return s;
+}
+
+std::unique_ptr<Engine> small_engine() {
+    EngineConfig config;
+    config.hash_mb = 1;
+    config.created_threads = 1;
+    config.book_mode = 0;
+    auto weights = std::make_shared<EvalWeights>();
+    load_weights(TW_SHIPPED_WEIGHTS, *weights);
+    config.weights = std::move(weights);
+    return std::make_unique<Engine>(config);
+}
+
+int wait_while_initialising(Engine &e) {
+    for (int i = 0; i < 1000 && e.context().db_status.load() == DB_STATUS_INITIALISING; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return e.context().db_status.load();
+}
+
+std::string database_log() {
+    std::ifstream f(app_folders().egdb_log_path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(DatabaseStartup, ParallelStartIsTakenOverAtTheNextRequest) {
+    auto e = small_engine();
+    const Settings s = database_settings(TARNWICK_WLD_DIR, true);
+    start_databases(*e, s);
+    ASSERT_EQ(wait_while_initialising(*e), DB_STATUS_READY);
+    // Not published to the search before the engine's next request.
+    EXPECT_EQ(e->context().db.handle, nullptr);
+    database_on_request(*e, s);
+    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
+    const WldDescriptor &d = e->context().db;
+    ASSERT_NE(d.handle, nullptr);
+    EXPECT_EQ(d.max_pieces, 4);
+    EXPECT_EQ(d.max_pieces_one_side, 3);
+    EXPECT_TRUE(d.idx1_flag);
+    EXPECT_NE(database_log().find("autoload db4\n"), std::string::npos) << database_log();
+    EXPECT_NE(database_log().find("Egdb init took"), std::string::npos);
+
+    // Settings changed to "disabled": a full re-initialisation at the next request.
+    Settings off = s;
+    off.wld_enable = 0;
+    request_database_reinit(true);
+    database_on_request(*e, off);
+    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_DISABLED);
+    EXPECT_EQ(e->context().db.handle, nullptr);
+    EXPECT_EQ(e->context().db.max_pieces, 0);
+
+    // And back on, opened at once on this thread.
+    Settings on = database_settings(TARNWICK_WLD_DIR, false);
+    request_database_reinit(true);
+    database_on_request(*e, on);
+    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
+    EXPECT_NE(e->context().db.handle, nullptr);
+    close_databases(*e);
+    EXPECT_EQ(e->context().db.handle, nullptr);
+}
+
+TEST(DatabaseStartup, FailuresAndDisabled) {
+    auto e = small_engine();
+    start_databases(*e, database_settings(std::string(TARNWICK_WLD_DIR) + "/none", false));
+    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_FAILED);
+    Settings off = database_settings(TARNWICK_WLD_DIR, true);
+    off.wld_enable = 0;
+    start_databases(*e, off);
+    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_DISABLED);
+    // A limit of 3 pieces.
+    Settings three = database_settings(TARNWICK_WLD_DIR, false);
+    three.wld_max_pieces = 3;
+    start_databases(*e, three);
+    database_on_request(*e, three);
+    EXPECT_EQ(e->context().db.max_pieces, 3);
+    close_databases(*e);
+}
+
+TEST(DatabaseStartup, StatisticsLine) {
+    EgdbStats s{};
+    s.values[0] = 5, s.values[1] = 2, s.values[2] = 7, s.values[3] = 8, s.values[4] = 6;
+    EXPECT_EQ(database_stats_line(s),
+              "lru cache hits 5, lru cache loads 2, autoload hits 7, valid returns 75.0%, avg ht len 0.00\n");
+}
+
+
+}  // namespace

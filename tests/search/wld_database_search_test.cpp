@@ -1,0 +1,71 @@
+// The search with our own 2 to 4 piece database finds the database's result
+// in endings where the search alone, at the same depth, does not.
+
+#include <gtest/gtest.h>
+
+#include "egdb/open_database.h"
+#include "search/search_context.h"
+#include "engine_fixture.h"
+
+namespace {
+
+// Opens the set the build writes into a fresh engine's descriptor, as the
+// start-up hands it over.
+struct DatabaseEngine {
+    std::unique_ptr<Engine> engine;
+    EgdbDriver *handle = nullptr;
+
+    explicit DatabaseEngine(bool with_database) {
+        EngineConfig config;
+        config.hash_mb = 4;
+        config.created_threads = 1;
+        config.book_mode = 0;
+        config.weights = shipped_weights();
+        engine = std::make_unique<Engine>(config);
+        if (!with_database) return;
+        handle = open_database("", 16, TARNWICK_WLD_DIR, nullptr);
+        if (!handle) throw std::runtime_error("cannot open the 2 to 4 piece set");
+        WldDescriptor &d = engine->context().db;
+        d.handle = handle;
+        d.kind = handle->get_kind(handle);
+        handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
+        d.idx1_flag = d.kind == EGDB_WLD_IDX1;
+        engine->context().db_status = DB_STATUS_IN_USE;
+    }
+    ~DatabaseEngine() {
+        engine.reset();
+        if (handle) handle->close(handle);
+    }
+    int score(const char *fen, int depth) { return run_search(*engine, fen, fixed_depth_limits(depth)).result.score; }
+};
+
+TEST(WldDatabaseSearch, FindsTheDatabasesResultWhereTheSearchAloneDoesNot) {
+    struct Case {
+        const char *fen;
+        const char *value;  // the solver's, for the side to move
+    } cases[] = {
+        {"W:WK47:BK10,K15,K20", "loss in 6"},  // three kings against one off the long diagonal
+        {"B:W40,K46:BK10,K15", "win in 7"},
+        {"W:W28,33:BK3,K10", "loss in 8"},
+        {"W:W26,27:B5,K14", "loss in 18"},
+    };
+    DatabaseEngine alone(false), with(true);
+    for (const Case &c : cases) {
+        // Scores from Black's point of view: Black wins every one of them.
+        const int without = alone.score(c.fen, 3);
+        const int found = with.score(c.fen, 3);
+        EXPECT_LT(without, 2000) << c.fen << " (" << c.value << ")";
+        EXPECT_GE(found, 2000) << c.fen << " (" << c.value << ")";
+    }
+    EXPECT_GT(with.engine->context().shared.db_probes.load(), 0u);
+    EXPECT_EQ(alone.engine->context().shared.db_probes.load(), 0u);
+}
+
+TEST(WldDatabaseSearch, DatabaseDrawIsAnOddScore) {
+    DatabaseEngine with(true);
+    // The lone king holds the long diagonal: a draw, scored by the balance.
+    const int s = with.score("W:WK46:BK10,K15,K20", 4);
+    EXPECT_EQ(s, 3);
+}
+
+}  // namespace
