@@ -26,11 +26,21 @@ struct StartupState {
     AuxiliaryDatabase auxiliary;
     std::atomic<bool> reinit_full{false};
     std::atomic<bool> reinit_aux{false};
+    // The settings of the last request for a re-initialisation: the
+    // interface thread writes them, the search thread reads them (under
+    // `mutex`), so neither touches the other's copy of the settings.
+    Settings pending{};
 };
+
 
 StartupState &state() {
     static StartupState s;
     return s;
+}
+
+Settings pending_settings() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().pending;
 }
 
 void set_status_text(const char *text) {
@@ -145,13 +155,14 @@ void database_log_line(const char *text) { egdb_log(text); }
 
 void start_databases(Engine &engine, const Settings &s) { launch(engine, s); }
 
-void database_on_request(Engine &engine, const Settings &s) {
+void database_on_request(Engine &engine) {
     SearchContext &c = engine.context();
     StartupState &st = state();
     if (c.db_status.load(std::memory_order_acquire) == DB_STATUS_READY) take_over(c);
     if (c.db_status.load() == DB_STATUS_INITIALISING) return;
     if (st.reinit_full.exchange(false)) {
         st.reinit_aux.store(false);
+        const Settings s = pending_settings();
         join_startup();
         close_all(c);
         c.db_status.store(DB_STATUS_NOT_STARTED);
@@ -163,10 +174,14 @@ void database_on_request(Engine &engine, const Settings &s) {
         if (c.db_status.load(std::memory_order_acquire) == DB_STATUS_READY && !s.wld_parallel_init) take_over(c);
         return;
     }
-    if (st.reinit_aux.exchange(false)) reinit_auxiliary(c, s);
+    if (st.reinit_aux.exchange(false)) reinit_auxiliary(c, pending_settings());
 }
 
-void request_database_reinit(bool full) {
+void request_database_reinit(bool full, const Settings &s) {
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().pending = s;
+    }
     if (full) state().reinit_full.store(true);
     else state().reinit_aux.store(true);
 }

@@ -17,11 +17,12 @@ void start_databases(Engine &engine, const Settings &s);
 
 // At the start of every engine request: takes over a database that has
 // become ready and carries out a pending re-initialisation.
-void database_on_request(Engine &engine, const Settings &s);
+void database_on_request(Engine &engine);
 
-// Asks for a re-initialisation at the next request: of both databases, or
-// of the auxiliary one only.
-void request_database_reinit(bool full);
+// Asks for a re-initialisation at the next request, of both databases or of
+// the auxiliary one only, with a copy of the settings `s` (taken now, so the
+// search thread never reads settings the interface may be changing).
+void request_database_reinit(bool full, const Settings &s);
 
 // Waits for a running start-up and closes both databases (the engine must
 // not be searching).

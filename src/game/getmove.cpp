@@ -70,7 +70,7 @@ int flags_for_mode(int mode, double time_per_move) {
 int getmove(Engine &engine, const Position &p, int side, char *text, std::atomic<int> *stop, int flags, Move *best,
             int *reliable, const GetmoveOptions &options) {
     copy_text(text, language_text(248));
-    database_on_request(engine, app_settings());
+    database_on_request(engine);
     if (!(flags & GM_FAST) && is_legal_position(p)) {
         log_board(p);
         log_position(p, side);

@@ -92,8 +92,8 @@ void database_command(Desktop &d) {
         return;
     }
     if (changes.hash) d.set_hash_size(app_settings().hash_mb);
-    if (changes.wld) request_database_reinit(true);
-    else if (changes.aux) request_database_reinit(false);
+    if (changes.wld) request_database_reinit(true, app_settings());
+    else if (changes.aux) request_database_reinit(false, app_settings());
 }
 
 }  // namespace

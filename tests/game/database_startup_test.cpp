@@ -56,7 +56,7 @@ TEST(DatabaseStartup, ParallelStartIsTakenOverAtTheNextRequest) {
     ASSERT_EQ(wait_while_initialising(*e), DB_STATUS_READY);
     // Not published to the search before the engine's next request.
     EXPECT_EQ(e->context().db.handle, nullptr);
-    database_on_request(*e, s);
+    database_on_request(*e);
     EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
     const WldDescriptor &d = e->context().db;
     ASSERT_NE(d.handle, nullptr);
@@ -69,16 +69,16 @@ TEST(DatabaseStartup, ParallelStartIsTakenOverAtTheNextRequest) {
     // Settings changed to "disabled": a full re-initialisation at the next request.
     Settings off = s;
     off.wld_enable = 0;
-    request_database_reinit(true);
-    database_on_request(*e, off);
+    request_database_reinit(true, off);
+    database_on_request(*e);
     EXPECT_EQ(e->context().db_status.load(), DB_STATUS_DISABLED);
     EXPECT_EQ(e->context().db.handle, nullptr);
     EXPECT_EQ(e->context().db.max_pieces, 0);
 
     // And back on, opened at once on this thread.
     Settings on = database_settings(TARNWICK_WLD_DIR, false);
-    request_database_reinit(true);
-    database_on_request(*e, on);
+    request_database_reinit(true, on);
+    database_on_request(*e);
     EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
     EXPECT_NE(e->context().db.handle, nullptr);
     close_databases(*e);
@@ -97,7 +97,7 @@ TEST(DatabaseStartup, FailuresAndDisabled) {
     Settings three = database_settings(TARNWICK_WLD_DIR, false);
     three.wld_max_pieces = 3;
     start_databases(*e, three);
-    database_on_request(*e, three);
+    database_on_request(*e);
     EXPECT_EQ(e->context().db.max_pieces, 3);
     close_databases(*e);
 }

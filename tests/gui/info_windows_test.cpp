@@ -235,7 +235,7 @@ private Q_SLOTS:
         windows().retranslate();
         QCOMPARE(windows().window(InfoWindows::GAME).windowTitle(), QString("Partij"));
         QCOMPARE(windows().window(InfoWindows::EVALUATION).windowTitle(), QString("Evaluatie"));
-        QCOMPARE(windows().window(InfoWindows::CLOCK).windowTitle(), QString("Clock"));  // not in the file
+        QCOMPARE(windows().window(InfoWindows::CLOCK).windowTitle(), QString("Klok"));
         d.command(CMD_LANGUAGE_ENGLISH);
         windows().retranslate();
         QCOMPARE(windows().window(InfoWindows::GAME).windowTitle(), QString("Game"));

@@ -114,7 +114,7 @@ EgdbDriver *open_for_command(const std::string &dir, int cache_mb) {
 void probe(const std::string &dir, const std::string &fen, int cache_mb) {
     Position p;
     int side = WHITE;
-    if (!cli::read_position(fen, p, side)) return;
+    if (!cli::read_position("egdb probe", fen, p, side, false)) return;
     EgdbDriver *h = open_for_command(dir, cache_mb);
     if (!h) return;
     const int v = h->lookup(h, p, side, 0);
