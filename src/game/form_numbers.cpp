@@ -1,6 +1,7 @@
 #include "game/form_numbers.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -30,4 +31,10 @@ std::optional<double> parse_decimal(const std::string &text) {
     const double value = std::strtod(start, &end);
     if (end == start || !only_blanks(end) || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+std::string format_number(const char *format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }

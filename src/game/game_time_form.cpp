@@ -1,27 +1,13 @@
 #include "game/game_time_form.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "app/builtin_texts.h"
 #include "game/form_numbers.h"
 
-namespace {
-
-constexpr int TEXT_AVERAGE_TOO_SHORT = 187;
-constexpr double SHORTEST_AVERAGE = 0.05;
-
-std::string formatted(const char *format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-}  // namespace
-
 std::string minutes_text(double minutes) {
     if (minutes - std::floor(minutes) < 0.05) return std::to_string(std::lround(minutes));
-    return formatted("%.1f", minutes);
+    return format_number("%.1f", minutes);
 }
 
 GameTimeForm game_time_form(const Settings &s, const Settings2 &s2) {
@@ -30,8 +16,8 @@ GameTimeForm game_time_form(const Settings &s, const Settings2 &s2) {
     f.minutes = minutes_text(s.clock_minutes);
     f.operator_seconds = std::to_string(s.operator_seconds);
     f.increment_mode = s2.increment_mode != 0;
-    f.initial_seconds = formatted("%.1f", s2.initial_seconds);
-    f.increment_seconds = formatted("%.3f", s2.increment_seconds);
+    f.initial_seconds = format_number("%.1f", s2.initial_seconds);
+    f.increment_seconds = format_number("%.3f", s2.increment_seconds);
     return f;
 }
 

@@ -1,7 +1,6 @@
 #include "game/match_form.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "app/builtin_texts.h"
 #include "game/form_numbers.h"
@@ -9,18 +8,9 @@
 
 namespace {
 
-constexpr int TEXT_AVERAGE_TOO_SHORT = 187;
-constexpr double SHORTEST_AVERAGE = 0.05;
-
-std::string formatted(const char *format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string classic_minutes_text(double minutes) {
     if (minutes - std::floor(minutes) < 0.1) return std::to_string(std::lround(minutes));
-    return formatted("%.1f", minutes);
+    return format_number("%.1f", minutes);
 }
 
 int ballot_count(int source) {
@@ -42,8 +32,8 @@ MatchForm match_form(const MatchSetup &setup) {
 void show_match_times(MatchForm &form, const MatchSetup &setup, bool incremental) {
     form.incremental = incremental;
     if (incremental) {
-        form.first_time = formatted("%.1f", setup.initial_seconds);
-        form.second_time = formatted("%.3f", setup.increment_seconds);
+        form.first_time = format_number("%.1f", setup.initial_seconds);
+        form.second_time = format_number("%.3f", setup.increment_seconds);
     } else {
         form.first_time = classic_minutes_text(setup.minutes);
         form.second_time = std::to_string(setup.moves);
