@@ -15,6 +15,7 @@ check() { "$@" || { echo "FAIL: $*"; failures=$((failures + 1)); }; }
 # FEN arguments are read whole; a full stop, blanks and quotes may close them.
 expect 2 'reading stopped at character 7 (" 32:B1, 2")' analyse --depth 2 "W:W31, 32:B1, 2"
 expect 2 "no square of the board (1 to 50) at character 4" eval "W:W51:B1"
+expect 2 'egdb value: cannot use the FEN "W:W31, 32:B1, 2"' egdb value . "W:W31, 32:B1, 2"
 expect 2 "more than 20 pieces of one side" perft 1 "W:W1-25:B30-50"
 expect 2 "Black has no pieces: the game is over" autoplay --fen "W:W31,32:B"
 expect 0 "" perft 1 '"W:W31-50:B1-20". '

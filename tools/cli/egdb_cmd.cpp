@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "egdb_read_cmd.h"
 #include "egdb_write_cmd.h"
+#include "engine_setup.h"
 #include "egdbsolve/check_run.h"
 #include "egdbsolve/solve_run.h"
 #include "egdbsolve/value_report.h"
@@ -66,6 +67,9 @@ cli::RegisterCommand reg([](CLI::App &app) {
     v->add_option("folder", value_options->folder, "Folder of the raw files")->required();
     v->add_option("fen", value_options->fen, "Position as FEN")->required();
     v->callback([value_options] {
+        Position p;
+        int side = WHITE;
+        if (!cli::read_position("egdb value", value_options->fen, p, side, false)) return;
         std::string error;
         if (!run_value(value_options->folder, value_options->fen, stdout, error)) cli::fail_input(error);
     });
