@@ -314,6 +314,36 @@ TEST(WldReader, DamagedIndexFilesFailWithTheirMessage) {
     }
 }
 
+// A subslice left out of one file (its blocks run past that data file) is
+// still that file's: a second file that names it again is damaged, as a
+// subslice stored twice in one file is, and must not take over an entry the
+// first file's block list still points to.
+TEST(WldReader, SubsliceLeftOutOfOneFileIsNotClaimedByAnother) {
+    const std::string header = "BASE5,0,1,0,0,b:0/0,0,228\n";
+    SliceTable slices;
+    std::uint64_t allocated = 0;
+    DbFile first, second;
+    first.pieces = second.pieces = 6;
+    first.blocks = 0;  // the data file is empty: the subslice cannot be read
+    second.blocks = 1;
+    second.size = WLD_BLOCK_SIZE;
+    IndexSource source;
+    source.text = header;
+    source.name = "first";
+    source.catalog_count = 3;
+    source.file_index = 0;
+    log_text.clear();
+    ASSERT_TRUE(read_index_text(source, first, slices, capture, allocated));
+    EXPECT_NE(log_text.find("Subslice beyond the data file"), std::string::npos) << log_text;
+    source.name = "second";
+    source.file_index = 1;
+    EXPECT_FALSE(read_index_text(source, second, slices, capture, allocated));
+    EXPECT_NE(log_text.find("Error parsing second"), std::string::npos) << log_text;
+    const Subdb &s = slices[slice_table_index(Material{5, 0, 1, 0}, BLACK)][0];
+    EXPECT_EQ(s.file, 0);
+    EXPECT_EQ(s.block_starts.size(), 1u);
+}
+
 TEST(WldReader, MissingAndMismatchedDataFiles) {
     {  // A missing one-file data file fails the open.
         Idx1Set set;
