@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -480,6 +483,34 @@ TEST(WldReader, LeastRecentlyUsedReplacementAndTheConditionalFlag) {
     EXPECT_EQ(h->lookup(h, p, BLACK, 1), set.six.values[1000]);
     EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 1u);
     EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_HITS], 1u);
+    h->close(h);
+}
+
+// A block that cannot be read (the file cut short or failing after the
+// open) gives no value and is not taken for cached: the buffer's old bytes
+// must never be read as that block.
+TEST(WldReader, UnreadableBlockGivesNoValueAndIsNotCached) {
+    const CachedSet &set = cached_set();
+    EgdbDriver *h = open_set(set.small.dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 6, 1);
+    ASSERT_NE(h, nullptr) << log_text;
+    WldDriver &d = state_of(h);
+    DbFile &f = six_file(d);
+    Subdb &s = *f.subslices.front();
+    for (int i = 0; i < d.buffer_count; ++i) load_block(d, s, static_cast<std::uint32_t>(i));
+    TempDir dir;
+    const std::string empty = dir.str() + "/empty";
+    std::ofstream(empty).close();
+    const int fd = ::open(empty.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, f.fd), f.fd);
+    ::close(fd);
+    log_text.clear();
+    for (std::uint64_t i : {1000u, 150000u}) {
+        const Position p = index_to_position(i, set.m);
+        EXPECT_EQ(h->lookup(h, p, BLACK, 0), WLD_UNKNOWN) << i;
+        EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED) << i;
+    }
+    EXPECT_NE(log_text.find("Error reading file"), std::string::npos) << log_text;
     h->close(h);
 }
 
