@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -19,6 +23,7 @@
 
 #include "egdb/autoload_plan.h"
 #include "egdb/block_hash.h"
+#include "egdb/detect_database.h"
 #include "egdb/position_index.h"
 #include "egdb/reverse_colours.h"
 #include "egdb/wld_driver.h"
@@ -345,6 +350,45 @@ TEST(WldReader, SubsliceLeftOutOfOneFileIsNotClaimedByAnother) {
     const Subdb &s = slices[slice_table_index(Material{5, 0, 1, 0}, BLACK)][0];
     EXPECT_EQ(s.file, 0);
     EXPECT_EQ(s.block_starts.size(), 1u);
+}
+
+// Runs `f` on a thread of its own: true when it ends within 5 seconds
+// without a writer on the named pipes `pipes`. When it waits for one, the
+// pipes are opened for writing until it ends, so that the test never hangs.
+bool ends_without_a_writer(const std::function<void()> &f, const std::vector<std::string> &pipes) {
+    auto run = std::async(std::launch::async, f);
+    if (run.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const std::string &p : pipes) {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    return false;
+}
+
+// A named pipe in place of a database file is refused at once, by the
+// detection and by the open, as a missing file is: nothing waits for a writer.
+TEST(WldReader, NamedPipesAreNotWaitedFor) {
+    for (const char *name : {"db3.idx1", "db3.cpr1"}) {
+        Idx1Set set;
+        const std::string pipe = set.dir.str() + "/" + name;
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        EgdbDriver *h = nullptr;
+        EXPECT_TRUE(ends_without_a_writer([&] { h = open_set(set.dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 5, 64); },
+                                          {pipe}))
+            << name;
+        EXPECT_EQ(h, nullptr) << name;
+        if (h) h->close(h);
+        EXPECT_NE(log_text.find(name), std::string::npos) << log_text;
+    }
+    TempDir dir;
+    const std::string pipe = dir.str() + "/db2.idx1";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int found = -1, kind = 0, pieces = 0;
+    EXPECT_TRUE(ends_without_a_writer([&] { found = detect_database(dir.str(), &kind, &pieces); }, {pipe}));
+    EXPECT_EQ(found, 1);
 }
 
 TEST(WldReader, MissingAndMismatchedDataFiles) {
