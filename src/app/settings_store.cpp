@@ -80,7 +80,7 @@ void load_settings_from(const std::string &folder) {
     check_settings2(settings2);
     app_settings2() = settings2;
     Settings3 settings3;
-    if (folder.empty() || !read_whole_file(folder + "settings3", bytes) || !decode_settings3(bytes, settings3))
+    if (folder.empty() || !read_record(folder + "settings3", SETTINGS3_SIZE, bytes) || !decode_settings3(bytes, settings3))
         settings3 = Settings3();
     app_settings3() = settings3;
     if (!language_available(settings2.language)) settings2.language = CMD_LANGUAGE_ENGLISH;

@@ -9,6 +9,7 @@
 #include "egdb/crc32_file.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/own_set_crcs.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ int detect_database(const std::string &directory, int *kind, int *pieces) {
             if (r.pieces != p) continue;
             auto known = crcs.find(r.file);
             if (known == crcs.end()) {
-                std::FILE *f = std::fopen((prefix + r.file).c_str(), "rb");
+                std::string why;
+                std::FILE *f = open_regular_stream(prefix + r.file, why);
                 if (!f) continue;
                 const std::uint32_t crc = crc32_file(f, nullptr);
                 std::fclose(f);

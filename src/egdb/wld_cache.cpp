@@ -44,20 +44,22 @@ void miniblock_starts(const WldDriver &d, const Subdb &owner, std::uint32_t bloc
     for (s = s->next; s && s->first_block == block; s = s->next) subslice_miniblock_starts(d, *s, block, c);
 }
 
-void read_block(WldDriver &d, const DbFile &f, std::uint32_t block, std::uint8_t *buffer) {
+// False, with the buffer left as it was, when the block cannot be read.
+bool read_block(WldDriver &d, const DbFile &f, std::uint32_t block, std::uint8_t *buffer) {
     const off_t at = static_cast<off_t>(block) * WLD_BLOCK_SIZE;
     if (::lseek(f.fd, at, SEEK_SET) != at) {
         driver_log(d, "seek failed\n");
-        return;
+        return false;
     }
     std::uint8_t bytes[WLD_BLOCK_SIZE];
     const ssize_t n = ::read(f.fd, bytes, WLD_BLOCK_SIZE);
     if (n <= 0) {
         driver_log(d, "Error reading file\n");
-        return;
+        return false;
     }
     std::memcpy(buffer, bytes, static_cast<std::size_t>(n));
     std::memset(buffer + n, 0, WLD_BLOCK_SIZE - static_cast<std::size_t>(n));  // the short last block
+    return true;
 }
 
 // Index of the last entry of `starts[from, to)` that is at most x (from when none).
@@ -93,6 +95,7 @@ int decode_cached(WldDriver &d, DbFile &f, Subdb &s, std::uint64_t x, bool condi
     if (i < 0) {
         if (conditional) return WLD_NOT_CACHED;
         i = load_block(d, s, block);
+        if (i < 0) return WLD_UNKNOWN;
     } else {
         touch_block(d, i);
     }
@@ -145,6 +148,7 @@ int load_block(WldDriver &d, Subdb &s, std::uint32_t block) {
     const int i = d.lru_head;
     Ccb &c = d.ccbs[i];
     DbFile &f = d.files[s.file];
+    if (!read_block(d, f, block, c.buffer)) return -1;  // the buffer keeps its block
     if (d.kind == EGDB_WLD_VMAP) {
         if (c.block >= 0) block_hash_remove(d.block_hash, c.owner->file, static_cast<std::uint32_t>(c.block));
         block_hash_insert(d.block_hash, s.file, block, i);
@@ -154,7 +158,6 @@ int load_block(WldDriver &d, Subdb &s, std::uint32_t block) {
     }
     c.block = block;
     c.owner = &s;
-    read_block(d, f, block, c.buffer);
     miniblock_starts(d, s, block, c);
     d.lru_head = c.next;
     return i;

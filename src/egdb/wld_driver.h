@@ -57,7 +57,7 @@ void driver_close(WldDriver &d);
 int cached_buffer(const WldDriver &d, int file, std::uint32_t block);
 
 // The cache (the caller holds the kind's cache lock).
-int load_block(WldDriver &d, Subdb &s, std::uint32_t block);  // returns the ccb
+int load_block(WldDriver &d, Subdb &s, std::uint32_t block);  // returns the ccb, -1 when unreadable
 int touch_block(WldDriver &d, int ccb);
 
 // The value of a position; the results of the handle's `lookup`.

@@ -136,7 +136,9 @@ private:
             allocated_ += 44 * count;
         }
         Subdb &s = slice[h.subslice];
-        if (s.present) return nullptr;  // stored twice
+        // Stored twice; or left out of another file, whose block list still
+        // points at the entry.
+        if (s.present || s.file >= 0) return nullptr;
         return &s;
     }
 

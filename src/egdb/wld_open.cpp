@@ -18,8 +18,8 @@
 #include "egdb/index_tables.h"
 #include "egdb/wld_driver.h"
 #include "egdb/wld_index.h"
-#include "platform/file_system.h"
 #include "platform/memory_info.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -39,7 +39,23 @@ std::string data_path(const WldDriver &d, const DbFile &f) {
     return d.directory + f.base + kind_files(d.kind)->data_suffix;
 }
 
-int open_for_reading(const std::string &path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+// A regular file only: a named pipe or a device in the folder is refused
+// without waiting, as a missing file is.
+int open_for_reading(const std::string &path) {
+    std::string why;
+    return open_regular_file(path, why);
+}
+
+bool read_index_file(const std::string &path, std::string &text) {
+    std::string why;
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(path, why, &size);
+    if (fd < 0) return false;
+    text.clear();
+    const bool ok = size <= text.max_size() && read_some(fd, static_cast<std::size_t>(size), text);
+    ::close(fd);
+    return ok;
+}
 
 // Reads the index file of one entry; false fails the open.
 bool read_entry_index(WldDriver &d, int i) {
@@ -48,7 +64,7 @@ bool read_entry_index(WldDriver &d, int i) {
     const bool one_file = f.pieces <= k.one_file_max;
     const std::string index_path = d.directory + f.base + k.index_suffix;
     std::string text;
-    if (!read_whole_file(index_path, text)) {
+    if (!read_index_file(index_path, text)) {
         if (!one_file) return true;  // per-material files may be missing
         driver_log(d, "cannot open index file %s\n", index_path.c_str());
         return false;

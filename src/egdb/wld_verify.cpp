@@ -7,6 +7,7 @@
 #include "egdb/crc32_file.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/known_crcs.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ bool check_listed(const WldDriver &d, const std::string &name, EgdbMessageFuncti
     const std::vector<std::uint32_t> known = known_crcs(d.kind, name);
     if (known.empty()) return true;
     const std::string path = d.directory + name;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE *f = open_regular_stream(path, why);
     if (!f) return true;
     checked = true;
     say(output, path + "  ");
@@ -63,7 +65,8 @@ bool check_logged(const WldDriver &d, const std::string &name, const std::atomic
         return false;
     }
     const std::string path = d.directory + name;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE *f = open_regular_stream(path, why);
     if (!f) {
         driver_log(d, "Cannot open file %s for crc check.\n", path.c_str());
         return false;

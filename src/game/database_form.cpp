@@ -1,12 +1,10 @@
 #include "game/database_form.h"
 
-#include <cstdio>
-
 #include "app/builtin_texts.h"
-#include "app/languages.h"
 #include "egdb/detect_database.h"
 #include "egdb/egdb_driver.h"
 #include "game/form_numbers.h"
+#include "game/text_format.h"
 
 namespace {
 
@@ -14,17 +12,10 @@ constexpr int HASH_SIZES[] = {16, 32, 64, 128, 256, 512};
 constexpr int MAX_PIECES[] = {-1, 9, 8, 7, 6, 5, 4, 3, 2};
 constexpr std::size_t DIRECTORY_MAX = TEXT_PATH_SIZE - 1;
 
-std::string with_number(int text_id, int number) {
-    char text[512];
-    std::snprintf(text, sizeof text, language_text(text_id).c_str(), number);
-    return text;
-}
+// The language's text only when it asks for the same arguments as ours.
+std::string with_number(int text_id, int number) { return format_text(text_id, number); }
 
-std::string with_text(int text_id, const std::string &value) {
-    char text[1024];
-    std::snprintf(text, sizeof text, language_text(text_id).c_str(), value.c_str());
-    return text;
-}
+std::string with_text(int text_id, const std::string &value) { return format_text(text_id, value.c_str()); }
 
 bool is_wld_kind(int kind) {
     return kind == EGDB_WLD_PARTIALS || kind == 2 || kind == EGDB_WLD_VMAP || kind == EGDB_WLD_IDX1;

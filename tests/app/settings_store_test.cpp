@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+
 #include "app/languages.h"
 #include "app/settings_defaults.h"
 #include "platform/memory_info.h"
@@ -169,4 +177,26 @@ TEST_F(SettingsStoreTest, TheThirdRecordIsStoredAndCheckedOnItsOwn) {
         EXPECT_EQ(app_settings().hash_mb, changed_settings().hash_mb);
         EXPECT_EQ(app_settings2().match_repeat_count, changed_settings2().match_repeat_count);
     }
+}
+
+// A named pipe in place of the third record is not waited for: start-up
+// goes on with the record's defaults, as it does for the first two records.
+TEST_F(SettingsStoreTest, ANamedPipeAsTheThirdRecordIsNotWaitedFor) {
+    app_settings() = changed_settings();
+    ASSERT_TRUE(save_settings());
+    const std::string pipe = folder() + "settings3";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    app_settings3().evaluation_window = WindowRecord{1, 30, 40, 500, 210};
+    auto loading = std::async(std::launch::async, [] { load_settings(); });
+    const bool waited = loading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+    if (waited) {  // a writer that opens and closes at once releases the blocked reader
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    loading.wait();
+    EXPECT_FALSE(waited) << "load_settings waited for a writer on the pipe";
+    EXPECT_TRUE(app_settings3() == Settings3());
+    EXPECT_FALSE(settings_were_defaulted());
+    EXPECT_EQ(app_settings().hash_mb, changed_settings().hash_mb);
 }

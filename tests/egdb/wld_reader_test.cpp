@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -16,6 +23,7 @@
 
 #include "egdb/autoload_plan.h"
 #include "egdb/block_hash.h"
+#include "egdb/detect_database.h"
 #include "egdb/position_index.h"
 #include "egdb/reverse_colours.h"
 #include "egdb/wld_driver.h"
@@ -314,6 +322,75 @@ TEST(WldReader, DamagedIndexFilesFailWithTheirMessage) {
     }
 }
 
+// A subslice left out of one file (its blocks run past that data file) is
+// still that file's: a second file that names it again is damaged, as a
+// subslice stored twice in one file is, and must not take over an entry the
+// first file's block list still points to.
+TEST(WldReader, SubsliceLeftOutOfOneFileIsNotClaimedByAnother) {
+    const std::string header = "BASE5,0,1,0,0,b:0/0,0,228\n";
+    SliceTable slices;
+    std::uint64_t allocated = 0;
+    DbFile first, second;
+    first.pieces = second.pieces = 6;
+    first.blocks = 0;  // the data file is empty: the subslice cannot be read
+    second.blocks = 1;
+    second.size = WLD_BLOCK_SIZE;
+    IndexSource source;
+    source.text = header;
+    source.name = "first";
+    source.catalog_count = 3;
+    source.file_index = 0;
+    log_text.clear();
+    ASSERT_TRUE(read_index_text(source, first, slices, capture, allocated));
+    EXPECT_NE(log_text.find("Subslice beyond the data file"), std::string::npos) << log_text;
+    source.name = "second";
+    source.file_index = 1;
+    EXPECT_FALSE(read_index_text(source, second, slices, capture, allocated));
+    EXPECT_NE(log_text.find("Error parsing second"), std::string::npos) << log_text;
+    const Subdb &s = slices[slice_table_index(Material{5, 0, 1, 0}, BLACK)][0];
+    EXPECT_EQ(s.file, 0);
+    EXPECT_EQ(s.block_starts.size(), 1u);
+}
+
+// Runs `f` on a thread of its own: true when it ends within 5 seconds
+// without a writer on the named pipes `pipes`. When it waits for one, the
+// pipes are opened for writing until it ends, so that the test never hangs.
+bool ends_without_a_writer(const std::function<void()> &f, const std::vector<std::string> &pipes) {
+    auto run = std::async(std::launch::async, f);
+    if (run.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const std::string &p : pipes) {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    return false;
+}
+
+// A named pipe in place of a database file is refused at once, by the
+// detection and by the open, as a missing file is: nothing waits for a writer.
+TEST(WldReader, NamedPipesAreNotWaitedFor) {
+    for (const char *name : {"db3.idx1", "db3.cpr1"}) {
+        Idx1Set set;
+        const std::string pipe = set.dir.str() + "/" + name;
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        EgdbDriver *h = nullptr;
+        EXPECT_TRUE(ends_without_a_writer([&] { h = open_set(set.dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 5, 64); },
+                                          {pipe}))
+            << name;
+        EXPECT_EQ(h, nullptr) << name;
+        if (h) h->close(h);
+        EXPECT_NE(log_text.find(name), std::string::npos) << log_text;
+    }
+    TempDir dir;
+    const std::string pipe = dir.str() + "/db2.idx1";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int found = -1, kind = 0, pieces = 0;
+    EXPECT_TRUE(ends_without_a_writer([&] { found = detect_database(dir.str(), &kind, &pieces); }, {pipe}));
+    EXPECT_EQ(found, 1);
+}
+
 TEST(WldReader, MissingAndMismatchedDataFiles) {
     {  // A missing one-file data file fails the open.
         Idx1Set set;
@@ -450,6 +527,34 @@ TEST(WldReader, LeastRecentlyUsedReplacementAndTheConditionalFlag) {
     EXPECT_EQ(h->lookup(h, p, BLACK, 1), set.six.values[1000]);
     EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 1u);
     EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_HITS], 1u);
+    h->close(h);
+}
+
+// A block that cannot be read (the file cut short or failing after the
+// open) gives no value and is not taken for cached: the buffer's old bytes
+// must never be read as that block.
+TEST(WldReader, UnreadableBlockGivesNoValueAndIsNotCached) {
+    const CachedSet &set = cached_set();
+    EgdbDriver *h = open_set(set.small.dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 6, 1);
+    ASSERT_NE(h, nullptr) << log_text;
+    WldDriver &d = state_of(h);
+    DbFile &f = six_file(d);
+    Subdb &s = *f.subslices.front();
+    for (int i = 0; i < d.buffer_count; ++i) load_block(d, s, static_cast<std::uint32_t>(i));
+    TempDir dir;
+    const std::string empty = dir.str() + "/empty";
+    std::ofstream(empty).close();
+    const int fd = ::open(empty.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, f.fd), f.fd);
+    ::close(fd);
+    log_text.clear();
+    for (std::uint64_t i : {1000u, 150000u}) {
+        const Position p = index_to_position(i, set.m);
+        EXPECT_EQ(h->lookup(h, p, BLACK, 0), WLD_UNKNOWN) << i;
+        EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED) << i;
+    }
+    EXPECT_NE(log_text.find("Error reading file"), std::string::npos) << log_text;
     h->close(h);
 }
 

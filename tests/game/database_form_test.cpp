@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/builtin_texts.h"
+#include "app/command_ids.h"
+#include "app/languages.h"
 #include "game/database_form.h"
 
 TEST(DatabaseForm, ListsShowTheStoredValues) {
@@ -112,4 +115,25 @@ TEST(DatabaseForm, CheckDirectoryNamesTheDatabaseFound) {
     // A win/loss/draw set is no auxiliary database.
     EXPECT_EQ(aux_directory_check(TARNWICK_WLD_DIR), std::string("No auxiliary database found in '") + TARNWICK_WLD_DIR + "'");
     std::filesystem::remove_all(empty);
+}
+
+// The check's answers are formats filled with the piece count or the folder:
+// a language file whose text asks for other arguments is not used for them
+// (a "%s" given the count would read memory at address 4).
+TEST(DatabaseForm, CheckDirectoryAnswersKeepTheirArgumentsWhateverTheLanguageFile) {
+    const std::string program = testing::TempDir() + "program_with_a_bad_language/";
+    std::filesystem::create_directories(program + "Languages");
+    std::ofstream(language_file_path(program, "Dutch")) << "test\n\nSTRINGTABLE\nID171=geen %d in %s\nID172=gevonden: %s\n"
+                                                         << "ID176=niets in %s\n\n";
+    load_languages(program);
+    set_current_language(CMD_LANGUAGE_DUTCH);
+    const std::string empty = testing::TempDir() + "no_database_here_either";
+    std::filesystem::create_directories(empty);
+    EXPECT_EQ(wld_directory_check(TARNWICK_WLD_DIR), "WLD database found with 4 pieces.");
+    EXPECT_EQ(wld_directory_check(empty), "No WLD database found in '" + empty + "'");
+    EXPECT_EQ(aux_directory_check(empty), "niets in " + empty);  // the same arguments: translated
+    load_languages(empty);
+    set_current_language(CMD_LANGUAGE_ENGLISH);
+    std::filesystem::remove_all(empty);
+    std::filesystem::remove_all(program);
 }
