@@ -117,7 +117,9 @@ void launch(Engine &engine, const Settings &s) {
 
 void close_auxiliary(SearchContext &c) {
     StartupState &st = state();
-    if (c.auxiliary.handle) c.auxiliary.handle->close(c.auxiliary.handle);
+    // A start-up that no request has taken over yet holds the only handle.
+    EgdbDriver *h = c.auxiliary.handle ? c.auxiliary.handle : st.auxiliary.handle;
+    if (h) h->close(h);
     c.auxiliary = AuxiliaryDatabase{};
     st.auxiliary = AuxiliaryDatabase{};
 }
