@@ -83,8 +83,7 @@ int decode_autoloaded(WldDriver &d, const DbFile &f, const Subdb &s, std::uint64
     start.first_index = starts[m];
     start.begin = m == static_cast<std::size_t>(s.first_miniblock) ? s.start_offset % WLD_MINIBLOCK_SIZE : 0;
     start.block = static_cast<std::uint32_t>(m / WLD_MINIBLOCKS);
-    const std::string name = d.directory + f.base;
-    return decode_value(d.codes, s, start, x, d.message, name.c_str());
+    return decode_value(d.codes, s, start, x, d.message, f.path.c_str());
 }
 
 int decode_cached(WldDriver &d, DbFile &f, Subdb &s, std::uint64_t x, bool conditional) {
@@ -118,8 +117,7 @@ int decode_cached(WldDriver &d, DbFile &f, Subdb &s, std::uint64_t x, bool condi
         start.begin = 0;
         start.first_index = c.miniblock_start[std::min<std::size_t>(m, 63)];
     }
-    const std::string name = d.directory + f.base;
-    return decode_value(d.codes, s, start, x, d.message, name.c_str());
+    return decode_value(d.codes, s, start, x, d.message, f.path.c_str());
 }
 
 // The value of a position whose slice is missing, by kind.

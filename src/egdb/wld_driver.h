@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "egdb/block_hash.h"
@@ -70,8 +71,9 @@ std::atomic<int> &cache_lock(int kind);
 struct SpinLockGuard {
     explicit SpinLockGuard(std::atomic<int> &w) : word(w) {
         for (;;) {
-            while (word.load(std::memory_order_relaxed) != 0) {
-            }
+            // The holder may be waiting for the disk or be preempted:
+            // give the core away rather than burn it.
+            while (word.load(std::memory_order_relaxed) != 0) std::this_thread::yield();
             if (word.exchange(1, std::memory_order_acquire) == 0) return;
         }
     }

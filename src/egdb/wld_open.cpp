@@ -293,6 +293,7 @@ int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, i
     for (const DbFileName &n : file_table_names(kind, max_pieces)) {
         DbFile f;
         f.base = n.base;
+        f.path = d.directory + n.base;
         f.pieces = n.pieces;
         f.stronger = n.stronger;
         d.files.push_back(std::move(f));

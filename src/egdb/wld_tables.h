@@ -45,6 +45,7 @@ struct DbFile {
     int stronger = 0;
     bool autoload = false;
     std::string base;
+    std::string path;  // directory and base name, for messages
     std::uint32_t blocks = 0;
     std::uint64_t size = 0;
     std::unique_ptr<std::uint8_t[]> image;  // the whole data file, when autoloaded
