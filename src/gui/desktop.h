@@ -47,7 +47,10 @@ public:
     // Places the board window at the top left and fits the frame around it
     // (and the game window beside it, when its width is given).
     // `beside_width`: the width of a window right of the board (8 pixels apart).
-    void fit_frame_to_board(int beside_width = 0);
+    void fit_frame_to_board(int beside_width = 0, int beside_bottom = 0);
+    // The board at the top left, the information windows in their default
+    // places beside it, and the frame fitted around both.
+    void lay_out_beside_board();
     // Records the frame's and the information windows' placements.
     void record_placements();
     // Records the placements and saves the settings when asked to.

@@ -73,20 +73,26 @@ void Desktop::reset_windows() {
     s.ponder_window = defaults.ponder_window;
     s.dxp_window = defaults.dxp_window;
     window_->board().set_square_size(s.square_size);
-    window_->board_frame().move(0, 0);
-    window_->info().reset_layout(window_->board_frame().width(), 0);
-    fit_frame_to_board(s.game_window.width);
+    lay_out_beside_board();
     apply_interface_font();
     languages_->refresh_menu_states();
 }
 
-void Desktop::fit_frame_to_board(int beside_width) {
+void Desktop::lay_out_beside_board() {
+    window_->board_frame().move(0, 0);
+    window_->info().reset_layout(window_->board_frame().width(), 0);
+    const Settings &s = app_settings();
+    fit_frame_to_board(s.game_window.width, s.status_window.y + s.status_window.height);
+}
+
+void Desktop::fit_frame_to_board(int beside_width, int beside_bottom) {
     QMdiSubWindow &board = window_->board_frame();
     board.move(0, 0);
     // The frame fits the board window (and a window beside it) with small
     // margins to the right and below.
     const QSize area = window_->mdi_area().size();
-    const QSize wanted(board.width() + 8 + (beside_width > 0 ? beside_width + 8 : 0), board.height() + 4);
+    const QSize wanted(board.width() + 8 + (beside_width > 0 ? beside_width + 8 : 0),
+                       std::max(board.height(), beside_bottom) + 4);
     QSize frame = window_->size() - area + wanted;
     frame.setWidth(std::max(frame.width(), window_->menuBar()->sizeHint().width()));  // the whole menu stays in view
     window_->resize(frame);

@@ -82,7 +82,7 @@ void apply_display_options(Desktop &d, const ProgramOptions &o) {
     if (o.invert) app_settings().invert_board = 1;
     if (!o.fen.empty()) paste_text(d.controller(), o.fen);
     if (o.square_size > 0) d.window().board().set_square_size(o.square_size);
-    if (o.square_size > 0 || o.invert) d.fit_frame_to_board();
+    if (o.square_size > 0 || o.invert) d.lay_out_beside_board();
 }
 
 int screenshot(Desktop &d, const ProgramOptions &o) {
