@@ -56,6 +56,19 @@ std::uint64_t stretch(const std::vector<ValueRun> &runs, const Cursor &c, const 
     return length;
 }
 
+// The stored values of the next `count` positions from `c` (fewer at the
+// end of the subslice); returns how many there are.
+int next_values(const std::vector<ValueRun> &runs, const Cursor &c, int count, std::uint8_t *out) {
+    int n = 0;
+    std::size_t r = c.run;
+    std::uint32_t into = c.into;
+    while (n < count && r < runs.size()) {
+        out[n++] = runs[r].value;
+        if (++into == runs[r].length) ++r, into = 0;
+    }
+    return n;
+}
+
 Token binary_token(const std::vector<ValueRun> &runs, const Cursor &c, const EncoderCatalog &cat,
                    const BlockVmap &vmap, Token best);
 
@@ -87,18 +100,15 @@ Token next_token(const std::vector<ValueRun> &runs, const Cursor &c, const Encod
     }
     if (best.length >= 6) return best;
     // A short pattern over the next positions.
+    std::uint8_t next[4];
+    const int count = next_values(runs, c, 4, next);
     unsigned code = 0, free = 0;
     int n = 0;
-    std::size_t r = c.run;
-    std::uint32_t into = c.into;
-    while (n < 4 && r < runs.size()) {
-        const std::uint8_t v = runs[r].value;
-        if (v == STORED_FREE)
+    for (; n < count; ++n) {
+        if (next[n] == STORED_FREE)
             free |= 1u << n;
         else
-            code |= static_cast<unsigned>(vmap.raw_of[v]) << (2 * n);
-        ++n;
-        if (++into == runs[r].length) ++r, into = 0;
+            code |= static_cast<unsigned>(vmap.raw_of[next[n]]) << (2 * n);
     }
     const PatternByte p = cat.patterns[n][code][free];
     if (p.length > best.length) best = {p.byte, p.length};
@@ -108,20 +118,17 @@ Token next_token(const std::vector<ValueRun> &runs, const Cursor &c, const Encod
 // A pattern of raw 0 and 1 over up to six positions, when longer than `best`.
 Token binary_token(const std::vector<ValueRun> &runs, const Cursor &c, const EncoderCatalog &cat,
                    const BlockVmap &vmap, Token best) {
+    std::uint8_t next[6];
+    const int count = next_values(runs, c, 6, next);
     unsigned bits = 0, free = 0;
     int n = 0;
-    std::size_t r = c.run;
-    std::uint32_t into = c.into;
-    while (n < 6 && r < runs.size()) {
-        const std::uint8_t v = runs[r].value;
-        if (v == STORED_FREE)
+    for (; n < count; ++n) {
+        if (next[n] == STORED_FREE)
             free |= 1u << n;
-        else if (vmap.raw_of[v] <= 1)
-            bits |= static_cast<unsigned>(vmap.raw_of[v]) << n;
+        else if (vmap.raw_of[next[n]] <= 1)
+            bits |= static_cast<unsigned>(vmap.raw_of[next[n]]) << n;
         else
             break;
-        ++n;
-        if (++into == runs[r].length) ++r, into = 0;
     }
     const PatternByte p = cat.binaries[n][bits][free];
     if (p.length > best.length) best = {p.byte, p.length};
