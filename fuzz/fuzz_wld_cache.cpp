@@ -16,29 +16,9 @@
 #include "egdb/token_catalogs.h"
 #include "egdb/wld_driver.h"
 #include "egdb/wld_handle.h"
+#include "wld_fuzz_files.h"
 
 namespace {
-
-std::string folder() {
-    static const std::string dir = [] {
-        char name[] = "/tmp/fuzzcacheXXXXXX";
-        const char *d = mkdtemp(name);
-        if (!d) std::abort();
-        std::string path = d;
-        for (const char *base : {"/db3", "/db4", "/db5"})
-            for (const char *suffix : {".idx1", ".cpr1"}) std::fclose(std::fopen((path + base + suffix).c_str(), "wb"));
-        return path;
-    }();
-    return dir;
-}
-
-void write(const std::string &path, const std::uint8_t *data, std::size_t size) {
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-
-void quiet(const char *) {}
 
 constexpr int BUFFERS = 3;
 
@@ -67,12 +47,12 @@ void serve_through_cache(WldDriver &d, std::vector<std::uint8_t> &memory) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t split = std::min<std::size_t>(size - 2, data[0] | data[1] << 8);
-    write(folder() + "/db2.idx1", data + 2, split);
-    write(folder() + "/db2.cpr1", data + 2 + split, size - 2 - split);
+    write_fuzz_file(wld_fuzz_folder() + "/db2.idx1", data + 2, split);
+    write_fuzz_file(wld_fuzz_folder() + "/db2.cpr1", data + 2 + split, size - 2 - split);
     WldCodes codes;
     codes.format = FORMAT_IDX1;
     codes.catalogs = &idx1_catalogs();
-    EgdbDriver *h = open_wld_driver(EGDB_WLD_IDX1, codes, 5, 64, folder(), quiet);
+    EgdbDriver *h = open_wld_driver(EGDB_WLD_IDX1, codes, 5, 64, wld_fuzz_folder(), quiet_fuzz_log);
     if (!h) return 0;
     std::vector<std::uint8_t> memory;
     serve_through_cache(*static_cast<WldDriver *>(h->state), memory);
