@@ -37,14 +37,21 @@ std::string database_beside(const std::string &folder, const char *name) {
     return path;
 }
 
+// The database beside the program, else the one in the data folder.
+std::string default_database(const std::string &program_folder, const std::string &data_folder, const char *name) {
+    const std::string beside = database_beside(program_folder, name);
+    return beside.empty() ? database_beside(data_folder, name) : beside;
+}
+
 }  // namespace
 
-Settings make_default_settings(const std::string &program_file_folder, long long memory_mb) {
+Settings make_default_settings(const std::string &program_file_folder, long long memory_mb,
+                               const std::string &data_folder) {
     Settings s;
-    const std::string wld = database_beside(program_file_folder, "wld_database");
+    const std::string wld = default_database(program_file_folder, data_folder, "wld_database");
     set_text_field(s.wld_directory, wld);
     if (wld.empty()) s.wld_enable = 0;
-    set_text_field(s.aux_directory, database_beside(program_file_folder, "mtc_database"));
+    set_text_field(s.aux_directory, default_database(program_file_folder, data_folder, "mtc_database"));
     if (memory_mb >= 0) {
         const MemorySizing sizing = memory_sizing(memory_mb);
         s.hash_mb = sizing.hash_mb;

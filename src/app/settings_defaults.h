@@ -16,6 +16,8 @@ MemorySizing memory_sizing(long long memory_mb);
 
 // The defaults for a program whose file lies in `program_file_folder` (ending
 // in '/'): the databases "wld_database" and "mtc_database" beside it are used
-// when they exist, and the hash table and cache are sized from `memory_mb`
-// (negative: unknown, the fixed defaults stay).
-Settings make_default_settings(const std::string &program_file_folder, long long memory_mb);
+// when they exist, else those of the same name in `data_folder` (the user's
+// data folder, ending in '/'; empty: none), and the hash table and cache are
+// sized from `memory_mb` (negative: unknown, the fixed defaults stay).
+Settings make_default_settings(const std::string &program_file_folder, long long memory_mb,
+                               const std::string &data_folder = {});

@@ -45,7 +45,7 @@ std::string settings_folder() {
 Settings machine_default_settings() {
     std::string program_file = app_folders().program_file;
     if (program_file.empty()) program_file = program_file_path();
-    return make_default_settings(folder_of(program_file), physical_memory_mb());
+    return make_default_settings(folder_of(program_file), physical_memory_mb(), app_folders().data_folder);
 }
 
 void default_settings() {

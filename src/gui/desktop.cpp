@@ -43,8 +43,8 @@ std::unique_ptr<Desktop> Desktop::start(const DesktopOptions &options) {
     d->options_ = options;
     init_program_folder();
     load_languages(app_folders().program_folder);
+    init_data_folder();  // first: the defaults look for databases in the data folder too
     load_settings();
-    init_data_folder();
     d->option_file_ = std::filesystem::exists(app_folders().data_folder + OPTION_FILE);
     if (!d->start_engine()) return nullptr;
     d->build_window();

@@ -44,6 +44,25 @@ TEST(SettingsDefaults, DatabasesBesideTheProgramAndMemory) {
     EXPECT_EQ(s.wld_cache_mb, 290);
 }
 
+TEST(SettingsDefaults, DatabasesInTheDataFolderWhenNoneBesideTheProgram) {
+    TempEnv env;
+    const std::string program = env.work() + "/program/";
+    const std::string data = env.work() + "/data/";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(data + "wld_database");
+    std::filesystem::create_directories(data + "mtc_database");
+    Settings s = make_default_settings(program, -1, data);
+    EXPECT_EQ(s.wld_enable, 1);
+    EXPECT_EQ(std::string(s.wld_directory), data + "wld_database");
+    EXPECT_EQ(std::string(s.aux_directory), data + "mtc_database");
+
+    // One beside the program comes first.
+    std::filesystem::create_directories(program + "wld_database");
+    s = make_default_settings(program, -1, data);
+    EXPECT_EQ(std::string(s.wld_directory), program + "wld_database");
+    EXPECT_EQ(std::string(s.aux_directory), data + "mtc_database");
+}
+
 TEST(SettingsDefaults, DatabasePathTooLongForItsFieldIsNotUsed) {
     TempEnv env;
     std::string folder = env.work() + "/";

@@ -11,6 +11,7 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "commands.h"
+#include "engine_setup.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     settings->callback([=] {
         init_program_folder();
         load_languages(app_folders().program_folder);
+        cli::init_data();  // the defaults look for databases in the data folder too
         if (*defaults) {
             default_settings();
             app_settings2() = Settings2();

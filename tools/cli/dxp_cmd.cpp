@@ -40,6 +40,7 @@ struct DxpOptions {
 
 // Engine settings from the stored records, each overridden by its flag.
 Engine *start_engine_from_settings(const DxpOptions &o) {
+    cli::init_data();  // the defaults look for databases in the data folder too
     load_settings();
     Settings &s = app_settings();
     if (o.threads > 0) s.search_threads = o.threads;

@@ -23,11 +23,12 @@ bool read_position(const std::string &command, const std::string &fen, Position 
 }
 
 void init_data() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     init_data_folder();
-    static bool told = false;
     const AppFolders &folders = app_folders();
-    if (!folders.data_folder_is_fallback || told) return;
-    told = true;
+    if (!folders.data_folder_is_fallback) return;
     std::cerr << "no usable documents folder: the logs and analysis files go to " << folders.data_folder << '\n';
 }
 
