@@ -81,3 +81,12 @@ bool replace_file_atomically(const std::string &path, const std::string &data) {
 }
 
 bool set_working_folder(const std::string &path) { return !path.empty() && ::chdir(path.c_str()) == 0; }
+
+bool drop_cached_pages(const std::string &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::fdatasync(fd);
+    const bool ok = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return ok;
+}

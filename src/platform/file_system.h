@@ -16,3 +16,7 @@ bool read_whole_file(const std::string &path, std::string &data);
 // failure the old file is left as it was and no temporary file remains.
 bool replace_file_atomically(const std::string &path, const std::string &data);
 bool set_working_folder(const std::string &path);
+// Asks the kernel to drop the cached pages of the file, so that the next
+// reads come from the disk (for benchmarks of cold starts). False when the
+// file cannot be opened.
+bool drop_cached_pages(const std::string &path);

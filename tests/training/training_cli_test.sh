@@ -41,5 +41,18 @@ total=$(($1 + $2 + $3))
 [ "$total" = 2 ] || fail "match played $total games, expected 2"
 "$cli" match --a missing.bin --b base.bin --games 2 >/dev/null 2>&1 && fail "match with a missing file succeeded"
 
+# Games from starting positions of a file; a database folder that holds none is refused.
+"$cli" endgame-starts --count 3 --seed 5 >starts.txt || fail "endgame-starts failed"
+[ "$(wc -l <starts.txt)" = 3 ] || fail "endgame-starts printed $(wc -l <starts.txt) lines, expected 3"
+"$cli" match --a base.bin --b base.bin --games 4 --depth 1 --positions starts.txt >match2.txt ||
+    fail "match from positions failed"
+tail -n 1 match2.txt | grep -Eq '^match: [0-9]+-[0-9]+-[0-9]+ for A' || fail "match from positions: $(tail -n 1 match2.txt)"
+mkdir -p nodb
+"$cli" match --a base.bin --b base.bin --games 2 --depth 1 --positions starts.txt --egdb-a nodb >/dev/null 2>&1 &&
+    fail "match with an empty database folder succeeded"
+echo "W:W31:B10,nonsense" >bad.txt
+"$cli" match --a base.bin --b base.bin --games 2 --depth 1 --positions bad.txt >/dev/null 2>&1
+[ $? -eq 2 ] || fail "match on a bad positions file should exit 2"
+
 [ "$failures" -eq 0 ] && echo "all training cli checks passed"
 exit "$failures"

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +27,7 @@
 #include "egdbsolve/slice_catalogue.h"
 #include "engine_setup.h"
 #include "game/database_startup.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -138,7 +140,17 @@ struct BenchOptions {
     long lookups = 2000000;
     int threads = 1;
     int cache_mb = 64;
+    bool cold = false;  // the database's files out of the page cache first
 };
+
+// Drops every file of the directory from the page cache; the count of files dropped.
+int drop_directory_from_cache(const std::string &dir) {
+    int dropped = 0;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && drop_cached_pages(entry.path().string())) ++dropped;
+    return dropped;
+}
 
 // Random positions of the database's materials with no capture for the side to move.
 std::vector<std::pair<Position, int>> bench_positions(int pieces, long count) {
@@ -161,6 +173,7 @@ void bench(const BenchOptions &o) {
     init_data_folder();
     int kind = 0, pieces = 0;
     if (detect_database(o.dir, &kind, &pieces) != 0) return cli::fail_input("no endgame database found in " + o.dir);
+    if (o.cold) std::printf("dropped %d files from the page cache\n", drop_directory_from_cache(o.dir));
     const auto start = std::chrono::steady_clock::now();
     EgdbDriver *h = open_database("", o.cache_mb, o.dir, database_log_line);
     const double open_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -235,6 +248,7 @@ void add_egdb_read_commands(CLI::App &egdb) {
     b->add_option("--lookups", bench_options->lookups, "Lookups per thread")->check(CLI::Range(1L, 1000000000L));
     b->add_option("--threads", bench_options->threads, "Threads looking up at once")->check(CLI::Range(1, 64));
     b->add_option("--cache", bench_options->cache_mb, "Cache size in MB")->check(CLI::Range(1, 65536));
+    b->add_flag("--cold", bench_options->cold, "Drop the database's files from the page cache first");
     b->callback([bench_options] { bench(*bench_options); });
 
     auto compare_dirs = std::make_shared<std::pair<std::string, std::string>>();

@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "engine_setup.h"
+#include "training/endgame_starts.h"
 #include "training/match.h"
 #include "training/selfplay.h"
 #include "training/trainer.h"
@@ -84,6 +85,8 @@ void match(const MatchOptions &o) {
     cli::init_data();  // the main log, where weights that cannot be read are reported
     MatchScore score;
     std::string error;
+    if (o.first_opening >= static_cast<int>(o.starts.size()) && !o.starts.empty())
+        return cli::fail_input("match: --first-opening beyond the starting positions");
     if (!run_match(o, score, error)) {
         std::cerr << "match: " << error << '\n';
         cli::exit_status() = 1;
@@ -142,7 +145,28 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--first-opening", m->first_opening, "Index of the first 3-move ballot")
         ->check(CLI::Range(0, 492));
     m_cmd->add_flag("--progress", m->progress, "One line per finished game on stderr");
-    m_cmd->callback([m] { match(*m); });
+    auto m_starts = std::make_shared<std::string>();
+    m_cmd->add_option("--positions", *m_starts, "Starting positions, one FEN a line, instead of the ballots");
+    m_cmd->add_option("--egdb-a", m->egdb_a, "Win/loss/draw database folder of player A");
+    m_cmd->add_option("--egdb-b", m->egdb_b, "Win/loss/draw database folder of player B");
+    auto es = std::make_shared<EndgameStartOptions>();
+    auto *es_cmd = app.add_subcommand("endgame-starts", "Print random quiet endgame positions to start match games from");
+    es_cmd->add_option("--count", es->count, "Number of positions")->check(CLI::Range(1, 100000));
+    es_cmd->add_option("--min-pieces", es->min_pieces, "Fewest pieces")->check(CLI::Range(2, 20));
+    es_cmd->add_option("--max-pieces", es->max_pieces, "Most pieces")->check(CLI::Range(2, 20));
+    es_cmd->add_option("--seed", es->seed, "Seed of the positions");
+    es_cmd->callback([es] {
+        if (es->max_pieces < es->min_pieces) return cli::fail_input("endgame-starts: --max-pieces below --min-pieces");
+        for (const std::string &fen : endgame_starts(*es)) std::printf("%s\n", fen.c_str());
+    });
+
+    m_cmd->callback([m, m_starts] {
+        if (!m_starts->empty()) {
+            std::string error;
+            if (!read_start_positions(*m_starts, m->starts, error)) return cli::fail_input("match: " + error);
+        }
+        match(*m);
+    });
 });
 
 }  // namespace

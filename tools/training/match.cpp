@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+
+#include "board/fen_strict.h"
+#include "egdb/open_database.h"
+#include "search/search_context.h"
 
 #include "training/ballots.h"
 #include "platform/parallel_jobs.h"
@@ -17,7 +22,8 @@ struct MatchPlayers {
 
 // Result of one game for A: 0 loss, 1 draw, 2 win.
 int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
-    const Opening &opening = three_move_ballots()[static_cast<std::size_t>(match_opening(o, game))];
+    const std::vector<Opening> &openings = o.starts.empty() ? three_move_ballots() : o.starts;
+    const Opening &opening = openings[static_cast<std::size_t>(match_opening(o, game))];
     const int a_side = match_a_side(game, opening.side);
     GameLine line;
     line.positions = {opening.position};
@@ -40,10 +46,41 @@ int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
     return for_a;
 }
 
+// The databases of the two players, opened once and shared by every job
+// (lookups may come from several threads at once).
+struct MatchDatabases {
+    EgdbDriver *a = nullptr, *b = nullptr;
+    ~MatchDatabases() {
+        if (a) a->close(a);
+        if (b) b->close(b);
+    }
+};
+
+bool open_match_database(const std::string &dir, EgdbDriver *&handle, std::string &error) {
+    if (dir.empty()) return true;
+    handle = open_database("", 256, dir, nullptr);
+    if (!handle) error = "cannot open an endgame database in " + dir;
+    return handle != nullptr;
+}
+
+// Lets the engine probe `handle` as the start-up of the program would.
+void give_database(Engine &engine, EgdbDriver *handle) {
+    if (!handle) return;
+    WldDescriptor d;
+    d.handle = handle;
+    d.kind = handle->get_kind(handle);
+    handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
+    d.idx1_flag = d.kind == EGDB_WLD_IDX1;
+    engine.context().db = d;
+    engine.context().db_status.store(DB_STATUS_IN_USE);
+}
+
 // Job `job` of `jobs` plays games job, job + jobs, ... with players of its own.
 bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<const EvalWeights> &a,
-               const std::shared_ptr<const EvalWeights> &b, std::vector<int> &results) {
+               const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results) {
     MatchPlayers players{make_player_engine(a), make_player_engine(b)};
+    give_database(*players.a, db.a);
+    give_database(*players.b, db.b);
     for (int g = job; g < static_cast<int>(results.size()); g += jobs)
         results[static_cast<std::size_t>(g)] = play_match_game(g, o, players);
     return true;
@@ -62,7 +99,7 @@ MatchScore score_of(const std::vector<int> &results) {
 }  // namespace
 
 int match_opening(const MatchOptions &o, int game) {
-    const int count = static_cast<int>(three_move_ballots().size());
+    const int count = static_cast<int>(o.starts.empty() ? three_move_ballots().size() : o.starts.size());
     return ((o.first_opening + game / 2) % count + count) % count;
 }
 
@@ -75,14 +112,33 @@ bool run_match(const MatchOptions &o, MatchScore &score, std::string &error) {
         error = "cannot read the weights " + (a ? o.b : o.a);
         return false;
     }
+    MatchDatabases db;
+    if (!open_match_database(o.egdb_a, db.a, error) || !open_match_database(o.egdb_b, db.b, error)) return false;
     const int games = (o.games + 1) / 2 * 2;
     std::vector<int> results(static_cast<std::size_t>(games), RESULT_DRAW);
     const int jobs = std::min(o.jobs, games);
-    const auto work = [&](int job) { return match_job(job, jobs, o, a, b, results); };
+    const auto work = [&](int job) { return match_job(job, jobs, o, a, b, db, results); };
     if (!run_jobs(jobs, work)) {
         error = "a match job failed (cannot start its engines)";
         return false;
     }
     score = score_of(results);
+    return true;
+}
+
+bool read_start_positions(const std::string &path, std::vector<Opening> &starts, std::string &error) {
+    std::ifstream in(path);
+    if (!in) return error = "cannot read " + path, false;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        Opening o;
+        const std::string why = read_fen_strictly(line, o.position, o.side);
+        if (!why.empty()) return error = path + " line " + std::to_string(number) + ": " + why, false;
+        o.text = line;
+        starts.push_back(o);
+    }
+    if (starts.empty()) return error = path + " holds no position", false;
     return true;
 }
