@@ -94,6 +94,9 @@ TEST(GameRules, ScoresAdjudicateOnlyWhenSteadyAndTheMoveLimitDraws) {
         for (int i = 0; i < 3; ++i) extend_line(line, parse(fens[i]), c.scores[i]);
         const char *reason = "";
         EXPECT_EQ(game_verdict(line, rules, &reason), c.result) << c.scores[1];
+        GameRules played_out = rules;
+        played_out.win_score = 0;  // scores never end the game
+        EXPECT_EQ(game_verdict(line, played_out, &reason), GAME_GOES_ON) << c.scores[1];
     }
     GameLine line = line_at("W:W31-50:B1-20");
     for (int i = 0; i < 6; ++i) extend_line(line, parse(i % 2 ? "W:W31-50:B1-20" : "B:W31-50:B1-20"), 0);

@@ -149,6 +149,9 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--positions", *m_starts, "Starting positions, one FEN a line, instead of the ballots");
     m_cmd->add_option("--egdb-a", m->egdb_a, "Win/loss/draw database folder of player A");
     m_cmd->add_option("--egdb-b", m->egdb_b, "Win/loss/draw database folder of player B");
+    m_cmd->add_option("--win-score", m->rules.win_score,
+                      "Score both players must see for 4 plies to end a game (0: play games out)")
+        ->check(CLI::Range(0, 100000));
     auto es = std::make_shared<EndgameStartOptions>();
     auto *es_cmd = app.add_subcommand("endgame-starts", "Print random quiet endgame positions to start match games from");
     es_cmd->add_option("--count", es->count, "Number of positions")->check(CLI::Range(1, 100000));

@@ -26,7 +26,7 @@ bool kings_ending_drawn(const Position &p) {
 
 int score_verdict(const GameLine &line, const GameRules &rules) {
     const int n = static_cast<int>(line.scores.size());
-    if (n < rules.win_plies) return GAME_GOES_ON;
+    if (rules.win_score <= 0 || n < rules.win_plies) return GAME_GOES_ON;
     int sign = 0;
     for (int i = n - rules.win_plies; i < n; ++i) {
         const int s = line.scores[i];

@@ -8,7 +8,8 @@
 //   (such endings cannot be forced to a win within the move limits that
 //   apply to them).
 // - Both engines' search scores have been on one side of +/-`win_score` for
-//   the last `win_plies` plies in a row: the side they favour wins.
+//   the last `win_plies` plies in a row: the side they favour wins (never
+//   when `win_score` is 0: the games are played out).
 // - After `max_plies` plies from the start position of the game: draw.
 
 #include <vector>
