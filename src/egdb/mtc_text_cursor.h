@@ -5,9 +5,9 @@
 #include <cctype>
 #include <string_view>
 
-class TextCursor {
+class MtcTextCursor {
 public:
-    explicit TextCursor(std::string_view text) : text_(text) {}
+    explicit MtcTextCursor(std::string_view text) : text_(text) {}
     std::size_t position() const { return at_; }
     void seek(std::size_t at) { at_ = at; }
     bool at_end() const { return at_ >= text_.size(); }
