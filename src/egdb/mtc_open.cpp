@@ -1,0 +1,201 @@
+// The start-up of a moves-to-conversion driver: index files, data files,
+// the cache buffers and their preload.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "egdb/db_catalogue.h"
+#include "egdb/index_tables.h"
+#include "egdb/material.h"
+#include "egdb/mtc_driver.h"
+#include "egdb/mtc_index.h"
+#include "egdb/mtc_tokens.h"
+#include "platform/memory_info.h"
+#include "platform/regular_file.h"
+
+namespace {
+
+constexpr std::uint64_t MB = 1024 * 1024;
+constexpr int MIN_BUFFERS = 640;
+constexpr int BUFFERS_PER_GROUP = 512;
+constexpr std::uint64_t BYTES_PER_BUFFER = 16404;  // a buffer and its ccb
+
+void log_available_ram(const MtcDriver &d) {
+    mtc_log(d, "Available RAM: %dmb\n", static_cast<int>(available_memory_mb()));
+}
+
+bool read_index_file(const std::string &path, std::string &text) {
+    std::string why;
+    std::uint64_t size = 0;
+    const int fd = open_regular_file(path, why, &size);
+    if (fd < 0) return false;
+    text.clear();
+    const bool ok = size <= text.max_size() && read_some(fd, static_cast<std::size_t>(size), text);
+    ::close(fd);
+    return ok;
+}
+
+// Reads the index of one entry and opens its data file; false fails the
+// open. A data file that does not open leaves the entry out.
+bool read_entry(MtcDriver &d, int i) {
+    MtcFile &f = d.files[i];
+    const KindFiles &k = *kind_files(EGDB_MTC);
+    const std::string index_path = d.directory + f.base + k.index_suffix;
+    std::string text;
+    if (!read_index_file(index_path, text)) {
+        if (f.pieces > k.one_file_max) return true;  // per-material files may be missing
+        mtc_log(d, "cannot open index file %s\n", index_path.c_str());
+        return false;
+    }
+    std::string why;
+    const int fd = open_regular_file(f.path, why, &f.size);
+    if (fd < 0) return true;
+    f.fd = fd;
+    f.blocks = static_cast<std::uint32_t>((f.size + MTC_BLOCK_SIZE - 1) / MTC_BLOCK_SIZE);
+    MtcIndexSource source;
+    source.text = text;
+    source.name = index_path.c_str();
+    source.file_index = i;
+    if (!read_mtc_index_text(source, f, d.slices, d.message, d.allocated)) return false;
+    try {
+        f.cache_bufferi.assign(f.blocks, -1);
+    } catch (const std::bad_alloc &) {
+        mtc_log(d, "Cannot allocate memory for cache_bufferi array\n");
+        return false;
+    }
+    d.allocated += static_cast<std::uint64_t>(f.blocks) * 4;
+    f.present = true;
+    return true;
+}
+
+// The buffer count: with too small a budget the minimum, else what the
+// budget holds; never more than the blocks there are.
+int buffer_count(MtcDriver &d, int cache_mb) {
+    std::uint64_t blocks = 0;
+    for (const MtcFile &f : d.files)
+        if (f.present) blocks += f.blocks;
+    if (blocks == 0) return 0;
+    const std::uint64_t budget = static_cast<std::uint64_t>(std::max(cache_mb, 0)) * MB;
+    if ((d.allocated + 10 * MB) / MB < static_cast<std::uint64_t>(std::max(cache_mb, 0)))
+        return static_cast<int>(std::min<std::uint64_t>(blocks, (budget - d.allocated) / BYTES_PER_BUFFER));
+    const int n = static_cast<int>(std::min<std::uint64_t>(blocks, MIN_BUFFERS));
+    mtc_log(d, "Allocating the minimum %d cache buffers\n", n);
+    return n;
+}
+
+bool allocate_buffers(MtcDriver &d, int n) {
+    try {
+        d.ccbs.assign(n, MtcCcb{});
+    } catch (const std::bad_alloc &) {
+        mtc_log(d, "Cannot allocate memory for ccbs\n");
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        d.ccbs[i].next = i + 1 == n ? 0 : i + 1;
+        d.ccbs[i].previous = i == 0 ? n - 1 : i - 1;
+    }
+    d.lru_head = 0;
+    mtc_log(d, "Allocating %d cache buffers of size %d\n", n, MTC_BLOCK_SIZE);
+    for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {
+        const int count = std::min(BUFFERS_PER_GROUP, n - first);
+        const std::size_t bytes = static_cast<std::size_t>(count) * MTC_BLOCK_SIZE;
+        void *p = std::aligned_alloc(4096, bytes);
+        if (!p) {
+            mtc_log(d, "aligned_large_alloc failure on cache buffers\n");
+            return false;
+        }
+        std::memset(p, 0, bytes);
+        d.buffer_groups.emplace_back(static_cast<std::uint8_t *>(p));
+        for (int i = 0; i < count; ++i) d.ccbs[first + i].buffer = static_cast<std::uint8_t *>(p) + i * MTC_BLOCK_SIZE;
+    }
+    d.allocated += static_cast<std::uint64_t>(n) * BYTES_PER_BUFFER;
+    return true;
+}
+
+// Fills the buffers with the first blocks of the files, in file-table order.
+void preload(MtcDriver &d) {
+    int loaded = 0;
+    for (int i = 0; i < static_cast<int>(d.files.size()) && loaded < d.buffer_count; ++i) {
+        MtcFile &f = d.files[i];
+        if (!f.present) continue;
+        mtc_log(d, "preload %s\n", f.base.c_str());
+        for (std::uint32_t b = 0; b < f.blocks && loaded < d.buffer_count; ++b)
+            if (f.cache_bufferi[b] < 0 && mtc_load_block(d, i, b) >= 0) ++loaded;
+    }
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+void MtcBufferFree::operator()(std::uint8_t *p) const { std::free(p); }
+
+void mtc_log(const MtcDriver &d, const char *format, ...) {
+    if (!d.message) return;
+    char text[800];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    d.message(text);
+}
+
+int mtc_driver_open(MtcDriver &d, int max_pieces, int cache_mb, const std::string &directory,
+                    EgdbMessageFunction message) {
+    d.directory = directory_prefix(directory);
+    d.max_pieces = max_pieces;
+    d.message = message;
+    log_available_ram(d);
+    index_tables();
+    try {
+        d.slices.assign(SLICE_TABLE_SIZE, {});
+    } catch (const std::bad_alloc &) {
+        mtc_log(d, "Out of memory allocating cprsubdatabase.\n");
+        return 1;
+    }
+    d.allocated = 20736;
+    for (const DbFileName &n : file_table_names(EGDB_MTC, max_pieces)) {
+        if (n.pieces > max_pieces) break;
+        MtcFile f;
+        f.base = n.base;
+        f.path = d.directory + n.base + kind_files(EGDB_MTC)->data_suffix;
+        f.pieces = n.pieces;
+        f.stronger = n.stronger;
+        d.files.push_back(std::move(f));
+    }
+    for (int i = 0; i < static_cast<int>(d.files.size()); ++i)
+        if (!read_entry(d, i)) return 1;
+    mtc_log(d, "Allocated %dkb for indexing\n", static_cast<int>(d.allocated / 1024));
+
+    d.buffer_count = buffer_count(d, cache_mb);
+    if (d.buffer_count > 0) {
+        if (!allocate_buffers(d, d.buffer_count)) return 1;
+        const auto start = std::chrono::steady_clock::now();
+        preload(d);
+        const double secs = seconds_since(start);
+        mtc_log(d, "Read %d buffers in %.0f sec, %.3f msec/buffer\n", d.buffer_count, secs,
+                1000.0 * secs / d.buffer_count);
+    }
+    log_available_ram(d);
+    return 0;
+}
+
+void mtc_driver_close(MtcDriver &d) {
+    for (MtcFile &f : d.files) {
+        if (f.fd >= 0) ::close(f.fd);
+        f.fd = -1;
+    }
+    d.files.clear();
+    d.slices.clear();
+    d.ccbs.clear();
+    d.buffer_groups.clear();
+}
