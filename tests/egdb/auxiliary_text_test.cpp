@@ -82,18 +82,18 @@ struct AuxiliaryFixture : ::testing::Test {
         generate_moves(p, side, moves);
         return auxiliary_text(d, auxiliary(aux), side, p, moves, 2000, 0, a);
     }
-    // Calls `f` for positions of every 3 and 4 piece material, both sides
-    // to move, every `step`-th index.
+    // Calls `f` for positions of every 3 and 4 piece material, every
+    // `step`-th index, both sides to move on the board as indexed and on the
+    // board turned round with the colours exchanged.
     static void for_positions(std::uint64_t step, bool kings_only, const std::function<bool(const Position &, int)> &f) {
         for (const Material &m : materials_up_to(4)) {
             if (total_pieces(m) < 3 || (kings_only && (m.bm || m.wm))) continue;
-            for (std::uint64_t i = 0; i < slice_size(m); i += step)
-                for (int side : {BLACK, WHITE}) {
-                    Position p = index_to_position(i, m);
-                    // The reversed board gives the other side to move for symmetric materials.
-                    if (side == WHITE && sides_of(m).size() == 1) p = reverse_colours(p);
-                    if (!f(p, side)) return;
-                }
+            for (std::uint64_t i = 0; i < slice_size(m); i += step) {
+                const Position p = index_to_position(i, m);
+                for (const Position &q : {p, reverse_colours(p)})
+                    for (int side : {BLACK, WHITE})
+                        if (!f(q, side)) return;
+            }
         }
     }
 
@@ -183,7 +183,7 @@ TEST_F(DtwText, DistanceIsTheSolversAndTheLoserListsTheLongestDefenceFirst) {
 }
 
 TEST_F(AuxiliaryFixture, DrawnPositionGivesNoTextFromEitherKind) {
-    for (const char *fen : {"W:WK46:BK10,K15,K20", "B:WK46:BK10,K15,K20", "W:WK3,K48:BK22,K16"}) {
+    for (const char *fen : {"W:WK46:BK10,K15,K20", "W:WK3,K48:BK22,K16", "B:WK3,K48:BK22,K16"}) {
         int side = 0;
         const Position p = position_of(fen, side);
         ASSERT_TRUE(is_draw(raw_value(set->values, p, side))) << fen;
@@ -202,15 +202,24 @@ TEST_F(MtcText, WonPositionListsOnlyTheWinningMovesFastestFirst) {
     int found = 0;
     for_positions(1499, false, [&](const Position &p, int side) {
         if (!is_win(raw_value(set->values, p, side))) return true;
+        // The moves that keep the win and have a distance to conversion.
+        MoveList all;
+        generate_moves(p, side, all);
+        std::vector<std::string> winning;
+        for (int i = 0; i < all.count; ++i)
+            if (is_loss(raw_value(set->values, all.moves[i], side ^ 1)) && mtc->lookup(mtc, all.moves[i], side ^ 1, 0) != 1)
+                winning.push_back(text_of(p, all.moves[i]));
         AuxiliaryAnswer a;
         MoveList moves;
-        EXPECT_EQ(text_for(mtc, p, side, a, moves), 1) << position_to_fen(p, side);
+        const int made = text_for(mtc, p, side, a, moves);
+        if (winning.empty()) {
+            EXPECT_EQ(made, 0) << position_to_fen(p, side);
+            return true;
+        }
+        EXPECT_EQ(made, 1) << position_to_fen(p, side);
         const bool black_wins = side == BLACK;
         EXPECT_EQ(a.text.rfind("value=" + std::to_string(black_wins ? 3900 : -3900) + ",  ", 0), 0u) << a.text;
         EXPECT_EQ(a.score, black_wins ? 3900 : -3900);
-        std::vector<std::string> winning;
-        for (int i = 0; i < moves.count; ++i)
-            if (is_loss(raw_value(set->values, moves.moves[i], side ^ 1))) winning.push_back(text_of(p, moves.moves[i]));
         const std::vector<Listed> listed = listed_moves(a.text);
         EXPECT_EQ(listed.size(), winning.size()) << a.text;
         EXPECT_EQ(listed.front().move, text_of(p, moves.moves[a.move_index]));
@@ -229,7 +238,7 @@ TEST_F(MtcText, WonPositionListsOnlyTheWinningMovesFastestFirst) {
 // A lost position: never a capture or a man's move, longest first.
 TEST_F(MtcText, LostPositionNeverListsACaptureOrAManMove) {
     int found = 0, with_man_moves = 0;
-    for_positions(1499, false, [&](const Position &p, int side) {
+    for_positions(499, false, [&](const Position &p, int side) {
         if (!is_loss(raw_value(set->values, p, side))) return true;
         MoveList moves;
         generate_moves(p, side, moves);
@@ -252,7 +261,9 @@ TEST_F(MtcText, LostPositionNeverListsACaptureOrAManMove) {
         EXPECT_EQ(listed.size(), king_moves.size()) << a.text;
         for (std::size_t i = 0; i < listed.size(); ++i) {
             EXPECT_NE(std::find(king_moves.begin(), king_moves.end(), listed[i].move), king_moves.end()) << a.text;
-            if (i) EXPECT_LE(listed[i].distance, listed[i - 1].distance) << a.text;
+            if (i) {
+                EXPECT_LE(listed[i].distance, listed[i - 1].distance) << a.text;
+            }
         }
         return ++found < 150;
     });

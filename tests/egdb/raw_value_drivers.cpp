@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "egdb/lookup_key.h"
+#include "egdb/position_index.h"
 #include "egdbsolve/slice_store.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "board/move_text.h"
 #include "egdb/position_index.h"
 #include "egdb/resolve_wld.h"
 #include "egdb/wld_algebra.h"
@@ -82,7 +83,7 @@ SolvedSet *ResolveWld::set = nullptr;
 
 TEST_F(ResolveWld, QuietPositionIsItsLookupAfterOneNode) {
     WldDescriptor d = descriptor_for(set->wld);
-    for (const char *fen : {"W:WK47:BK10,K15,K20", "B:W40,K46:BK10,K15", "W:WK46:BK10,K15,K20", "W:W28,33:BK3,K10"}) {
+    for (const char *fen : {"W:WK47:BK10,K15,K20", "B:W40,K46:BK10,K15", "W:WK3,K48:BK22,K16", "W:W28,33:BK3,K10"}) {
         int side = 0;
         const Position p = position_of(fen, side);
         ASSERT_FALSE(has_capture(p, side)) << fen;
@@ -186,8 +187,10 @@ TEST(ResolveWldRepetition, PositionOfFourPliesBackWithTheSameMenIsADraw) {
 }
 
 TEST_F(ResolveWld, LimitsEndALargeCaptureTreeWithZeroAndALineNamingThePosition) {
-    // A middle game with captures pending, far beyond the database.
-    const char *fen = "B:W23,27,28,32,33,34,35,38,39,40,42,43:B3,7,9,11,12,13,14,16,17,18,19,22";
+    // Ten pieces with four kings, far beyond the database: quiet positions
+    // where the other side could capture are played out too (about 47,000
+    // nodes without a limit).
+    const char *fen = "W:W12,23,K27,47,K49:B2,8,K35,43,K50";
     int side = 0;
     const Position p = position_of(fen, side);
     struct Limit {
@@ -203,7 +206,9 @@ TEST_F(ResolveWld, LimitsEndALargeCaptureTreeWithZeroAndALineNamingThePosition) 
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind("wld lookup max node count or time limit exceeded, nodes ", 0), 0u) << out;
         EXPECT_NE(out.find("(not an error): " + position_to_fen(p, side) + "\n"), std::string::npos) << out;
-        if (l.nodes) EXPECT_EQ(d.node_count, l.nodes);
+        if (l.nodes) {
+            EXPECT_EQ(d.node_count, l.nodes);
+        }
     }
 }
 
@@ -245,7 +250,9 @@ TEST_F(ResolveWld, MoveThatThrowsAwayAWinOrADrawIsReplacedByTheFirstThatKeepsIt)
                     const int changed = check_engine_move(d, p, side, moves, chosen, 200, &better);
                     const bool throws_away = set->solved(moves.moves[chosen], side ^ 1) != keeps;
                     ASSERT_EQ(changed, throws_away ? 1 : 0) << position_to_fen(p, side) << " move " << chosen;
-                    if (changed) EXPECT_EQ(better, first) << position_to_fen(p, side) << " move " << chosen;
+                    if (changed) {
+                        EXPECT_EQ(better, first) << position_to_fen(p, side) << " move " << chosen;
+                    }
                     ++(changed ? f.replaced : f.kept);
                 }
             }
