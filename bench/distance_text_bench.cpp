@@ -68,7 +68,7 @@ void distance_text(benchmark::State &state, const char *fen) {
 BENCHMARK_CAPTURE(distance_text, four_kings, "B:W40,K46:BK10,K15")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(distance_text, four_men, "W:W26,27:B5,K14")->Unit(benchmark::kMillisecond);
 // Five pieces (skipped with the 2 to 4 piece set).
-BENCHMARK_CAPTURE(distance_text, five_kings, "W:WK46,K50:BK5,K10,K15")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(distance_text, five_kings, "B:WK28:BK1,K2,K3,K4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(distance_text, five_men, "W:W31,36,41:B10,K3")->Unit(benchmark::kMillisecond);
 
 }  // namespace
