@@ -305,8 +305,8 @@ int Engine::ponder_answer(const Position &p, Colour side, Move *predicted, std::
     }
     int score = 0;
     if (book_answer(p, side, moves, predicted, &score, book_text)) return 0;
-    {
-        BusyHold hold(busy_);
+    if (context_->auxiliary.handle) {
+        BusyHold hold(busy_);  // the resolving searches use the engine's descriptor
         SearchResult answer;
         if (auxiliary_answer(*context_, p, side, moves, PONDER_SECONDS, answer)) {
             *predicted = answer.best;
