@@ -61,6 +61,7 @@ struct WldDescriptor {
     std::uint64_t node_limit = 0;
     std::uint64_t node_count = 0;
     int deepest_ply = 0;
+    Position history[64];  // the resolving search's path, one position per ply
 };
 
 

@@ -6,6 +6,7 @@
 #include "app/languages.h"
 #include "app/log.h"
 #include "app/settings_store.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "eval/program_weights.h"
 #include "search/search_context.h"
@@ -24,6 +25,7 @@ SearchLimits limits_for_flags(int flags, const GetmoveOptions &o) {
     l.analysis = flags & GM_ANALYSIS;
     l.allscores = flags & GM_ALLSCORES;
     l.book = o.book;
+    l.fast = flags & GM_FAST;
     return l;
 }
 
@@ -37,6 +39,10 @@ void report_result(const SearchResult &r, int flags, char *text) {
     case ResultSource::BOOK:
         copy_text(text, r.answer_text);
         log_printf("%s\n", text);
+        return;
+    case ResultSource::DATABASE:
+        copy_text(text, r.answer_text);
+        if (flags & GM_ALLSCORES) log_printf("%s\n", text);
         return;
     case ResultSource::NO_MOVES:
         copy_text(text, language_text(247));
@@ -52,6 +58,13 @@ void report_result(const SearchResult &r, int flags, char *text) {
     const std::string pv = principal_variation_text(r.last);
     copy_text(text, std::string(text) + "  " + pv);
     if (logged) log_printf("%s\n", pv.c_str());
+}
+
+// The database check replaced the search's move.
+void log_move_change(const Position &p, int side, const SearchResult &r, int flags) {
+    if (flags & GM_FAST) log_position(p, side);
+    char from[16], to[16];
+    log_printf("egdb move changed from %s to %s\n", move_text(p, r.search_choice, from), move_text(p, r.best, to));
 }
 
 }  // namespace
@@ -87,6 +100,7 @@ int getmove(Engine &engine, const Position &p, int side, char *text, std::atomic
     };
     const SearchResult r = options.time_limits ? engine.search(task, *options.time_limits) : engine.search(task);
     report_result(r, flags, text);
+    if (r.database_replaced) log_move_change(p, side, r, flags);
     const WldDescriptor &db = engine.context().db;
     if (db.handle && !(flags & GM_FAST)) log_printf("%s", database_stats_line(db.handle->get_stats(db.handle)).c_str());
     *best = r.best;
@@ -104,11 +118,12 @@ int ponder_move(Engine &engine, const Position &p, int side, Move *predicted) {
     default: break;
     }
     TimeLimits limits;
-    limits.time_per_move = 0.02;
-    limits.soft = 0.02;
+    limits.time_per_move = PONDER_SECONDS;
+    limits.soft = PONDER_SECONDS;
     limits.double_step = 0;
-    limits.hard = 0.02;
+    limits.hard = PONDER_SECONDS;
     GetmoveOptions options;
+    options.time_per_move = PONDER_SECONDS;
     options.time_limits = &limits;
     std::atomic<int> stop{0};
     char text[2000];

@@ -7,6 +7,8 @@
 #include "board/movegen.h"
 #include "book/book_format.h"
 #include "book/book_probe.h"
+#include "egdb/auxiliary_text.h"
+#include "egdb/resolve_wld.h"
 #include "platform/program_file.h"
 #include "search/allscores.h"
 #include "search/driver.h"
@@ -78,6 +80,36 @@ private:
     SearchShared &s_;
     std::atomic<int> own_{0};
 };
+
+// The distance database's move and text for the root, when it covers the
+// position and the position is won or lost.
+bool auxiliary_answer(SearchContext &c, const Position &p, int side, const MoveList &moves, double seconds,
+                      SearchResult &result) {
+    if (!auxiliary_covers(c.db, c.auxiliary, database_ready(c.db_status.load()), p)) return false;
+    const int ms = seconds * 1000.0 < 1e6 ? static_cast<int>(seconds * 1000.0) : 1000000;
+    AuxiliaryAnswer a;
+    if (!auxiliary_text(c.db, c.auxiliary, side, p, moves, ms, 0, a)) return false;
+    result.best = moves.moves[a.move_index];
+    result.score = a.score;
+    result.answer_text = a.text;
+    result.source = ResultSource::DATABASE;
+    return true;
+}
+
+// Replaces a chosen move that throws away the database's win or draw of the
+// root by the first move that keeps it; the score stays the search's.
+void check_chosen_move(SearchContext &c, const SearchTask &task, const MoveList &moves, int chosen,
+                       SearchResult &result) {
+    const SearchShared &s = c.shared;
+    if (task.limits.fast && s.limits.hard < 1.0) return;
+    if (!c.db.handle || !database_ready(c.db_status.load())) return;
+    int better = 0;
+    if (!check_engine_move(c.db, task.position, task.side, moves, chosen, move_check_time_ms(s.limits.soft), &better))
+        return;
+    result.database_replaced = true;
+    result.search_choice = moves.moves[chosen];
+    result.best = moves.moves[better];
+}
 
 }  // namespace
 
@@ -230,6 +262,7 @@ SearchResult Engine::choose(const SearchTask &task, const MoveList &moves) {
         result.source = ResultSource::BOOK;
         return result;
     }
+    if (auxiliary_answer(c, task.position, task.side, moves, task.limits.time_per_move, result)) return result;
     if (moves.count == 0) {
         result.best = task.position;
         result.score = task.side == WHITE ? WIN_SCORE : -WIN_SCORE;
@@ -259,6 +292,7 @@ SearchResult Engine::choose(const SearchTask &task, const MoveList &moves) {
     result.best = moves.moves[r.best_index];
     result.score = r.score;
     result.last = r.last;
+    check_chosen_move(c, task, moves, r.best_index, result);
     return result;
 }
 
@@ -271,6 +305,15 @@ int Engine::ponder_answer(const Position &p, Colour side, Move *predicted, std::
     }
     int score = 0;
     if (book_answer(p, side, moves, predicted, &score, book_text)) return 0;
+    if (context_->auxiliary.handle) {
+        BusyHold hold(busy_);  // the resolving searches use the engine's descriptor
+        SearchResult answer;
+        if (auxiliary_answer(*context_, p, side, moves, PONDER_SECONDS, answer)) {
+            *predicted = answer.best;
+            if (book_text) *book_text = answer.answer_text;
+            return 0;
+        }
+    }
     HashEntry e;
     if (probe_hash(context_->table, hash_key(p, side), e) && entry_depth(e.data) >= 8 * ONE_PLY &&
         entry_move(e.data) < moves.count) {

@@ -22,6 +22,9 @@
 
 struct SearchContext;
 
+// The time per move of the short search that predicts the reply to ponder on.
+inline constexpr double PONDER_SECONDS = 0.02;
+
 struct EngineConfig {
     int hash_mb = 64;
     int threads = 1;          // in use per search, at most the threads created
@@ -71,9 +74,10 @@ public:
 
     // The opponent's predicted reply to ponder on when it is known without
     // a search: 0 with the move in `predicted` (a single reply, the book's
-    // move with its line in `book_text`, or the move of a table entry of at
-    // least 8 plies), 1 when a short search must decide; 2 when there is no
-    // move at all.
+    // move with its line in `book_text`, the distance database's move with
+    // its text in `book_text`, or the move of a table entry of at least 8
+    // plies), 1 when a short search must decide; 2 when there is no move at
+    // all. The database answer takes at most PONDER_SECONDS.
     int ponder_answer(const Position &p, Colour side, Move *predicted, std::string *book_text);
 
     // Settings applied at the next search (the table is built anew when its

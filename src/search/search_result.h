@@ -10,6 +10,7 @@
 enum class ResultSource {
     SEARCH,     // iterative deepening or allscores
     BOOK,       // the opening book
+    DATABASE,   // the distance database's move and text
     NO_MOVES,   // the side to move has no move: the game is lost
     ILLEGAL,    // the position is not legal; nothing was searched
 };
@@ -20,5 +21,9 @@ struct SearchResult {
     bool reliable = false;      // false: a forced move played without a real search
     ResultSource source = ResultSource::SEARCH;
     std::string answer_text;    // the book's or the database's own line
+    // The search's own choice when the database check replaced it by a
+    // move that keeps the database's win or draw (`best`).
+    bool database_replaced = false;
+    Move search_choice;
     SearchInfo last;            // the last finished iteration (SEARCH)
 };

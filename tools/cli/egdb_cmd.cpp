@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "egdb_read_cmd.h"
+#include "egdb_resolve_cmd.h"
 #include "egdb_write_cmd.h"
 #include "engine_setup.h"
 #include "egdbsolve/check_run.h"
@@ -44,6 +45,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     egdb->require_subcommand(1);
     add_egdb_write_commands(*egdb);
     add_egdb_read_commands(*egdb);
+    add_egdb_resolve_command(*egdb);
 
     auto solve_options = std::make_shared<SolveOptions>();
     solve_options->jobs = default_jobs();

@@ -23,6 +23,7 @@ struct AnalyseOptions {
     int threads = 1;
     bool allscores = false;
     std::string egdb;  // the win/loss/draw database folder instead of the settings'
+    std::string aux;   // the distance database folder instead of the settings'
     std::string fen;
 };
 
@@ -37,13 +38,23 @@ void analyse(const AnalyseOptions &o) {
         s.wld_enable = 1;
         s.wld_parallel_init = 0;  // open before the search
     }
+    if (!o.aux.empty()) {
+        Settings &s = app_settings();
+        if (o.aux.size() >= sizeof s.aux_directory) return cli::fail_input("folder name too long: " + o.aux);
+        std::snprintf(s.aux_directory, sizeof s.aux_directory, "%s", o.aux.c_str());
+        s.aux_enable = 1;
+    }
     Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
     GetmoveOptions options;
     options.time_per_move = o.depth > 0 ? 1e9 : o.time;
     options.depth = o.depth;
     options.book = false;  // analysis searches every position
-    options.on_line = [](const std::string &line) { std::printf("%s\n", line.c_str()), std::fflush(stdout); };
+    bool searched = false;
+    options.on_line = [&searched](const std::string &line) {
+        searched = true;
+        std::printf("%s\n", line.c_str()), std::fflush(stdout);
+    };
     char text[2000];
     Move best;
     int reliable = 0;
@@ -51,6 +62,9 @@ void analyse(const AnalyseOptions &o) {
     const int score = getmove(*engine, p, side, text, nullptr, flags, &best, &reliable, options);
     if (o.allscores) std::printf("%s\n", text);
     char notation[96];
+    // The distance database's answer comes without a search.
+    const bool answered = !searched && !o.allscores && move_notation(p, best, side, notation) != 0;
+    if (answered) std::printf("%s\n", text);
     if (move_notation(p, best, side, notation) == 0) {
         std::printf("%s\n", text);
         std::printf("bestmove none score %d\n", score);
@@ -188,6 +202,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     analyse_cmd->add_option("--threads", a->threads, "Search threads")->check(CLI::Range(1, MAX_THREADS));
     analyse_cmd->add_flag("--allscores", a->allscores, "Score every root move");
     analyse_cmd->add_option("--egdb", a->egdb, "Endgame database folder (win/loss/draw) to use instead of the settings' one");
+    analyse_cmd->add_option("--aux", a->aux, "Distance database folder (moves to conversion or distance to win) to use instead of the settings' one");
     analyse_cmd->add_option("fen", a->fen, "Position as FEN")->required();
     analyse_cmd->callback([a] { analyse(*a); });
 

@@ -1,0 +1,54 @@
+#pragma once
+// What the resolving-search and distance-text tests share: the 2 to 4 piece
+// set the build writes, opened into a descriptor as the engine holds it, and
+// the solver's values beside it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "egdb/open_database.h"
+#include "raw_value_drivers.h"
+
+inline const std::string VALUES_DIR = TARNWICK_EGDB_DIR;
+inline const std::string WLD_DIR = TARNWICK_WLD_DIR;
+
+// A descriptor over `handle`, filled as the database start-up fills it.
+inline WldDescriptor descriptor_for(EgdbDriver *handle) {
+    WldDescriptor d;
+    d.handle = handle;
+    d.kind = handle->get_kind(handle);
+    handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
+    d.idx1_flag = d.kind == EGDB_WLD_IDX1;
+    d.time_limit_ms = 0;
+    return d;
+}
+
+// The written 2 to 4 piece set and the solver's values, for one test suite.
+struct SolvedSet {
+    EgdbDriver *wld = nullptr;     // the real database files
+    EgdbDriver *values = nullptr;  // the solver's raw values
+    SolvedSet() {
+        wld = open_database("", 64, WLD_DIR, nullptr);
+        values = open_raw_value_driver(EGDB_WLD_IDX1, VALUES_DIR, 4);
+    }
+    ~SolvedSet() {
+        if (wld) wld->close(wld);
+        values->close(values);
+    }
+    SolvedSet(const SolvedSet &) = delete;
+    SolvedSet &operator=(const SolvedSet &) = delete;
+    // The solver's win/loss/draw value, captures or not.
+    int solved(const Position &p, int side) const {
+        const ValueCode v = raw_value(values, p, side);
+        return is_draw(v) ? WLD_DRAW : is_win(v) ? WLD_WIN : WLD_LOSS;
+    }
+};
+
+inline Position position_of(const char *fen, int &side) {
+    Position p;
+    EXPECT_EQ(fen_to_position(fen, p, side), 0) << fen;
+    return p;
+}
