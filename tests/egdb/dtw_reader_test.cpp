@@ -78,6 +78,8 @@ EgdbDriver *open_dir(const std::string &dir, int pieces = 2, int cache_mb = 1) {
     return open_dtw_driver(pieces, cache_mb, dir, capture);
 }
 
+DtwDriver &state_of(EgdbDriver *h) { return *static_cast<DtwDriver *>(h->state); }
+
 // Every position of every subslice reads back its value, also with the
 // colours reversed and the other side to move.
 void expect_values(EgdbDriver *h, const std::vector<SubsliceSpec> &set) {
@@ -111,6 +113,43 @@ TEST(DtwReader, EveryLeafDecodesFromOneCodeAcrossManyBlocks) {
         h->close(h);
     }
     EXPECT_NE(log_text.find("index blocks: " + dir.str() + "/db2.idx_dtw\n"), std::string::npos) << log_text;
+}
+
+// The start-up's lines in order, and the buffer count from the cache size:
+// every block when the budget holds them, else the minimum of 2560 (or the
+// blocks there are, when fewer).
+TEST(DtwReader, StartUpLogsItsLinesAndSizesTheCache) {
+    TempDir dir;
+    const auto set = two_piece_set([](Material m, int side, std::uint32_t seed) { return leaves_only(m, side, seed, 96); });
+    const WrittenFile f = encode_file(set);
+    write_file(dir.str(), "db2", f);
+    const std::size_t blocks = (f.data.size() + 4095) / 4096;
+    std::size_t miniblocks = 0;
+    for (const RecordInfo &r : f.records) miniblocks += r.lengths.size();
+    for (const int cache_mb : {1, 64}) {
+        EgdbDriver *h = open_dir(dir.str(), 2, cache_mb);
+        ASSERT_NE(h, nullptr) << log_text;
+        EXPECT_EQ(state_of(h).ccbs.size(), blocks);
+        h->close(h);
+        char index_line[300];
+        std::snprintf(index_line, sizeof index_line, "%10d index blocks: %s/db2.idx_dtw\n",
+                      static_cast<int>((miniblocks + 7) / 8), dir.str().c_str());
+        std::vector<std::string> lines = {"There are ", index_line, "Reading index files took 0 secs\n",
+                                          "Allocated "};
+        if (cache_mb == 1) lines.push_back("Allocating the minimum " + std::to_string(blocks) + " cache buffers\n");
+        else EXPECT_EQ(log_text.find("Allocating the minimum"), std::string::npos);
+        lines.push_back("Allocating " + std::to_string(blocks) + " cache buffers of size 4096\n");
+        lines.push_back("Egdb init took 0 sec total\n");
+        lines.push_back("There are ");
+        std::size_t at = 0;
+        for (const std::string &line : lines) {
+            const std::size_t found = log_text.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing " << line << " in\n" << log_text;
+            at = found + line.size();
+        }
+        EXPECT_NE(log_text.find("kb for indexing\n"), std::string::npos);
+        EXPECT_NE(log_text.find(" kbytes of ram available.\n"), std::string::npos);
+    }
 }
 
 TEST(DtwReader, PairWhoseFirstPartCoversThreePositions) {
