@@ -31,11 +31,19 @@ bool read_at(int fd, std::uint8_t *out, std::size_t n, std::uint64_t at) {
     return true;
 }
 
-// The position count of miniblock `m` of `s`, read from the open index file.
-std::uint32_t length_of(const DtwFile &f, const DtwSubslice &s, std::uint32_t m) {
-    std::uint8_t three[3] = {0, 0, 0};
-    if (!read_at(f.index_fd, three, 3, s.lengths_at + std::uint64_t{17} * m / 8)) return 0;
-    return miniblock_length(three, m);
+// The position counts of miniblocks `from` to `to` - 1 (at most one block's
+// worth) of `s`, read in one go from the open index file: the bytes that
+// hold them, starting at the byte of miniblock `from`'s first bit.
+struct PackedLengths {
+    std::uint8_t bytes[24] = {};
+    std::uint64_t first_byte = 0;
+    std::uint32_t at(std::uint32_t m) const { return miniblock_length(bytes + (std::uint64_t{17} * m / 8 - first_byte), m); }
+};
+
+bool read_lengths(const DtwFile &f, const DtwSubslice &s, std::uint32_t from, std::uint32_t to, PackedLengths &out) {
+    out.first_byte = std::uint64_t{17} * from / 8;
+    const std::uint64_t end = std::uint64_t{17} * (to - 1) / 8 + 3;
+    return read_at(f.index_fd, out.bytes, static_cast<std::size_t>(end - out.first_byte), s.lengths_at + out.first_byte);
 }
 
 int load_block(DtwDriver &d, int file, std::uint32_t block) {
@@ -99,8 +107,10 @@ int decode_at(DtwDriver &d, const DtwSubslice &s, std::uint64_t x, bool conditio
     std::uint32_t m = k == 0 ? 0 : static_cast<std::uint32_t>(k * DTW_MINIBLOCKS - s.first_miniblock);
     const std::uint32_t end = std::min<std::uint64_t>(s.miniblock_count, (k + 1) * DTW_MINIBLOCKS - s.first_miniblock);
     std::uint64_t r = s.block_starts[k];
+    PackedLengths lengths;
+    if (m >= end || !read_lengths(f, s, m, end, lengths)) return damaged(d, f);
     for (; m < end; ++m) {
-        const std::uint32_t length = length_of(f, s, m);
+        const std::uint32_t length = lengths.at(m);
         if (x < r + length) break;
         r += length;
     }
