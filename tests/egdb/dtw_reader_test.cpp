@@ -242,6 +242,42 @@ TEST(DtwReader, ConditionalLookupsNeverLoadABlock) {
     h->close(h);
 }
 
+// With three buffers, a fourth block replaces the least recently used one:
+// the block touched last survives, the one loaded second goes.
+TEST(DtwReader, CacheReplacesTheLeastRecentlyUsedBlock) {
+    TempDir dir;
+    const auto set = two_piece_set([](Material m, int side, std::uint32_t seed) { return leaves_only(m, side, seed, 96); });
+    const WrittenFile f = encode_file(set);
+    write_file(dir.str(), "db2", f);
+    EgdbDriver *h = open_dir(dir.str());
+    ASSERT_NE(h, nullptr) << log_text;
+    DtwDriver &d = state_of(h);
+    ASSERT_GE(d.ccbs.size(), 3u);
+    d.ccbs.resize(3);  // nothing is cached yet: relink the first three as the whole cache
+    for (int i = 0; i < 3; ++i) d.ccbs[i].next = (i + 1) % 3, d.ccbs[i].previous = (i + 2) % 3;
+    // The first position of blocks 0, 1, 2 and 3 of the first subslice.
+    const RecordInfo &r = f.records[0];
+    std::vector<std::uint64_t> firsts = {0};
+    std::uint64_t sum = 0;
+    for (std::size_t m = 0; m < r.lengths.size() && firsts.size() < 4; ++m) {
+        if (m > 0 && (m + r.first_miniblock) % 8 == 0) firsts.push_back(sum);
+        sum += r.lengths[m];
+    }
+    ASSERT_EQ(firsts.size(), 4u);
+    auto lookup = [&](int block, int conditional) {
+        return h->lookup(h, index_to_position(firsts[block], set[0].material), BLACK, conditional);
+    };
+    for (int b : {0, 1, 2}) EXPECT_EQ(lookup(b, 0), set[0].values[firsts[b]]);
+    EXPECT_EQ(lookup(0, 1), set[0].values[firsts[0]]);  // touched: now the most recent
+    EXPECT_EQ(lookup(3, 0), set[0].values[firsts[3]]);
+    EXPECT_EQ(lookup(1, 1), WLD_NOT_CACHED);
+    for (int b : {0, 2, 3}) EXPECT_EQ(lookup(b, 1), set[0].values[firsts[b]]) << b;
+    const EgdbStats s = h->get_stats(h);
+    EXPECT_EQ(s.values[DTW_STAT_CACHE_LOADS], 4u);
+    EXPECT_EQ(s.values[DTW_STAT_CACHE_HITS], 4u);
+    h->close(h);
+}
+
 TEST(DtwReader, LookupsOutsideTheStoredSlicesAndTheHandle) {
     TempDir dir;
     // Only black to move of 1010 and 0101; 0110 is absent.
