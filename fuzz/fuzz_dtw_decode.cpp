@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (!dtw_run_lengths(s.symbols, s.run_length)) return 0;
     if (!dtw_canonical_codes(s.codes, s.symbols.size(), s.decode)) return 0;
+    dtw_first_rows(s.decode, s.first_row);
     std::uint8_t *miniblock = new std::uint8_t[DTW_MINIBLOCK_SIZE]();
     std::memcpy(miniblock, data + in.at, std::min<std::size_t>(DTW_MINIBLOCK_SIZE, size - in.at));
     for (std::uint64_t offset = 0; offset < 5000; offset += 1 + offset / 64) {

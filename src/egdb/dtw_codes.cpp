@@ -90,3 +90,11 @@ bool dtw_canonical_codes(std::vector<DtwCode> &codes, std::size_t symbol_count, 
     }
     return true;
 }
+
+void dtw_first_rows(const std::vector<DtwDecodeRow> &decode, std::array<std::uint8_t, 256> &first_row) {
+    std::size_t row = 0;
+    for (int top = 255; top >= 0; --top) {
+        while (row < decode.size() && (decode[row].shifted >> 24) > static_cast<std::uint32_t>(top)) ++row;
+        first_row[top] = static_cast<std::uint8_t>(row);
+    }
+}

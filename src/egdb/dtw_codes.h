@@ -17,3 +17,6 @@ bool dtw_run_lengths(const std::vector<DtwSymbol> &symbols, std::vector<std::uin
 // has a length above 32 (or 0 beside other codes), names a symbol beyond
 // `symbol_count`, or its lengths do not form a prefix code.
 bool dtw_canonical_codes(std::vector<DtwCode> &codes, std::size_t symbol_count, std::vector<DtwDecodeRow> &decode);
+
+// The first decode row to try for each top byte of the window.
+void dtw_first_rows(const std::vector<DtwDecodeRow> &decode, std::array<std::uint8_t, 256> &first_row);

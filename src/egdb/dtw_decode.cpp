@@ -10,8 +10,8 @@ std::uint64_t word_at(const std::uint8_t *miniblock, int i) {
 // The row of the code at the top of `top`: the first, from the shortest
 // length, whose first code is not above it.
 const DtwDecodeRow *row_of(const DtwSubslice &s, std::uint32_t top) {
-    for (const DtwDecodeRow &r : s.decode)
-        if (r.shifted <= top) return &r;
+    for (std::size_t r = s.first_row[top >> 24]; r < s.decode.size(); ++r)
+        if (s.decode[r].shifted <= top) return &s.decode[r];
     return nullptr;
 }
 

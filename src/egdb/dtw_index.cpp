@@ -138,6 +138,7 @@ Failure read_record(Cursor &in, const DtwIndexSource &src, DtwSliceTable &slices
     field = "Error reading huffcodes from %s\n";
     if (!read_codes(in, s, v)) return SHORT;
     if (!dtw_canonical_codes(s.codes, s.symbols.size(), s.decode)) return DAMAGED;
+    dtw_first_rows(s.decode, s.first_row);
 
     field = "Error reading start blocknum from %s\n";
     if (!in.take(4, v)) return SHORT;

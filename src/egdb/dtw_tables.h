@@ -3,6 +3,7 @@
 // run lengths, its canonical Huffman codes and decode table, where its data
 // begin and where each block's first position lies.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct DtwSubslice {
     std::vector<std::uint32_t> run_length;  // per symbol
     std::vector<DtwCode> codes;
     std::vector<DtwDecodeRow> decode;
+    // Per value of a window's top byte, the first row that can hold its code:
+    // the rows before it have first codes whose top byte is above it.
+    std::array<std::uint8_t, 256> first_row{};
     std::uint32_t start_block = 0;
     int first_miniblock = 0;
     std::uint32_t block_count = 0;
