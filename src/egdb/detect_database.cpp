@@ -1,5 +1,6 @@
 #include "egdb/detect_database.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,25 @@ constexpr DetectionRow PUBLISHED_ROWS[] = {
 // Our own rows go right after the published kind-4 row of the same count:
 // both name the same file and the same kind, so the order between them never
 // changes what is reported, and the file's CRC is computed once.
+// Our distance-to-win rows go right after the published kind-5 row of the
+// same count for the same reason, and at the end of their count where none
+// is published (2 and 3 pieces): a directory that holds a win/loss/draw set
+// and a distance-to-win set of the same count is then reported as the
+// win/loss/draw set, as with the published rows.
+void add_own_dtw_rows(std::vector<DetectionRow> &rows) {
+    for (const KnownCrc &own : own_dtw_detection_rows()) {
+        auto at = std::find_if(rows.begin(), rows.end(), [&](const DetectionRow &r) {
+            return r.pieces == own.pieces && r.kind == EGDB_DTW;
+        });
+        if (at != rows.end()) {
+            while (at != rows.end() && at->pieces == own.pieces && at->kind == EGDB_DTW) ++at;
+        } else {
+            at = std::find_if(rows.begin(), rows.end(), [&](const DetectionRow &r) { return r.pieces < own.pieces; });
+        }
+        rows.insert(at, {own.pieces, own.file, EGDB_DTW, own.crc});
+    }
+}
+
 std::vector<DetectionRow> build_rows() {
     std::vector<DetectionRow> rows;
     for (const DetectionRow &r : PUBLISHED_ROWS) {
@@ -47,6 +67,7 @@ std::vector<DetectionRow> build_rows() {
         for (const KnownCrc &own : own_set_detection_rows())
             if (own.pieces == r.pieces) rows.push_back({own.pieces, own.file, 4, own.crc});
     }
+    add_own_dtw_rows(rows);
     return rows;
 }
 

@@ -51,6 +51,10 @@ std::vector<std::uint32_t> known_crcs(int kind, const std::string &file) {
         break;
     case EGDB_WLD_VMAP: find(VMAP_FILES, file, out); break;
     case EGDB_WLD_PARTIALS: find(PARTIALS_FILES, file, out); break;
+    case EGDB_DTW:
+        for (const KnownCrc &r : own_dtw_file_crcs())
+            if (strcasecmp(r.file, file.c_str()) == 0) out.push_back(r.crc);
+        break;
     default: break;
     }
     return out;

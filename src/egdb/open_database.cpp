@@ -2,6 +2,7 @@
 
 #include "egdb/detect_database.h"
 #include "egdb/mtc_handle.h"
+#include "egdb/dtw_handle.h"
 #include "egdb/wld_handle.h"
 
 namespace {
@@ -34,5 +35,6 @@ EgdbDriver *open_database(const char *options, int cache_mb, const std::string &
     if (kind == EGDB_WLD_IDX1 || kind == EGDB_WLD_VMAP || kind == EGDB_WLD_PARTIALS)
         return open_wld_driver(kind, codes_of_kind(kind), pieces, cache_mb, directory, message);
     if (kind == EGDB_MTC) return open_mtc_driver(pieces, cache_mb, directory, message);
-    return nullptr;  // no driver of the distance kinds yet; kind 2 has none
+    if (kind == EGDB_DTW) return open_dtw_driver(pieces, cache_mb, directory, message);
+    return nullptr;  // kind 2 has no driver
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The CRC-32 of every file of our own win/loss/draw sets as `egdb write`
-// makes them. The index files' rows also serve the directory detection.
+// makes them, and of our distance-to-win sets as `egdb write --dtw` makes
+// them. The index files' rows also serve the directory detection.
 
 #include <cstdint>
 #include <span>
@@ -15,3 +16,8 @@ struct KnownCrc {
 std::span<const KnownCrc> own_set_detection_rows();
 // Every index and data file of our sets.
 std::span<const KnownCrc> own_set_file_crcs();
+
+// Index files (".idx_dtw") of our distance-to-win sets, one per piece count.
+std::span<const KnownCrc> own_dtw_detection_rows();
+// Every index and data file of our distance-to-win sets.
+std::span<const KnownCrc> own_dtw_file_crcs();

@@ -135,6 +135,44 @@ TEST(Detection, LargestCountFirstThenRowOrder) {
     EXPECT_EQ(pieces, 8);
 }
 
+// Our distance-to-win rows sit after the published ones of their count and
+// after every win/loss/draw row of a count that has no published one.
+TEST(Detection, OwnDistanceToWinRowsKeepThePublishedOrder) {
+    const std::span<const DetectionRow> rows = detection_rows();
+    auto position = [&](int pieces, const std::string &file, int kind, std::uint32_t crc) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].pieces == pieces && rows[i].file == file && rows[i].kind == kind && (crc == 0 || rows[i].crc == crc))
+                return static_cast<long>(i);
+        return -1L;
+    };
+    for (int n : {4, 5}) {
+        const std::string name = "db" + std::to_string(n) + ".idx_dtw";
+        const long published = position(n, name, EGDB_DTW, n == 4 ? 0xf4e8d878 : 0x2889c922);
+        ASSERT_GE(published, 0);
+        EXPECT_EQ(rows[static_cast<std::size_t>(published + 1)].file, name) << "our row follows the published one";
+    }
+    for (int n : {2, 3}) {
+        const long own = position(n, "db" + std::to_string(n) + ".idx_dtw", EGDB_DTW, 0);
+        ASSERT_GE(own, 0);
+        EXPECT_EQ(rows[static_cast<std::size_t>(own - 1)].pieces, n);
+        EXPECT_NE(rows[static_cast<std::size_t>(own - 1)].kind, EGDB_DTW);
+        if (static_cast<std::size_t>(own + 1) < rows.size()) {
+            EXPECT_LT(rows[static_cast<std::size_t>(own + 1)].pieces, n);
+        }
+    }
+    // A published 4-piece distance set is still found, and a win/loss/draw
+    // set beside it still wins.
+    TempDir dir;
+    int kind = -1, pieces = -1;
+    write(dir.path / "db4.idx_dtw", content_with_crc("published dtw", 0xf4e8d878));
+    ASSERT_EQ(detect_database(dir.path.string(), &kind, &pieces), 0);
+    EXPECT_EQ(kind, EGDB_DTW);
+    EXPECT_EQ(pieces, 4);
+    write(dir.path / "db4.idx1", content_with_crc("idx1 set", 0xc3a84295));
+    ASSERT_EQ(detect_database(dir.path.string(), &kind, &pieces), 0);
+    EXPECT_EQ(kind, EGDB_WLD_IDX1);
+}
+
 TEST(Detection, EmptyDirectoryTextIsTheWorkingDirectory) {
     TempDir dir;
     write(dir.path / "db2.idx", content_with_crc("two", 0x1b731f71));

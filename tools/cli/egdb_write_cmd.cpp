@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "egdbwrite/catalog_run.h"
+#include "egdbwrite/dtw_writer.h"
 #include "egdbwrite/set_writer.h"
 
 void add_egdb_write_commands(CLI::App &egdb) {
@@ -27,15 +28,17 @@ void add_egdb_write_commands(CLI::App &egdb) {
 
     auto write = std::make_shared<WriteOptions>();
     write->jobs = jobs;
+    auto dtw = std::make_shared<bool>(false);
     auto *w = egdb.add_subcommand("write", "Write the compressed win/loss/draw files (.idx1/.cpr1) of solved values");
+    w->add_flag("--dtw", *dtw, "Write the distance-to-win files (.idx_dtw/.cpr_dtw) instead");
     w->add_option("--from", write->from, "Folder of the solved values")->required();
     w->add_option("--out", write->out, "Folder of the database files")->required();
     w->add_option("--pieces", write->pieces, "Largest number of pieces (default: all the folder holds)");
     w->add_option("--jobs", write->jobs, "Threads");
-    w->callback([write] {
+    w->callback([write, dtw] {
         std::string error;
         WriteSummary summary;
-        const int status = write_set(*write, stdout, summary, error);
+        const int status = *dtw ? write_dtw_set(*write, stdout, summary, error) : write_set(*write, stdout, summary, error);
         if (status == 2) return cli::fail_input(error);
         if (status != 0) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -47,6 +50,9 @@ void add_egdb_write_commands(CLI::App &egdb) {
                     static_cast<unsigned long long>(summary.data_bytes),
                     summary.data_bytes ? static_cast<double>(summary.positions) / summary.data_bytes : 0.0,
                     static_cast<unsigned long long>(summary.index_bytes));
-        print_crc_rows(summary, stdout);
+        if (*dtw)
+            print_dtw_crc_rows(summary, stdout);
+        else
+            print_crc_rows(summary, stdout);
     });
 }

@@ -1,62 +1,19 @@
 #include "egdbwrite/set_writer.h"
 
-#include <zlib.h>
-
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 
 #include "egdb/position_index.h"
-#include "egdbsolve/slice_store.h"
 #include "egdbwrite/block_encoder.h"
+#include "egdbwrite/file_output.h"
 #include "egdbwrite/index_text.h"
 #include "egdbwrite/set_layout.h"
+#include "egdbwrite/set_source.h"
 #include "egdbwrite/stored_values.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first raw file of the set that is not in the folder, or "".
-std::string first_missing(const std::string &from, int pieces) {
-    SliceStore store;
-    store.folder = from;
-    for (const SetFile &f : set_files(pieces))
-        for (const SliceId &s : f.slices)
-            if (!fs::exists(slice_path(store, s))) return slice_path(store, s);
-    return "";
-}
-
-int largest_present(const std::string &from) {
-    int n = 0;
-    for (int p = 2; p <= 6 && first_missing(from, p).empty(); ++p) n = p;
-    return n;
-}
-
-bool write_file(const std::string &path, const void *bytes, std::size_t size, std::string &error) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream f(part, std::ios::binary | std::ios::trunc);
-        f.write(static_cast<const char *>(bytes), static_cast<std::streamsize>(size));
-        f.flush();
-        if (!f) return error = "cannot write " + part, false;
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) return error = "cannot rename " + part + ": " + ec.message(), false;
-    return true;
-}
-
-std::uint32_t crc_of(const void *bytes, std::size_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto *p = static_cast<const Bytef *>(bytes);
-    for (std::size_t done = 0; done < size;) {
-        const auto chunk = static_cast<uInt>(std::min<std::size_t>(size - done, 1u << 30));
-        crc = crc32(crc, p + done, chunk);
-        done += chunk;
-    }
-    return static_cast<std::uint32_t>(crc);
-}
 
 // A subslice in file order: one value, or runs for the data file.
 struct Entry {
@@ -110,10 +67,10 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
             append_blocks(index, e.slice, e.subslice, encoded.layouts[e.data]);
     }
     const std::string base = (fs::path(o.out) / file.base).string();
-    if (!write_file(base + ".cpr1", encoded.data.data(), encoded.data.size(), error)) return 1;
-    if (!write_file(base + ".idx1", index.data(), index.size(), error)) return 1;
-    summary.files.push_back({file.base + ".idx1", crc_of(index.data(), index.size()), index.size()});
-    summary.files.push_back({file.base + ".cpr1", crc_of(encoded.data.data(), encoded.data.size()), encoded.data.size()});
+    if (!write_whole_file(base + ".cpr1", encoded.data.data(), encoded.data.size(), error)) return 1;
+    if (!write_whole_file(base + ".idx1", index.data(), index.size(), error)) return 1;
+    summary.files.push_back({file.base + ".idx1", crc_of_bytes(index.data(), index.size()), index.size()});
+    summary.files.push_back({file.base + ".cpr1", crc_of_bytes(encoded.data.data(), encoded.data.size()), encoded.data.size()});
     summary.positions += positions;
     summary.data_bytes += encoded.data.size();
     summary.index_bytes += index.size();
@@ -127,17 +84,17 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
 
 }  // namespace
 
-std::string detection_file(int pieces) {
-    if (pieces <= LARGEST_ONE_FILE_COUNT) return "db" + std::to_string(pieces) + ".idx1";
+std::string detection_file(int pieces, const std::string &suffix) {
+    if (pieces <= LARGEST_ONE_FILE_COUNT) return "db" + std::to_string(pieces) + suffix;
     const int black = (pieces + 1) / 2;
-    return "db" + std::to_string(pieces) + "-" + std::to_string(black) + "0" + std::to_string(pieces - black) + "0.idx1";
+    return "db" + std::to_string(pieces) + "-" + std::to_string(black) + "0" + std::to_string(pieces - black) + "0" + suffix;
 }
 
 int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std::string &error) {
-    const int pieces = o.pieces > 0 ? o.pieces : largest_present(o.from);
+    const int pieces = o.pieces > 0 ? o.pieces : largest_complete_set(o.from);
     if (pieces < 2 || pieces > 6) return error = "no complete set of 2 to 6 piece values in " + o.from, 2;
     // Nothing is written for a set with a slice missing.
-    if (const std::string missing = first_missing(o.from, pieces); !missing.empty())
+    if (const std::string missing = first_missing_values(o.from, pieces); !missing.empty())
         return error = missing + ": missing", 2;
     std::error_code ec;
     fs::create_directories(o.out, ec);

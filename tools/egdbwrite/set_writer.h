@@ -34,8 +34,9 @@ struct WriteSummary {
 // (message in `error`). Prints a line per file pair on `log`.
 int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std::string &error);
 
-// The file whose CRC proves a set of `pieces` pieces ("db5.idx1", "db6-3030.idx1").
-std::string detection_file(int pieces);
+// The file whose CRC proves a set of `pieces` pieces ("db5.idx1",
+// "db6-3030.idx1"; "db5.idx_dtw" with that suffix).
+std::string detection_file(int pieces, const std::string &suffix = ".idx1");
 
 // The rows a new set adds to the detection table and the known-CRC table.
 void print_crc_rows(const WriteSummary &s, std::FILE *out);
