@@ -302,8 +302,11 @@ TEST(DtwReader, LookupsOutsideTheStoredSlicesAndTheHandle) {
     EXPECT_EQ(one_side, 2);
     const char *messages[4] = {"CRC failed", "OK", "errors", "No errors"};
     log_text.clear();
-    EXPECT_EQ(h->verify(h, capture, nullptr, messages), 0);  // no known values for these files
-    EXPECT_EQ(log_text, "No errors\n");
+    // The known values of our own set name these files too: these are not ours.
+    EXPECT_EQ(h->verify(h, capture, nullptr, messages), 4);
+    for (const char *f : {"db2.idx_dtw", "db2.cpr_dtw", "db3.idx_dtw", "db3.cpr_dtw"})
+        EXPECT_NE(log_text.find(std::string(f) + "  CRC failed\n"), std::string::npos) << f << "\n" << log_text;
+    EXPECT_TRUE(log_text.ends_with("4 errors\n")) << log_text;
     h->close(h);
 }
 
