@@ -1,9 +1,8 @@
 // Our own 2 to 4 piece distance-to-win set, as the build writes it, read
 // through open_database: detected as a distance-to-win set of 4 pieces;
-// won or lost positions without a capture give the solver's distance (every
-// one of 2 and 3 pieces, a sample of 4: the driver reads the miniblock
-// lengths from the index file at each lookup, and the test of the files
-// checks every position with its own decoder);
+// every won or lost position without a capture gives the solver's distance
+// (about 40 s of processor time: the driver reads the miniblock lengths from
+// the index file at each lookup and decodes from a miniblock's start);
 // verification knows its files and finds one changed byte.
 
 #include <gtest/gtest.h>
@@ -58,8 +57,7 @@ TEST(DtwDatabase, EveryLookedUpDistanceIsTheSolversThroughTheDriver) {
             std::vector<ValueCode> raw;
             std::string error;
             ASSERT_TRUE(read_raw_file(VALUES + "/" + raw_file_name(slice), slice, raw, error)) << error;
-            const std::uint64_t stride = total_pieces(m) < 4 ? 1 : 61;
-            for (std::uint64_t i = 0; i < raw.size(); i += stride) {
+            for (std::uint64_t i = 0; i < raw.size(); ++i) {
                 if (is_draw(raw[i])) continue;
                 const Position p = index_to_position(i, m);
                 if (has_capture(p, side)) continue;
@@ -74,7 +72,7 @@ TEST(DtwDatabase, EveryLookedUpDistanceIsTheSolversThroughTheDriver) {
         }
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_GT(compared, 200000);
+    EXPECT_GT(compared, 10000000);
     h->close(h);
 }
 

@@ -302,11 +302,13 @@ TEST(DtwReader, LookupsOutsideTheStoredSlicesAndTheHandle) {
     EXPECT_EQ(one_side, 2);
     const char *messages[4] = {"CRC failed", "OK", "errors", "No errors"};
     log_text.clear();
-    // The known values of our own set name these files too: these are not ours.
+    // The names are those of our set, the contents are not: every file
+    // present up to the driver's count fails its check.
     EXPECT_EQ(h->verify(h, capture, nullptr, messages), 4);
+    std::string expected;
     for (const char *f : {"db2.idx_dtw", "db2.cpr_dtw", "db3.idx_dtw", "db3.cpr_dtw"})
-        EXPECT_NE(log_text.find(std::string(f) + "  CRC failed\n"), std::string::npos) << f << "\n" << log_text;
-    EXPECT_TRUE(log_text.ends_with("4 errors\n")) << log_text;
+        expected += dir.str() + "/" + f + "  CRC failed\n";
+    EXPECT_EQ(log_text, expected + "4 errors\n");
     h->close(h);
 }
 
