@@ -1,4 +1,4 @@
-// tarnwick-cli egdb catalogs | write: the compressed win/loss/draw files.
+// tarnwick-cli egdb catalogs | write: the compressed win/loss/draw files and the distance-to-win files.
 
 #include "egdb_write_cmd.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// tarnwick-cli egdb catalogs | write: the compressed win/loss/draw files.
+// tarnwick-cli egdb catalogs | write: the compressed win/loss/draw files and the distance-to-win files.
 
 #include <CLI/CLI.hpp>
 

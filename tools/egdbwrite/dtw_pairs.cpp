@@ -21,9 +21,9 @@ DtwAlphabet leaves_of(const std::vector<std::uint16_t> &sequence) {
     return a;
 }
 
-// The non-overlapping occurrences of every neighbouring pair that may
-// become a symbol, most frequent first (ties: smaller first, then smaller
-// second).
+// The non-overlapping occurrences of the neighbouring pairs that may
+// become a symbol in this pass, most frequent first (ties: smaller first,
+// then smaller second).
 std::vector<PairCount> count_pairs(const std::vector<std::uint16_t> &s, const DtwAlphabet &a,
                                    std::vector<std::uint32_t> &counts) {
     std::vector<std::uint32_t> seen;
@@ -39,10 +39,16 @@ std::vector<PairCount> count_pairs(const std::vector<std::uint16_t> &s, const Dt
         if (counts[key]++ == 0) seen.push_back(key);
     }
     std::vector<PairCount> out;
+    std::uint32_t best = 0;
     for (std::uint32_t key : seen) {
-        if (a.run[key / MAX_DTW_SYMBOLS] + a.run[key % MAX_DTW_SYMBOLS] <= MAX_SYMBOL_RUN) out.push_back({key, counts[key]});
+        if (a.run[key / MAX_DTW_SYMBOLS] + a.run[key % MAX_DTW_SYMBOLS] <= MAX_SYMBOL_RUN) {
+            out.push_back({key, counts[key]});
+            best = std::max(best, counts[key]);
+        }
         counts[key] = 0;
     }
+    // Only pairs a pass may take are ranked (see pass_pairs).
+    std::erase_if(out, [&](const PairCount &p) { return p.count < MIN_PAIR_COUNT || 2 * p.count < best; });
     std::sort(out.begin(), out.end(), [](const PairCount &x, const PairCount &y) {
         return x.count != y.count ? x.count > y.count : x.key < y.key;
     });
