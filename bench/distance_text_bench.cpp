@@ -1,19 +1,16 @@
 // The time to make the distance text of a won or lost position: the
 // resolving searches and the distance search over a win/loss/draw set and a
-// distance-to-win database. The distance database here answers from the
-// solver's raw values (the double the tests use), so the figure is that of
-// the searches and the win/loss/draw reader, not of a distance reader.
+// distance-to-win set, both read through their drivers.
 //
-// By default the 2 to 4 piece set and values the build writes; for 5 pieces
-// point TARNWICK_BENCH_WLD at a 2 to 5 piece set (egdb write --pieces 5) and
-// TARNWICK_BENCH_VALUES at the 2 to 5 piece values (egdb solve --pieces 5).
+// By default the 2 to 4 piece sets the build writes; for 5 pieces point
+// TARNWICK_BENCH_WLD at a 2 to 5 piece set (egdb write --pieces 5) and
+// TARNWICK_BENCH_DTW at a 2 to 5 piece distance set (egdb write --dtw --pieces 5).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "../tests/egdb/raw_value_drivers.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "egdb/auxiliary_text.h"
@@ -43,13 +40,23 @@ void distance_text(benchmark::State &state, const char *fen) {
         return state.SkipWithError("the set has too few pieces for this position");
     }
     AuxiliaryDatabase aux;
-    aux.handle = open_raw_value_driver(EGDB_DTW, setting("TARNWICK_BENCH_VALUES", TARNWICK_EGDB_DIR), d.max_pieces);
+    aux.handle = open_database("", 64, setting("TARNWICK_BENCH_DTW", TARNWICK_DTW_DIR), nullptr);
+    if (!aux.handle || aux.handle->get_kind(aux.handle) != EGDB_DTW) {
+        if (aux.handle) aux.handle->close(aux.handle);
+        wld->close(wld);
+        return state.SkipWithError("no distance-to-win set");
+    }
     aux.kind = EGDB_DTW;
-    aux.pieces = d.max_pieces;
+    aux.handle->get_pieces(aux.handle, &aux.pieces, nullptr);
+    if (pieces > aux.pieces) {
+        aux.handle->close(aux.handle);
+        wld->close(wld);
+        return state.SkipWithError("the distance set has too few pieces for this position");
+    }
     MoveList moves;
     generate_moves(p, side, moves);
     AuxiliaryAnswer a;
-    // The first text reads the slices it needs; the timed ones find them in memory.
+    // The first text reads the blocks it needs; the timed ones find them in the cache.
     if (!auxiliary_text(d, aux, side, p, moves, 2000, 0, a)) {
         aux.handle->close(aux.handle);
         wld->close(wld);
