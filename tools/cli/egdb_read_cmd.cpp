@@ -113,6 +113,19 @@ EgdbDriver *open_for_command(const std::string &dir, int cache_mb) {
     return h;
 }
 
+// What a lookup of `kind` means: win/loss/draw words, or the distance of
+// the auxiliary kinds.
+std::string lookup_meaning(int kind, int v) {
+    if (v == WLD_NOT_CACHED) return "not cached";
+    if (kind == EGDB_DTW) {
+        if (v == WLD_NOT_IN_DATABASE) return "not in the database";
+        return "distance " + std::to_string(v) + ": " + std::to_string(2 * v + 1) + " plies when the side to move wins, " +
+               std::to_string(2 * v) + " when it loses";
+    }
+    if (kind == EGDB_MTC) return v == 1 ? "no distance" : std::to_string(v) + " plies to conversion";
+    return value_name(v);
+}
+
 void probe(const std::string &dir, const std::string &fen, int cache_mb) {
     Position p;
     int side = WHITE;
@@ -120,7 +133,7 @@ void probe(const std::string &dir, const std::string &fen, int cache_mb) {
     EgdbDriver *h = open_for_command(dir, cache_mb);
     if (!h) return;
     const int v = h->lookup(h, p, side, 0);
-    std::printf("%s: %d (%s)\n", fen.c_str(), v, value_name(v));
+    std::printf("%s: %d (%s)\n", fen.c_str(), v, lookup_meaning(h->get_kind(h), v).c_str());
     std::printf("%s", database_stats_line(h->get_stats(h)).c_str());
     h->close(h);
 }
