@@ -60,6 +60,10 @@ void release_except(SliceStore &store, const std::vector<Material> &keep) {
     }
 }
 
+void release_material(SliceStore &store, const Material &m) {
+    for (int side : sides_of(m)) release(store, slice_table_index(m, side));
+}
+
 void release_read(SliceStore &store) {
     for (int entry = 0; entry < SLICE_TABLE_SIZE; ++entry)
         if (store.present[entry] && !store.mapped[entry].is_open()) release(store, entry);

@@ -30,6 +30,8 @@ bool load_material(SliceStore &store, const Material &m, std::string &error);
 void keep_slice(SliceStore &store, const SliceId &slice, std::vector<ValueCode> values);
 // Frees every slice not in `keep`.
 void release_except(SliceStore &store, const std::vector<Material> &keep);
+// Frees both sides of one material.
+void release_material(SliceStore &store, const Material &m);
 // Frees every slice held in memory (mapped ones stay).
 void release_read(SliceStore &store);
 // Bytes of the present slices held in memory (not mapped).

@@ -96,7 +96,8 @@ bool solve_and_write(const SolveOptions &o, RunState &r, const Material &m, std:
 }
 
 bool summarise_material(RunState &r, const Material &m, std::FILE *out, std::string &error) {
-    // A material not in memory is mapped: counting reads it once.
+    // A material not in the store is mapped for counting and let go again.
+    const bool held = r.store.present[slice_table_index(m, 0)];
     const bool map_files = r.store.map_files;
     r.store.map_files = true;
     const bool loaded = load_material(r.store, m, error);
@@ -107,6 +108,7 @@ bool summarise_material(RunState &r, const Material &m, std::FILE *out, std::str
         add_counts(r.piece_total, c);
         report(r, out, summary_line(SliceId{m, side}, c));
     }
+    if (!held) release_material(r.store, m);
     return true;
 }
 
