@@ -124,16 +124,26 @@ TEST_F(ScratchFolder, MemoryBelowTheLowMemoryNeedIsRefusedWithThatNeed) {
     EXPECT_FALSE(fs::exists(o.folder));
 }
 
-TEST(SolveMode, SlicesOfTwoToTheThirtyOnePositionsOrMoreAreAlwaysSolvedInTheLowMemoryMode) {
-    SolveOptions unlimited;
-    unlimited.memory_mb = 1 << 30;
-    // No six-piece slice reaches 2^31 positions (2211 and 1221 come closest);
-    // seven pieces can.
-    const Material below{2, 2, 1, 1}, above{0, 4, 0, 3};
-    ASSERT_LT(slice_size(below), 1ULL << 31);
-    ASSERT_GE(slice_size(above), 1ULL << 31);
-    EXPECT_EQ(solve_mode(below, unlimited), SOLVE_IN_MEMORY);
-    EXPECT_EQ(solve_mode(above, unlimited), SOLVE_LOW_MEMORY);
+TEST(SolveMode, SmallMaterialsStayInMemoryUnlessALimitOrTheOptionSaysOtherwise) {
+    const Material small{0, 2, 1, 1}, large{1, 2, 1, 1};  // 0211 needs 40 MB in memory, 1211 1.7 GB
+    struct Case {
+        Material m;
+        long memory_mb;
+        bool forced;
+        SolveMode mode;
+    } const cases[] = {
+        {small, 0, false, SOLVE_IN_MEMORY},
+        {small, 20, false, SOLVE_LOW_MEMORY},      // over the limit in memory, within it in the low-memory mode
+        {small, 0, true, SOLVE_LOW_MEMORY},
+        {large, 0, false, SOLVE_LOW_MEMORY},       // above IN_MEMORY_LIMIT_MB
+        {large, 1 << 20, false, SOLVE_LOW_MEMORY}, // a larger limit does not raise it
+    };
+    for (const Case &c : cases) {
+        SolveOptions o;
+        o.memory_mb = c.memory_mb;
+        o.low_memory = c.forced;
+        EXPECT_EQ(solve_mode(c.m, o), c.mode) << material_name(c.m) << " " << c.memory_mb << " " << c.forced;
+    }
 }
 
 TEST(CodeMarks, EveryByteEqualToTheCodeIsMarkedAndNoOther) {

@@ -1,5 +1,6 @@
 #include "egdbsolve/solve_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -140,7 +141,7 @@ bool check_options(const SolveOptions &o, const SliceStore &store, std::string &
 
 SolveMode solve_mode(const Material &m, const SolveOptions &o) {
     if (o.low_memory || slice_size(m) >= (1ULL << 31)) return SOLVE_LOW_MEMORY;
-    const long limit_mb = o.memory_mb > 0 ? o.memory_mb : IN_MEMORY_LIMIT_MB;
+    const long limit_mb = o.memory_mb > 0 ? std::min(o.memory_mb, IN_MEMORY_LIMIT_MB) : IN_MEMORY_LIMIT_MB;
     const bool fits = solve_memory_need(m, SOLVE_IN_MEMORY) <= static_cast<std::uint64_t>(limit_mb) << 20;
     return fits ? SOLVE_IN_MEMORY : SOLVE_LOW_MEMORY;
 }

@@ -24,11 +24,13 @@ enum SolveMode : int { SOLVE_IN_MEMORY = 0, SOLVE_LOW_MEMORY = 1 };
 enum SolveStatus : int { SOLVE_DONE = 0, SOLVE_FAILED = 1, SOLVE_BAD_INPUT = 2 };
 
 // The mode material `m` is solved in: the low-memory mode when asked for,
-// when a side has 2^31 positions or more, or when the in-memory mode would
-// need more than the --memory limit (without one: more than
-// IN_MEMORY_LIMIT_MB).
+// when a side has 2^31 positions or more (the lists number positions in 32
+// bits), or when the in-memory mode would need more than IN_MEMORY_LIMIT_MB
+// or the --memory limit. The low-memory mode is also the faster one on
+// large materials (it walks the positions of a distance in index order), so
+// the in-memory mode is kept for the small ones.
 SolveMode solve_mode(const Material &m, const SolveOptions &o);
-inline constexpr long IN_MEMORY_LIMIT_MB = 8192;
+inline constexpr long IN_MEMORY_LIMIT_MB = 1024;
 
 // Bytes solving material `m` takes in `mode`: in memory its work arrays and
 // lists and every material a move leads to; in the low-memory mode its work
