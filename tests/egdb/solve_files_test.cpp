@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,11 @@ TEST_F(SolvedFolder, DamagedFilesAreRefusedWithTheirName) {
     std::vector<ValueCode> values;
     std::string error;
     ASSERT_TRUE(read_raw_file(path, slice, values, error)) << error;
+    MappedFile good_map;
+    ASSERT_TRUE(map_raw_file(path, slice, good_map, error)) << error;
+    ASSERT_EQ(good_map.size(), 32 + values.size());
+    EXPECT_TRUE(std::equal(values.begin(), values.end(), mapped_values(good_map)));
+    good_map.close();
 
     struct Damage {
         const char *what;
@@ -128,6 +134,11 @@ TEST_F(SolvedFolder, DamagedFilesAreRefusedWithTheirName) {
             f.put(c);
         }
         EXPECT_FALSE(read_raw_file(path, slice, values, error)) << d.what;
+        EXPECT_NE(error.find(path), std::string::npos) << d.what << ": " << error;
+        EXPECT_NE(error.find(d.message), std::string::npos) << d.what << ": " << error;
+        MappedFile mapped;
+        EXPECT_FALSE(map_raw_file(path, slice, mapped, error)) << d.what;
+        EXPECT_FALSE(mapped.is_open()) << d.what;
         EXPECT_NE(error.find(path), std::string::npos) << d.what << ": " << error;
         EXPECT_NE(error.find(d.message), std::string::npos) << d.what << ": " << error;
         std::string check_out, check_err;

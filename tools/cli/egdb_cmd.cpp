@@ -55,6 +55,8 @@ cli::RegisterCommand reg([](CLI::App &app) {
     s->add_option("--jobs", solve_options->jobs, "Threads");
     s->add_option("--memory", solve_options->memory_mb, "Memory limit in MB (0: none)");
     s->add_flag("--progress", solve_options->progress, "Progress lines on stderr");
+    s->add_flag("--low-memory", solve_options->low_memory,
+                "Solve every material in the low-memory mode (no distance lists, successors mapped)");
     s->callback([solve_options] { solve(*solve_options); });
 
     auto check_folder = std::make_shared<std::string>();

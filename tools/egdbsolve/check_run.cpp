@@ -31,7 +31,7 @@ ValueCode derived_value(const SliceStore &store, const Position &p, int side) {
 
 void check_range(const SliceStore &store, const SliceId &slice, std::uint64_t begin, std::uint64_t end,
                  SliceCheck &c, std::FILE *err) {
-    const std::vector<ValueCode> &values = store.values[slice_table_index(slice.material, slice.side)];
+    const ValueCode *values = slice_values(store, slice);
     for (std::uint64_t i = begin; i < end; ++i) {
         const Position p = index_to_position(i, slice.material);
         const ValueCode derived = derived_value(store, p, slice.side);
@@ -57,6 +57,7 @@ CheckStatus run_check(const std::string &folder, int jobs, std::FILE *out, std::
     if (!std::filesystem::is_directory(folder)) return error = "egdb check: no folder " + folder, CHECK_BAD_INPUT;
     SliceStore store;
     store.folder = folder;
+    store.map_files = true;  // the page cache holds what fits: six-piece slices need not fit in memory
     std::uint64_t total_errors = 0;
     int slices = 0;
     for (const Material &m : materials_up_to(LARGEST_CHECKED)) {

@@ -35,13 +35,13 @@ void header_start(const SliceId &slice, std::uint64_t count, unsigned char *h) {
     put_u64(h + 16, count);
 }
 
-std::uint32_t check_word(const unsigned char *header, const std::vector<ValueCode> &values) {
+std::uint32_t check_word(const unsigned char *header, const ValueCode *values, std::uint64_t count) {
     uLong crc = crc32(0L, Z_NULL, 0);
     crc = crc32(crc, header, 24);
-    std::size_t done = 0;
-    while (done < values.size()) {
-        const std::size_t chunk = std::min<std::size_t>(values.size() - done, 1u << 30);
-        crc = crc32(crc, values.data() + done, static_cast<uInt>(chunk));
+    std::uint64_t done = 0;
+    while (done < count) {
+        const std::uint64_t chunk = std::min<std::uint64_t>(count - done, 1u << 30);
+        crc = crc32(crc, values + done, static_cast<uInt>(chunk));
         done += chunk;
     }
     return static_cast<std::uint32_t>(crc);
@@ -57,7 +57,7 @@ bool write_raw_file(const std::string &path, const SliceId &slice, const std::ve
                     std::string &error) {
     unsigned char header[HEADER_SIZE];
     header_start(slice, values.size(), header);
-    put_check(header, check_word(header, values));
+    put_check(header, check_word(header, values.data(), values.size()));
     const std::string part = path + ".part";
     {
         File f(std::fopen(part.c_str(), "wb"));
@@ -71,6 +71,28 @@ bool write_raw_file(const std::string &path, const SliceId &slice, const std::ve
     return true;
 }
 
+namespace {
+
+// Checks the header read from `path` against `slice` (its first 24 bytes).
+bool check_header(const std::string &path, const unsigned char *header, const unsigned char *expected,
+                  std::string &error) {
+    if (std::memcmp(header, expected, 8) != 0) return error = path + ": not a raw value file", false;
+    if (std::memcmp(header + 8, expected + 8, 16) != 0)
+        return error = path + ": header does not match its slice or position count", false;
+    return true;
+}
+
+// Checks the check word and that every value is known.
+bool check_values(const std::string &path, const unsigned char *header, unsigned char *expected,
+                  const ValueCode *values, std::uint64_t count, std::string &error) {
+    put_check(expected, check_word(expected, values, count));
+    if (std::memcmp(header + 24, expected + 24, 8) != 0) return error = path + ": check word does not match", false;
+    if (std::memchr(values, VALUE_UNKNOWN, count) != nullptr) return error = path + ": holds an unknown value", false;
+    return true;
+}
+
+}  // namespace
+
 bool read_raw_file(const std::string &path, const SliceId &slice, std::vector<ValueCode> &values, std::string &error) {
     File f(std::fopen(path.c_str(), "rb"));
     if (!f) return error = path + ": cannot open", false;
@@ -78,15 +100,27 @@ bool read_raw_file(const std::string &path, const SliceId &slice, std::vector<Va
     unsigned char expected[HEADER_SIZE], header[HEADER_SIZE];
     header_start(slice, count, expected);
     if (std::fread(header, 1, HEADER_SIZE, f.get()) != HEADER_SIZE) return error = path + ": truncated header", false;
-    if (std::memcmp(header, expected, 8) != 0) return error = path + ": not a raw value file", false;
-    if (std::memcmp(header + 8, expected + 8, 16) != 0)
-        return error = path + ": header does not match its slice or position count", false;
+    if (!check_header(path, header, expected, error)) return false;
     values.resize(count);
     if (std::fread(values.data(), 1, count, f.get()) != count) return error = path + ": truncated", false;
     if (std::fgetc(f.get()) != EOF) return error = path + ": longer than its position count", false;
-    put_check(expected, check_word(expected, values));
-    if (std::memcmp(header + 24, expected + 24, 8) != 0) return error = path + ": check word does not match", false;
-    for (ValueCode v : values)
-        if (v == VALUE_UNKNOWN) return error = path + ": holds an unknown value", false;
-    return true;
+    return check_values(path, header, expected, values.data(), count, error);
 }
+
+bool map_raw_file(const std::string &path, const SliceId &slice, MappedFile &file, std::string &error) {
+    std::string why;
+    if (!file.open(path, why)) return error = path + ": cannot open (" + why + ")", false;
+    const std::uint64_t count = slice_size(slice.material);
+    unsigned char expected[HEADER_SIZE];
+    header_start(slice, count, expected);
+    bool ok = false;
+    if (file.size() < HEADER_SIZE) error = path + ": truncated header";
+    else if (!check_header(path, file.data(), expected, error)) {
+    } else if (file.size() < HEADER_SIZE + count) error = path + ": truncated";
+    else if (file.size() > HEADER_SIZE + count) error = path + ": longer than its position count";
+    else ok = check_values(path, file.data(), expected, file.data() + HEADER_SIZE, count, error);
+    if (!ok) file.close();
+    return ok;
+}
+
+const ValueCode *mapped_values(const MappedFile &file) { return file.data() + HEADER_SIZE; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "egdbsolve/slice_catalogue.h"
+#include "platform/mapped_file.h"
 #include "egdbsolve/value_code.h"
 
 // Writes to `<path>.part` and renames it to `path` when complete. On failure
@@ -21,3 +22,8 @@ bool write_raw_file(const std::string &path, const SliceId &slice, const std::ve
 // Reads the file of `slice`, refusing a file whose header, length or check
 // word does not fit. On failure returns false with a message naming the file.
 bool read_raw_file(const std::string &path, const SliceId &slice, std::vector<ValueCode> &values, std::string &error);
+
+// The same checks on a read-only mapping of the file, which `file` then
+// holds; the values start at mapped_values(file).
+bool map_raw_file(const std::string &path, const SliceId &slice, MappedFile &file, std::string &error);
+const ValueCode *mapped_values(const MappedFile &file);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-SliceCounts count_values(const std::vector<ValueCode> &values) {
+SliceCounts count_values(const ValueCode *values, std::uint64_t count) {
     std::uint64_t by_code[256] = {};
-    for (ValueCode v : values) ++by_code[v];
+    for (std::uint64_t i = 0; i < count; ++i) ++by_code[values[i]];
     SliceCounts c;
-    c.positions = values.size();
+    c.positions = count;
     for (int v = 0; v < 256; ++v) {
         if (by_code[v] == 0) continue;
         if (is_draw(static_cast<ValueCode>(v))) c.draws += by_code[v];

@@ -13,7 +13,10 @@ struct SliceCounts {
     int longest_win = 0;
 };
 
-SliceCounts count_values(const std::vector<ValueCode> &values);
+SliceCounts count_values(const ValueCode *values, std::uint64_t count);
+inline SliceCounts count_values(const std::vector<ValueCode> &values) {
+    return count_values(values.data(), values.size());
+}
 void add_counts(SliceCounts &total, const SliceCounts &more);
 
 // "2110 black: 1234 positions, 600 wins, 34 losses, 600 draws, longest win 17 plies"

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <mutex>
 #include <functional>
 
-#include "board/movegen.h"
 #include "egdb/lookup_key.h"
 #include "egdb/position_index.h"
 #include "egdbsolve/parallel_range.h"
-#include "egdbsolve/successor_values.h"
+#include "egdbsolve/move_split.h"
 #include "egdbsolve/unmoves.h"
 
 namespace {
@@ -68,33 +66,17 @@ void fail(Solver &s, const std::string &message) {
 
 // Values a position from its moves, counting those that stay in the material.
 void start_position(Solver &s, SideArrays &a, int slot, std::uint64_t index, LocalBuckets &local) {
-    const Position p = index_to_position(index, s.material);
-    MoveList list;
-    generate_moves(p, a.side, list);
-    SuccessorSummary exits;
-    int inside = 0;
-    const int pieces = std::popcount(p.black | p.white), kings = std::popcount(p.kings);
-    for (int i = 0; i < list.count; ++i) {
-        const Position &next = list.moves[i];
-        // Captures take pieces and crowning makes a king: anything else keeps the material.
-        if (std::popcount(next.black | next.white) == pieces && std::popcount(next.kings) == kings) {
-            ++inside;
-            continue;
-        }
-        const ValueCode v = stored_value(s.store, next, a.side ^ 1);
-        if (v == VALUE_UNKNOWN) return fail(s, "a successor of material " + material_name(s.material) + " has no value");
-        add_successor(exits, v);
-    }
-    if (inside == 0) {
-        SuccessorSummary all = exits;
-        all.moves = list.count;
-        a.value[index] = summary_value(all);
+    MoveSplit split;
+    if (!split_moves(s.store, index_to_position(index, s.material), a.side, split))
+        return fail(s, "a successor of material " + material_name(s.material) + " has no value");
+    if (split.inside == 0) {
+        a.value[index] = value_of_exits_only(split);
         if (!is_draw(a.value[index])) local.settled.emplace_back(distance(a.value[index]), entry_of(index, slot));
         return;
     }
     a.value[index] = VALUE_UNKNOWN;
-    a.open[index] = static_cast<std::uint8_t>(inside);
-    a.exit[index] = exits.moves == 0 ? VALUE_UNKNOWN : summary_value(exits);
+    a.open[index] = static_cast<std::uint8_t>(split.inside);
+    a.exit[index] = exit_value(split);
     if (is_win(a.exit[index])) local.exit_wins.emplace_back(distance(a.exit[index]), entry_of(index, slot));
 }
 

@@ -1,5 +1,6 @@
 #include "egdbsolve/solve_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "egdb/position_index.h"
 #include "egdbsolve/raw_file.h"
 #include "egdbsolve/slice_store.h"
+#include "egdbsolve/low_memory_solve.h"
 #include "egdbsolve/slice_summary.h"
 #include "egdbsolve/solve_material.h"
 
@@ -43,22 +45,48 @@ void report(RunState &r, std::FILE *out, const std::string &line) {
     r.summary.push_back(line);
 }
 
-// Solves one material and writes its files, keeping its values in memory.
-bool solve_and_write(const SolveOptions &o, RunState &r, const Material &m, std::FILE *log, std::string &error) {
-    std::vector<Material> keep = successor_materials(m);
+std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB"; }
+
+// Makes the successors of `m` available as `mode` wants them.
+bool load_successors(RunState &r, const Material &m, SolveMode mode, std::string &error) {
+    const std::vector<Material> keep = successor_materials(m);
     release_except(r.store, keep);
+    if (mode == SOLVE_LOW_MEMORY) release_read(r.store);
+    r.store.map_files = mode == SOLVE_LOW_MEMORY;
     for (const Material &next : keep)
         if (!load_material(r.store, next, error)) return false;
+    return true;
+}
+
+bool run_material(const Material &m, SolveMode mode, const RunState &r, int jobs,
+                  std::vector<std::vector<ValueCode>> &values, std::string &error) {
+    if (mode == SOLVE_LOW_MEMORY) return solve_material_low_memory(m, r.store, jobs, values, error);
+    return solve_material(m, r.store, jobs, values, error);
+}
+
+// Solves one material and writes its files, keeping its values in memory
+// unless it was solved in the low-memory mode.
+bool solve_and_write(const SolveOptions &o, RunState &r, const Material &m, std::FILE *log, std::string &error) {
+    const SolveMode mode = solve_mode(m, o);
+    if (!load_successors(r, m, mode, error)) return false;
     const auto start = std::chrono::steady_clock::now();
-    if (o.progress) std::fprintf(log, "solving %s: %llu positions\n", material_name(m).c_str(),
-                                 static_cast<unsigned long long>(material_positions(m)));
+    if (o.progress) {
+        std::fprintf(log, "solving %s: %llu positions", material_name(m).c_str(),
+                     static_cast<unsigned long long>(material_positions(m)));
+        if (mode == SOLVE_LOW_MEMORY)
+            std::fprintf(log, " in the low-memory mode (%s of work arrays, %s of successor files mapped)",
+                         megabytes(solve_memory_need(m, mode)).c_str(), megabytes(mapped_successor_bytes(m)).c_str());
+        std::fprintf(log, "\n");
+        std::fflush(log);
+    }
     std::vector<std::vector<ValueCode>> values;
-    if (!solve_material(m, r.store, o.jobs, values, error)) return false;
+    if (!run_material(m, mode, r, o.jobs, values, error)) return false;
     const std::vector<int> sides = sides_of(m);
     for (std::size_t k = 0; k < sides.size(); ++k) {
         const SliceId slice{m, sides[k]};
         if (!write_raw_file(slice_path(r.store, slice), slice, values[k], error)) return false;
-        keep_slice(r.store, slice, std::move(values[k]));
+        if (mode == SOLVE_IN_MEMORY) keep_slice(r.store, slice, std::move(values[k]));
+        else std::vector<ValueCode>().swap(values[k]);
     }
     r.solved_positions += material_positions(m);
     if (o.progress) {
@@ -69,12 +97,19 @@ bool solve_and_write(const SolveOptions &o, RunState &r, const Material &m, std:
 }
 
 bool summarise_material(RunState &r, const Material &m, std::FILE *out, std::string &error) {
-    if (!load_material(r.store, m, error)) return false;
+    // A material not in the store is mapped for counting and let go again.
+    const bool held = r.store.present[slice_table_index(m, 0)];
+    const bool map_files = r.store.map_files;
+    r.store.map_files = true;
+    const bool loaded = load_material(r.store, m, error);
+    r.store.map_files = map_files;
+    if (!loaded) return false;
     for (int side : sides_of(m)) {
-        const SliceCounts c = count_values(r.store.values[slice_table_index(m, side)]);
+        const SliceCounts c = count_values(slice_values(r.store, SliceId{m, side}), slice_size(m));
         add_counts(r.piece_total, c);
         report(r, out, summary_line(SliceId{m, side}, c));
     }
+    if (!held) release_material(r.store, m);
     return true;
 }
 
@@ -92,7 +127,7 @@ bool check_options(const SolveOptions &o, const SliceStore &store, std::string &
     if (o.memory_mb == 0) return true;
     for (const Material &m : materials_up_to(o.pieces)) {
         if (files_present(store, m)) continue;
-        const std::uint64_t need = solve_memory_need(m);
+        const std::uint64_t need = solve_memory_need(m, solve_mode(m, o));
         if (need > static_cast<std::uint64_t>(o.memory_mb) << 20) {
             error = "egdb solve: --memory " + std::to_string(o.memory_mb) + " MB is below the " +
                     std::to_string((need >> 20) + 1) + " MB that material " + material_name(m) + " needs";
@@ -104,11 +139,25 @@ bool check_options(const SolveOptions &o, const SliceStore &store, std::string &
 
 }  // namespace
 
-std::uint64_t solve_memory_need(const Material &m) {
+SolveMode solve_mode(const Material &m, const SolveOptions &o) {
+    if (o.low_memory || slice_size(m) >= (1ULL << 31)) return SOLVE_LOW_MEMORY;
+    const long limit_mb = o.memory_mb > 0 ? std::min(o.memory_mb, IN_MEMORY_LIMIT_MB) : IN_MEMORY_LIMIT_MB;
+    const bool fits = solve_memory_need(m, SOLVE_IN_MEMORY) <= static_cast<std::uint64_t>(limit_mb) << 20;
+    return fits ? SOLVE_IN_MEMORY : SOLVE_LOW_MEMORY;
+}
+
+std::uint64_t solve_memory_need(const Material &m, SolveMode mode) {
+    if (mode == SOLVE_LOW_MEMORY) return low_memory_work_bytes(material_positions(m));
     // Three work bytes a position and about four for the lists of positions by distance.
     std::uint64_t need = 7 * material_positions(m);
     for (const Material &next : successor_materials(m)) need += material_positions(next);
     return need;
+}
+
+std::uint64_t mapped_successor_bytes(const Material &m) {
+    std::uint64_t bytes = 0;
+    for (const Material &next : successor_materials(m)) bytes += material_positions(next);
+    return bytes;
 }
 
 SolveStatus run_solve(const SolveOptions &o, std::FILE *out, std::FILE *log, std::string &error) {

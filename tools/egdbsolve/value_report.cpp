@@ -36,6 +36,7 @@ bool run_value(const std::string &folder, const std::string &fen, std::FILE *out
     if (status == LOOKUP_OUT_OF_RANGE) return error = "egdb value: more than 5 pieces a side: " + fen, false;
     SliceStore store;
     store.folder = folder;
+    store.map_files = true;  // one position's moves read a few bytes of each file
     if (status == LOOKUP_IN_RANGE && !load_around(store, key.normal.material, error)) return false;
     std::fprintf(out, "%s: %s\n", position_to_fen(p, side).c_str(), value_word(stored_value(store, p, side)));
     MoveList list;
