@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "app/folders.h"
+#include "board/fen.h"
+#include "board/move_text.h"
 #include "game/database_startup.h"
+#include "game/getmove.h"
 #include "search/search_context.h"
 #include "engine_environment.h"
 
@@ -83,6 +86,46 @@ TEST(DatabaseStartup, ParallelStartIsTakenOverAtTheNextRequest) {
     EXPECT_NE(e->context().db.handle, nullptr);
     close_databases(*e);
     EXPECT_EQ(e->context().db.handle, nullptr);
+}
+
+// The distance database of the settings opens with the win/loss/draw one,
+// answers through getmove, and goes with an auxiliary re-initialisation.
+TEST(DatabaseStartup, AuxiliaryDatabaseOpensAnswersAndIsReinitialisedAlone) {
+    auto e = small_engine();
+    Settings s = database_settings(TARNWICK_WLD_DIR, false);
+    s.aux_enable = 1;
+    std::snprintf(s.aux_directory, sizeof s.aux_directory, "%s", TARNWICK_DTW_DIR);
+    start_databases(*e, s);
+    database_on_request(*e);
+    ASSERT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
+    const AuxiliaryDatabase &aux = e->context().auxiliary;
+    ASSERT_NE(aux.handle, nullptr);
+    EXPECT_EQ(aux.kind, EGDB_DTW);
+    EXPECT_EQ(aux.pieces, 4);
+
+    Position p;
+    int side = 0;
+    fen_to_position("B:W40,K46:BK10,K15", p, side);
+    char text[2000];
+    Move best;
+    int reliable = 0;
+    std::atomic<int> stop{0};
+    EXPECT_EQ(getmove(*e, p, side, text, &stop, 0, &best, &reliable), 3993);
+    char move[16];
+    EXPECT_EQ(std::string(text), std::string(move_text(p, best, move)) + " (black wins in 7)*");
+
+    // Only the auxiliary database goes; the win/loss/draw one stays in use.
+    Settings no_aux = s;
+    no_aux.aux_enable = 0;
+    request_database_reinit(false, no_aux);
+    database_on_request(*e);
+    EXPECT_EQ(e->context().auxiliary.handle, nullptr);
+    EXPECT_EQ(e->context().auxiliary.pieces, 0);
+    EXPECT_NE(e->context().db.handle, nullptr);
+    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
+    getmove(*e, p, side, text, &stop, GM_FAST, &best, &reliable);
+    EXPECT_EQ(std::string(text).find("wins in"), std::string::npos) << text;  // a search's line
+    close_databases(*e);
 }
 
 TEST(DatabaseStartup, FailuresAndDisabled) {
