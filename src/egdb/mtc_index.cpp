@@ -7,7 +7,7 @@
 #include <new>
 
 #include "egdb/material.h"
-#include "egdb/mtc_text_cursor.h"
+#include "egdb/index_text_cursor.h"
 #include "egdb/mtc_tokens.h"
 #include "egdb/position_index.h"
 
@@ -31,7 +31,7 @@ struct Header {
 };
 
 // " BASE%i,%i,%i,%i,%i,%c:" with counts the slice table has room for.
-bool read_header(MtcTextCursor &c, Header &h) {
+bool read_header(IndexTextCursor &c, Header &h) {
     c.skip_space();
     if (!c.word("BASE")) return false;
     long long v[5];
@@ -177,7 +177,7 @@ private:
     MtcSliceTable &slices_;
     EgdbMessageFunction message_;
     std::uint64_t &allocated_;
-    MtcTextCursor cursor_;
+    IndexTextCursor cursor_;
     std::uint64_t positions_ = 0;  // of the subslice being read
 };
 

@@ -1,13 +1,13 @@
 #pragma once
-// A reading position in an index text, with the steps a scanf pattern
-// takes: white space, literal characters, decimal numbers.
+// A reading position in the text of an index file, with the steps a scanf
+// pattern takes: white space, literal characters, decimal numbers.
 
 #include <cctype>
 #include <string_view>
 
-class MtcTextCursor {
+class IndexTextCursor {
 public:
-    explicit MtcTextCursor(std::string_view text) : text_(text) {}
+    explicit IndexTextCursor(std::string_view text) : text_(text) {}
     std::size_t position() const { return at_; }
     void seek(std::size_t at) { at_ = at; }
     bool at_end() const { return at_ >= text_.size(); }
