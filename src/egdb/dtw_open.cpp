@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "egdb/cache_budget.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/dtw_driver.h"
 #include "egdb/index_tables.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr std::uint64_t MB = 1024 * 1024;
 constexpr int MIN_BUFFERS = 2560;
 constexpr int BUFFERS_PER_GROUP = 512;
 constexpr std::uint64_t BYTES_PER_BUFFER = 4116;  // the block and its ccb
@@ -95,13 +95,9 @@ int buffer_count(DtwDriver &d, int cache_mb) {
     std::uint64_t blocks = 0;
     for (const DtwFile &f : d.files)
         if (f.present) blocks += f.blocks;
-    if (blocks == 0) return 0;
-    const std::uint64_t mb = static_cast<std::uint64_t>(std::max(cache_mb, 0));
-    if ((d.allocated + 10 * MB) / MB < mb)
-        return static_cast<int>(std::min<std::uint64_t>(blocks, (mb * MB - d.allocated) / BYTES_PER_BUFFER));
-    const int n = static_cast<int>(std::min<std::uint64_t>(blocks, MIN_BUFFERS));
-    dtw_log(d, "Allocating the minimum %d cache buffers\n", n);
-    return n;
+    const CacheBudget b = cache_buffer_count(blocks, d.allocated, cache_mb, BYTES_PER_BUFFER, MIN_BUFFERS);
+    if (b.minimum) dtw_log(d, "Allocating the minimum %d cache buffers\n", b.buffers);
+    return b.buffers;
 }
 
 bool allocate_buffers(DtwDriver &d, int n) {
@@ -111,10 +107,7 @@ bool allocate_buffers(DtwDriver &d, int n) {
         dtw_log(d, "ERROR: VirtualAlloc failure on cache buffers\n");
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        d.ccbs[i].next = i + 1 == n ? 0 : i + 1;
-        d.ccbs[i].previous = i == 0 ? n - 1 : i - 1;
-    }
+    link_lru_ring(d.ccbs);
     d.lru_head = 0;
     for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {
         const int count = std::min(BUFFERS_PER_GROUP, n - first);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "egdb/cache_budget.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/index_tables.h"
 #include "egdb/material.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr std::uint64_t MB = 1024 * 1024;
 constexpr int MIN_BUFFERS = 640;
 constexpr int BUFFERS_PER_GROUP = 512;
 constexpr std::uint64_t BYTES_PER_BUFFER = 16404;  // a buffer and its ccb
@@ -81,13 +81,9 @@ int buffer_count(MtcDriver &d, int cache_mb) {
     std::uint64_t blocks = 0;
     for (const MtcFile &f : d.files)
         if (f.present) blocks += f.blocks;
-    if (blocks == 0) return 0;
-    const std::uint64_t budget = static_cast<std::uint64_t>(std::max(cache_mb, 0)) * MB;
-    if ((d.allocated + 10 * MB) / MB < static_cast<std::uint64_t>(std::max(cache_mb, 0)))
-        return static_cast<int>(std::min<std::uint64_t>(blocks, (budget - d.allocated) / BYTES_PER_BUFFER));
-    const int n = static_cast<int>(std::min<std::uint64_t>(blocks, MIN_BUFFERS));
-    mtc_log(d, "Allocating the minimum %d cache buffers\n", n);
-    return n;
+    const CacheBudget b = cache_buffer_count(blocks, d.allocated, cache_mb, BYTES_PER_BUFFER, MIN_BUFFERS);
+    if (b.minimum) mtc_log(d, "Allocating the minimum %d cache buffers\n", b.buffers);
+    return b.buffers;
 }
 
 bool allocate_buffers(MtcDriver &d, int n) {
@@ -97,10 +93,7 @@ bool allocate_buffers(MtcDriver &d, int n) {
         mtc_log(d, "Cannot allocate memory for ccbs\n");
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        d.ccbs[i].next = i + 1 == n ? 0 : i + 1;
-        d.ccbs[i].previous = i == 0 ? n - 1 : i - 1;
-    }
+    link_lru_ring(d.ccbs);
     d.lru_head = 0;
     mtc_log(d, "Allocating %d cache buffers of size %d\n", n, MTC_BLOCK_SIZE);
     for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {

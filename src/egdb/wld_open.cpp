@@ -14,6 +14,7 @@
 #include <new>
 
 #include "egdb/autoload_plan.h"
+#include "egdb/cache_budget.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/index_tables.h"
 #include "egdb/wld_driver.h"
@@ -195,14 +196,10 @@ int buffer_count(WldDriver &d, int cache_mb) {
     std::uint64_t available = 0;
     for (const DbFile &f : d.files)
         if (f.pieces <= d.max_pieces && f.present && !f.autoload) available += f.blocks;
-    if (available == 0) return 0;
-    const std::uint64_t budget = static_cast<std::uint64_t>(std::max(cache_mb, 0)) * MB;
     const std::uint64_t per_buffer = d.kind == EGDB_WLD_VMAP ? 4398 : 4372;
-    if ((d.allocated + 10 * MB) / MB < static_cast<std::uint64_t>(std::max(cache_mb, 0)))
-        return static_cast<int>(std::min<std::uint64_t>(available, (budget - d.allocated) / per_buffer));
-    const int n = static_cast<int>(std::min<std::uint64_t>(available, MIN_BUFFERS));
-    driver_log(d, "Allocating the minimum %d cache buffers\n", n);
-    return n;
+    const CacheBudget b = cache_buffer_count(available, d.allocated, cache_mb, per_buffer, MIN_BUFFERS);
+    if (b.minimum) driver_log(d, "Allocating the minimum %d cache buffers\n", b.buffers);
+    return b.buffers;
 }
 
 bool allocate_buffers(WldDriver &d, int n) {
@@ -212,10 +209,7 @@ bool allocate_buffers(WldDriver &d, int n) {
         driver_log(d, "Cannot allocate memory for ccbs\n");
         return false;
     }
-    for (int i = 0; i < n; ++i) {
-        d.ccbs[i].next = i + 1 == n ? 0 : i + 1;
-        d.ccbs[i].previous = i == 0 ? n - 1 : i - 1;
-    }
+    link_lru_ring(d.ccbs);
     d.lru_head = 0;
     if (d.kind == EGDB_WLD_VMAP && !block_hash_init(d.block_hash, n)) {
         driver_log(d, "Cannot allocate memory for cache hashtable\n");
