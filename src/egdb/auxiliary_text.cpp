@@ -26,6 +26,10 @@ int time_for(int time_ms, int cap, int flags) {
     return t;
 }
 
+// The resolving search's limit for `ms`: 0 would mean no limit at all, so a
+// time below a millisecond still gets one.
+int resolve_limit_ms(int ms) { return std::max(ms, 1); }
+
 bool black_wins(int side, int r) { return (side == BLACK && r == WLD_WIN) || (side == WHITE && r == WLD_LOSS); }
 
 // ",  <move> (<distance>)" for every move after the first, "*" on those as
@@ -52,7 +56,7 @@ bool is_conversion(const Position &p, const Move &m) {
 
 int mtc_text(WldDescriptor &db, EgdbDriver *mtc, int side, const Position &p, const MoveList &moves, int time_ms,
              int flags, AuxiliaryAnswer &answer) {
-    db.time_limit_ms = time_for(time_ms, 1000, flags);
+    db.time_limit_ms = resolve_limit_ms(time_for(time_ms, 1000, flags));
     const int d = mtc->lookup(mtc, p, side, 0);
     if (d == MTC_NO_DISTANCE || d < 0) return 0;
     const int r = resolve_wld(db, p, side);
@@ -89,7 +93,7 @@ int mtc_text(WldDescriptor &db, EgdbDriver *mtc, int side, const Position &p, co
 int dtw_text(WldDescriptor &db, EgdbDriver *dtw, int side, const Position &p, const MoveList &moves, int time_ms,
              int flags, AuxiliaryAnswer &answer) {
     const int t = time_for(time_ms, 2000, flags);
-    db.time_limit_ms = t / 2;
+    db.time_limit_ms = resolve_limit_ms(t / 2);
     const int r = resolve_wld(db, p, side);
     if (r != WLD_WIN && r != WLD_LOSS) return 0;
     DistanceSearch s = start_distance_search(db, dtw, t);

@@ -54,7 +54,7 @@ DistanceSearch start_distance_search(const WldDescriptor &engine_db, EgdbDriver 
     s.db.node_count = 0;
     s.db.deepest_ply = 0;
     s.db.node_limit = 0;
-    s.db.time_limit_ms = time_ms / 2;
+    s.db.time_limit_ms = std::max(time_ms / 2, 1);  // 0 would mean no limit
     s.dtw = dtw;
     s.time_ms = time_ms;
     s.start_time = seconds_now();

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/move_text.h"
@@ -307,6 +309,74 @@ TEST_F(AuxiliaryFixture, KindWithoutDistancesGivesNoText) {
     AuxiliaryAnswer a;
     MoveList moves;
     EXPECT_EQ(text_for(set->wld, p, side, a, moves), 0);
+}
+
+// A win/loss/draw database that is slow and knows nothing of a crowded
+// position's lines for a long while: only a time limit ends the resolving
+// search early.
+struct SlowUnknownDatabase {
+    static inline int lookups = 0;
+    static inline const Position *won = nullptr;  // known at once, when set
+    EgdbDriver handle{};
+    static int lookup(EgdbDriver *, const Position &p, int, int) {
+        if (won && p == *won) return WLD_WIN;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        return ++lookups < 20000 ? WLD_UNKNOWN : WLD_DRAW;
+    }
+    static int kind(EgdbDriver *) { return EGDB_WLD_IDX1; }
+    SlowUnknownDatabase() {
+        lookups = 0;
+        handle.lookup = lookup;
+        handle.get_kind = kind;
+    }
+};
+
+// An auxiliary database of either kind with a distance for every position.
+struct AnyDistanceDatabase {
+    EgdbDriver handle{};
+    static int lookup(EgdbDriver *, const Position &, int, int) { return 2; }
+    AnyDistanceDatabase() { handle.lookup = lookup; }
+};
+
+// A time of a millisecond or two (halved, and halved again for the
+// resolving search of the distance-to-win text) is still a limit, not none.
+TEST(AuxiliaryTextTime, ShortestTimesStillLimitTheResolvingSearch) {
+    const struct {
+        const char *what;
+        int kind;
+        int time_ms;
+        int flags;
+        bool root_won;  // the root resolves at once: the moves after it are searched
+    } cases[] = {
+        {"distance to win, 1 ms", EGDB_DTW, 1, 0, false},
+        {"distance to win, 3 ms halved", EGDB_DTW, 3, AUX_HALF_TIME, false},
+        {"distance to win, the moves of a won root, 1 ms", EGDB_DTW, 1, 0, true},
+        {"moves to conversion, 1 ms halved", EGDB_MTC, 1, AUX_HALF_TIME, false},
+    };
+    int side = 0;
+    // Eight pieces, four of them kings: unknown lookups are not taken as they stand.
+    const Position p = position_of("W:WK46,K50,48,49:BK1,K5,2,3", side);
+    MoveList moves;
+    generate_moves(p, side, moves);
+    for (const auto &c : cases) {
+        SlowUnknownDatabase wld;
+        SlowUnknownDatabase::won = c.root_won ? &p : nullptr;
+        ASSERT_FALSE(c.root_won && has_capture(p, side ^ 1)) << "the root's win must be taken as it stands";
+        AnyDistanceDatabase distances;
+        WldDescriptor d;
+        d.handle = &wld.handle;
+        d.max_pieces = 8;
+        AuxiliaryDatabase aux;
+        aux.handle = &distances.handle;
+        aux.kind = c.kind;
+        aux.pieces = 8;
+        AuxiliaryAnswer a;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(auxiliary_text(d, aux, side, p, moves, c.time_ms, c.flags, a), 0) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_LT(SlowUnknownDatabase::lookups, 1000) << c.what;
+        EXPECT_EQ(out.rfind("wld lookup max node count or time limit exceeded, nodes ", 0), 0u) << c.what << ": " << out;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/bin/sh
 # tarnwick-cli egdb resolve over the 2 to 4 piece set the build writes, and
 # analyse --aux with a folder that holds no distance database.
-# Usage: egdb_resolve_cli_test.sh <tarnwick-cli> <database folder> <solved values folder>
+# Usage: egdb_resolve_cli_test.sh <tarnwick-cli> <database folder> <solved values folder> <distance-to-win folder>
 cli=$1
 db=$2
 values=$3
+dtw=$4
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
@@ -32,6 +33,12 @@ grep -q "^$fen: 0 (unknown), nodes 1000," "$work/limit.txt" || fail "egdb resolv
 [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "egdb resolve without a database: $(cat "$work/err.txt")"
 "$cli" egdb resolve "$db" "W:W51:B1" >/dev/null 2>"$work/err.txt"
 [ $? -eq 2 ] || fail "egdb resolve of a bad FEN: exit status not 2"
+# A distance database holds distances, not win/loss/draw values: refused,
+# never read as values.
+"$cli" egdb resolve "$dtw" "B:W40,K46:BK10,K15" >"$work/out.txt" 2>"$work/err.txt"
+[ $? -eq 2 ] || fail "egdb resolve over a distance database: exit status not 2: $(cat "$work/out.txt")"
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "egdb resolve over a distance database: $(cat "$work/err.txt")"
+[ -s "$work/out.txt" ] && fail "egdb resolve over a distance database printed a value: $(cat "$work/out.txt")"
 
 # A folder without a distance database: the engine searches as before.
 "$cli" analyse --egdb "$db" --aux "$work/nothing" --depth 3 "B:W40,K46:BK10,K15" >"$work/analyse.txt" ||

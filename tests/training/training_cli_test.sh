@@ -1,7 +1,8 @@
 #!/bin/sh
 # tarnwick-cli selfplay, train and match on a tiny scale, in a scratch home.
-# Usage: training_cli_test.sh <tarnwick-cli>
+# Usage: training_cli_test.sh <tarnwick-cli> <distance-to-win folder>
 cli=$1
+dtw=$2
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -50,6 +51,9 @@ tail -n 1 match2.txt | grep -Eq '^match: [0-9]+-[0-9]+-[0-9]+ for A' || fail "ma
 mkdir -p nodb
 "$cli" match --a base.bin --b base.bin --games 2 --depth 1 --positions starts.txt --egdb-a nodb >/dev/null 2>&1 &&
     fail "match with an empty database folder succeeded"
+# A distance database's lookups are distances, not values the search may use.
+"$cli" match --a base.bin --b base.bin --games 2 --depth 1 --positions starts.txt --egdb-b "$dtw" >/dev/null 2>&1 &&
+    fail "match with a distance database as a player's database succeeded"
 echo "W:W31:B10,nonsense" >bad.txt
 "$cli" match --a base.bin --b base.bin --games 2 --depth 1 --positions bad.txt >/dev/null 2>&1
 [ $? -eq 2 ] || fail "match on a bad positions file should exit 2"

@@ -11,6 +11,7 @@
 
 #include "app/folders.h"
 #include "commands.h"
+#include "egdb/db_catalogue.h"
 #include "egdb/open_database.h"
 #include "egdb/resolve_wld.h"
 #include "engine_setup.h"
@@ -44,6 +45,11 @@ void resolve(const ResolveOptions &o) {
     init_data_folder();
     EgdbDriver *h = open_database("", o.cache_mb, o.dir, database_log_line);
     if (!h) return cli::fail_input("cannot open an endgame database in " + o.dir + " (see " + app_folders().egdb_log_path + ")");
+    if (!is_wld_kind(h->get_kind(h))) {
+        // A distance database's lookups are distances, not values to resolve.
+        h->close(h);
+        return cli::fail_input(o.dir + " holds a distance database, not a win/loss/draw one");
+    }
     WldDescriptor d;
     d.handle = h;
     d.kind = h->get_kind(h);

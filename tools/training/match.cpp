@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "board/fen_strict.h"
+#include "egdb/db_catalogue.h"
 #include "egdb/open_database.h"
 #include "search/search_context.h"
 
@@ -60,6 +61,12 @@ bool open_match_database(const std::string &dir, EgdbDriver *&handle, std::strin
     if (dir.empty()) return true;
     handle = open_database("", 256, dir, nullptr);
     if (!handle) error = "cannot open an endgame database in " + dir;
+    if (handle && !is_wld_kind(handle->get_kind(handle))) {
+        // A distance database's lookups are distances, not values to probe.
+        error = dir + " holds a distance database, not a win/loss/draw one";
+        handle->close(handle);
+        handle = nullptr;
+    }
     return handle != nullptr;
 }
 
