@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "egdb/lookup_key.h"
 #include "egdb/mtc_driver.h"
@@ -19,8 +20,8 @@ void bump(MtcDriver &d, MtcStat s) {
 }
 
 // The bytes of a block (fewer than a block at the end of the file); -1
-// when nothing can be read.
-int read_block(const MtcDriver &d, const MtcFile &f, std::uint32_t block, std::uint8_t *bytes) {
+// when nothing can be read (logged once for the file).
+int read_block(const MtcDriver &d, MtcFile &f, std::uint32_t block, std::uint8_t *bytes) {
     const off_t at = static_cast<off_t>(block) * MTC_BLOCK_SIZE;
     int done = 0;
     while (done < MTC_BLOCK_SIZE) {
@@ -30,7 +31,7 @@ int read_block(const MtcDriver &d, const MtcFile &f, std::uint32_t block, std::u
         done += static_cast<int>(n);
     }
     if (done == 0) {
-        mtc_log(d, "Error reading file\n");
+        if (!std::exchange(f.read_error_logged, true)) mtc_log(d, "Error reading file\n");
         return -1;
     }
     return done;

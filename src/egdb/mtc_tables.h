@@ -29,6 +29,7 @@ struct MtcFile {
     std::uint64_t size = 0;
     std::uint32_t blocks = 0;
     int fd = -1;
+    bool read_error_logged = false;           // a failed read is logged once
     std::vector<std::int32_t> cache_bufferi;  // per block: the ccb holding it, or -1
     std::vector<MtcSubslice *> subslices;     // in file order
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "egdb/lookup_key.h"
 #include "egdb/position_index.h"
@@ -44,17 +45,18 @@ void miniblock_starts(const WldDriver &d, const Subdb &owner, std::uint32_t bloc
     for (s = s->next; s && s->first_block == block; s = s->next) subslice_miniblock_starts(d, *s, block, c);
 }
 
-// False, with the buffer left as it was, when the block cannot be read.
-bool read_block(WldDriver &d, const DbFile &f, std::uint32_t block, std::uint8_t *buffer) {
+// False, with the buffer left as it was, when the block cannot be read. A
+// file that fails is logged once, not at every lookup that needs it.
+bool read_block(WldDriver &d, DbFile &f, std::uint32_t block, std::uint8_t *buffer) {
     const off_t at = static_cast<off_t>(block) * WLD_BLOCK_SIZE;
     if (::lseek(f.fd, at, SEEK_SET) != at) {
-        driver_log(d, "seek failed\n");
+        if (!std::exchange(f.read_error_logged, true)) driver_log(d, "seek failed\n");
         return false;
     }
     std::uint8_t bytes[WLD_BLOCK_SIZE];
     const ssize_t n = ::read(f.fd, bytes, WLD_BLOCK_SIZE);
     if (n <= 0) {
-        driver_log(d, "Error reading file\n");
+        if (!std::exchange(f.read_error_logged, true)) driver_log(d, "Error reading file\n");
         return false;
     }
     std::memcpy(buffer, bytes, static_cast<std::size_t>(n));

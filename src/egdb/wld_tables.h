@@ -50,6 +50,7 @@ struct DbFile {
     std::uint64_t size = 0;
     std::unique_ptr<std::uint8_t[]> image;  // the whole data file, when autoloaded
     int fd = -1;                            // the open data file otherwise
+    bool read_error_logged = false;         // a failed read is logged once (under the cache lock)
     std::vector<std::int32_t> cache_bufferi;
     std::vector<Subdb *> subslices;         // those with data, in file order
 };

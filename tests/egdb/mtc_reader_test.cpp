@@ -513,9 +513,14 @@ TEST(MtcReader, UnreadableBlockGivesOneAndIsNotCached) {
     ::close(fd);
     log_text.clear();
     const Position p = index_to_position(1234, {2, 0, 1, 0});
-    EXPECT_EQ(h->lookup(h, p, BLACK, 0), 1);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
-    EXPECT_NE(log_text.find("Error reading file"), std::string::npos) << log_text;
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(h->lookup(h, p, BLACK, 0), 1);
+        EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
+    }
+    // Logged once for the file, not at every lookup.
+    const std::size_t first = log_text.find("Error reading file");
+    EXPECT_NE(first, std::string::npos) << log_text;
+    EXPECT_EQ(log_text.find("Error reading file", first + 1), std::string::npos) << log_text;
     h->close(h);
 }
 

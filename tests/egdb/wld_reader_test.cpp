@@ -549,12 +549,15 @@ TEST(WldReader, UnreadableBlockGivesNoValueAndIsNotCached) {
     ASSERT_EQ(::dup2(fd, f.fd), f.fd);
     ::close(fd);
     log_text.clear();
-    for (std::uint64_t i : {1000u, 150000u}) {
+    for (std::uint64_t i : {1000u, 150000u, 1001u, 150001u}) {
         const Position p = index_to_position(i, set.m);
         EXPECT_EQ(h->lookup(h, p, BLACK, 0), WLD_UNKNOWN) << i;
         EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED) << i;
     }
-    EXPECT_NE(log_text.find("Error reading file"), std::string::npos) << log_text;
+    // Logged once for the file, not at every lookup during a search.
+    const std::size_t first = log_text.find("Error reading file");
+    EXPECT_NE(first, std::string::npos) << log_text;
+    EXPECT_EQ(log_text.find("Error reading file", first + 1), std::string::npos) << log_text;
     h->close(h);
 }
 
