@@ -91,6 +91,39 @@ TEST_F(TrainerTest, LossFallsAndTheWrittenFileLoadsUnchangedAndStartsTheNextFit)
     EXPECT_DOUBLE_EQ(report.held_out_loss_after, report.held_out_loss_before);
 }
 
+// Weighting the decisive games by 3 is the same fit as listing each of their
+// positions three times (same K, same losses, the same weights up to the
+// rounding of sums taken in another order), and not the unweighted fit.
+TEST_F(TrainerTest, DecisiveWeightCountsLikeCopiesOfTheDecisiveGames) {
+    const std::vector<TrainingRecord> records = synthetic_games(2000);
+    std::vector<TrainingRecord> copied;
+    for (const TrainingRecord &r : records)
+        for (int c = 0; c < (r.result == RESULT_DRAW ? 1 : 3); ++c) copied.push_back(r);
+    ASSERT_GT(copied.size(), records.size() + 500);
+    TrainOptions o;
+    o.epochs = 20;
+    o.score_share = 0;
+    std::vector<WeightPair> plain, weighted, copies;
+    TrainReport plain_report, weighted_report, copies_report;
+    std::string error;
+    ASSERT_TRUE(train_weights(o, records, plain, plain_report, error)) << error;
+    ASSERT_TRUE(train_weights(o, copied, copies, copies_report, error)) << error;
+    o.decisive_weight = 3;
+    ASSERT_TRUE(train_weights(o, records, weighted, weighted_report, error)) << error;
+
+    EXPECT_NEAR(weighted_report.scale, copies_report.scale, 1e-9);
+    EXPECT_NEAR(weighted_report.held_out_loss_after, copies_report.held_out_loss_after, 1e-6);  // after rounding
+    EXPECT_NEAR(weighted_report.fitted_loss_before, copies_report.fitted_loss_before, 1e-9);
+    int off_by_more_than_one = 0, changed_by_weighting = 0;
+    for (std::size_t j = 0; j < weighted.size(); ++j) {
+        off_by_more_than_one += std::abs(weighted[j].opening - copies[j].opening) > 1 ||
+                                std::abs(weighted[j].endgame - copies[j].endgame) > 1;
+        changed_by_weighting += weighted[j].opening != plain[j].opening || weighted[j].endgame != plain[j].endgame;
+    }
+    EXPECT_EQ(off_by_more_than_one, 0);
+    EXPECT_GT(changed_by_weighting, 20);
+}
+
 TEST_F(TrainerTest, TooLittleDataOrABadStartIsAnError) {
     std::vector<WeightPair> weights;
     TrainReport report;

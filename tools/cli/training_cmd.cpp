@@ -132,6 +132,9 @@ cli::RegisterCommand reg([](CLI::App &app) {
     tr_cmd->add_option("--score-share", tr->score_share, "Share of the search score in the target (0..1)")
         ->check(cli::number_in(0, 1));
     tr_cmd->add_option("--holdout", tr->holdout, "Share of the games held out (0..0.5)")->check(cli::number_in(0, 0.5));
+    tr_cmd->add_option("--decisive-weight", tr->decisive_weight,
+                       "How many times a position of a won or lost game counts (default 1)")
+        ->check(cli::number_in(0.01, 1000));
     tr_cmd->add_option("--seed", tr->seed, "Seed of the hold-out choice and the order");
     tr_cmd->callback([tr, tr_data, tr_out] { train(*tr, *tr_data, *tr_out); });
 

@@ -17,6 +17,7 @@ struct Sample {
     float endgame_share;                      // factor * (80 - phase) / 80
     float target;                             // expected result for Black, 0..1
     float result;                             // the game's result for Black, 0..1
+    float weight;                             // how many positions this one counts for
 };
 
 // Parameters in evaluation units: pair j of the file is (w[2j], w[2j+1]) / 50.
@@ -61,10 +62,12 @@ double loss_of(double target, double p) {
 // Mean loss against the training target, or against the game results.
 double mean_loss(const Model &m, const std::vector<Sample> &samples, double k, bool results = false) {
     if (samples.empty()) return 0;
-    double total = 0, slope;
-    for (const Sample &s : samples)
-        total += loss_of(results ? s.result : s.target, sigmoid(k * compressed(m.score(s), slope)));
-    return total / static_cast<double>(samples.size());
+    double total = 0, weights = 0, slope;
+    for (const Sample &s : samples) {
+        total += s.weight * loss_of(results ? s.result : s.target, sigmoid(k * compressed(m.score(s), slope)));
+        weights += s.weight;
+    }
+    return total / weights;
 }
 
 // The evaluation's scaling of endings with kings on both sides; 0 when the
@@ -83,7 +86,7 @@ double ending_factor(const Position &p, int phase) {
     return f / DIVISOR[most - 4][u];
 }
 
-bool make_sample(const TrainingRecord &r, double k, double score_share, Sample &s) {
+bool make_sample(const TrainingRecord &r, double k, const TrainOptions &o, Sample &s) {
     EvalTerms t;
     compute_eval_terms(r.position, t);
     const double f = ending_factor(r.position, t.phase);
@@ -96,8 +99,9 @@ bool make_sample(const TrainingRecord &r, double k, double score_share, Sample &
     s.opening_share = static_cast<float>(f * t.phase / 80.0);
     s.endgame_share = static_cast<float>(f * (80 - t.phase) / 80.0);
     const double result = r.result / 2.0;
-    s.target = static_cast<float>((1 - score_share) * result + score_share * sigmoid(k * r.score));
+    s.target = static_cast<float>((1 - o.score_share) * result + o.score_share * sigmoid(k * r.score));
     s.result = static_cast<float>(result);
+    s.weight = static_cast<float>(r.result == RESULT_DRAW ? 1.0 : o.decisive_weight);
     return true;
 }
 
@@ -123,8 +127,8 @@ void newton_step(Model &m, const Model &start, const std::vector<Sample> &sample
     for (const Sample &s : samples) {
         double slope;
         const double p = sigmoid(k * compressed(m.score(s), slope));
-        const double d = k * slope * (p - s.target);                       // dloss / dscore
-        const double h = k * k * slope * slope * std::fmax(p * (1 - p), 0.01);  // d2loss / dscore2
+        const double d = s.weight * k * slope * (p - s.target);                       // dloss / dscore
+        const double h = s.weight * k * k * slope * slope * std::fmax(p * (1 - p), 0.01);  // d2loss / dscore2
         const double share[2] = {s.opening_share, s.endgame_share};
         for (int half = 0; half < 2; ++half) {
             for (int j = 0; j < 2 * PATTERN_REGIONS; ++j) {
@@ -189,9 +193,11 @@ bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &rec
     report.quiet = static_cast<long>(quiet.size());
     // K from the results alone, then the samples with their targets.
     std::vector<Sample> fitted, held_out, plain;
+    TrainOptions results_only = o;
+    results_only.score_share = 0;
     for (const TrainingRecord *r : quiet) {
         Sample s;
-        if (make_sample(*r, 0, 0, s)) plain.push_back(s);
+        if (make_sample(*r, 0, results_only, s)) plain.push_back(s);
     }
     if (plain.size() < 10) {
         error = "fewer than 10 quiet positions to fit";
@@ -202,7 +208,7 @@ bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &rec
     const std::uint64_t cut = static_cast<std::uint64_t>(o.holdout * 1e6);
     for (const TrainingRecord *r : quiet) {
         Sample s;
-        if (!make_sample(*r, k, o.score_share, s)) continue;
+        if (!make_sample(*r, k, o, s)) continue;
         const bool hold = splitmix64(o.seed ^ splitmix64(static_cast<std::uint64_t>(r->game))) % 1000000 < cut;
         (hold ? held_out : fitted).push_back(s);
     }

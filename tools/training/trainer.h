@@ -23,6 +23,7 @@ struct TrainOptions {
     double l2 = 200;          // prior strength, in positions' worth of evidence
     double score_share = 1;   // weight of sigmoid(K * search score) in the target
     double holdout = 0.1;     // share of games held out
+    double decisive_weight = 1;  // a position of a won or lost game counts this many times
     std::uint64_t seed = 1;
 };
 
@@ -34,6 +35,10 @@ struct TrainReport {
     double held_out_result_loss_before = 0, held_out_result_loss_after = 0;  // against the results alone
 };
 
+// Positions from decisive games can be weighted up (`decisive_weight`) so
+// that the rarer won and lost games, where material-for-king trades and
+// breakthroughs show, weigh as much as the many drawn ones: a weight w is
+// the same fit as w copies of each such position.
 // Games are held out by their number: game g of every file given is either
 // held out or fitted, so that no game is on both sides.
 bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &records, std::vector<WeightPair> &out,
