@@ -30,6 +30,21 @@ done
 grep -v ' s$' "$work/one.txt" >"$work/one.rows" && grep -v ' s$' "$work/two.txt" >"$work/two.rows"
 cmp -s "$work/one.rows" "$work/two.rows" || fail "CRC rows differ between two writes"
 
+# --resume keeps a pair already whole (a leftover .part file does not count)
+# and writes the missing one: the same files and rows as a full write.
+rm "$work/two/db3.idx1" && echo partial >"$work/two/db3.idx1.part"
+touch -d '2001-01-01' "$work/two/db2.cpr1"
+"$cli" egdb write --from "$work/values" --out "$work/two" --jobs 2 --resume >"$work/resume.txt" 2>&1 || fail "resume: $(cat "$work/resume.txt")"
+grep -q "^db2: 8845 positions, .* kept$" "$work/resume.txt" || fail "db2 not kept: $(cat "$work/resume.txt")"
+grep -q "^db3: .* s$" "$work/resume.txt" || fail "db3 not written again: $(cat "$work/resume.txt")"
+[ "$(date -r "$work/two/db2.cpr1" +%Y)" = 2001 ] || fail "db2.cpr1 was written again"
+for f in db2.idx1 db2.cpr1 db3.idx1 db3.cpr1; do
+    cmp -s "$work/one/$f" "$work/two/$f" || fail "$f differs after resuming"
+done
+grep -v ' s$' "$work/resume.txt" | grep -v ' kept$' >"$work/resume.rows"
+grep -v ' s$' "$work/one.txt" >"$work/one.rows"
+cmp -s "$work/one.rows" "$work/resume.rows" || fail "summary or CRC rows differ after resuming: $(cat "$work/resume.txt")"
+
 # The catalogs derived from the same values are the same source text.
 "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/one.cpp" --jobs 1 >/dev/null 2>&1 || fail "catalogs"
 "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/two.cpp" --jobs 2 >/dev/null 2>&1 || fail "catalogs again"

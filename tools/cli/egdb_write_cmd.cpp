@@ -35,6 +35,7 @@ void add_egdb_write_commands(CLI::App &egdb) {
     w->add_option("--out", write->out, "Folder of the database files")->required();
     w->add_option("--pieces", write->pieces, "Largest number of pieces (default: all the folder holds)");
     w->add_option("--jobs", write->jobs, "Threads");
+    w->add_flag("--resume", write->resume, "Keep the file pairs already written whole in the output folder");
     w->callback([write, dtw] {
         std::string error;
         WriteSummary summary;

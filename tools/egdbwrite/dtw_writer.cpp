@@ -12,6 +12,7 @@
 #include "egdbwrite/dtw_index.h"
 #include "egdbwrite/dtw_symbols.h"
 #include "egdbwrite/file_output.h"
+#include "egdbwrite/written_pair.h"
 #include "egdbwrite/set_layout.h"
 #include "egdbwrite/set_source.h"
 
@@ -112,8 +113,11 @@ int write_dtw_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, 
     fs::create_directories(o.out, ec);
     if (ec) return error = "cannot create " + o.out + ": " + ec.message(), 1;
     summary.pieces = pieces;
-    for (const SetFile &file : set_files(pieces))
+    for (const SetFile &file : set_files(pieces)) {
+        if (keep_written_pair(o, file, ".idx_dtw", ".cpr_dtw", log, summary, error)) continue;
+        if (!error.empty()) return 1;
         if (const int status = write_pair(o, file, log, summary, error)) return status;
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "egdb/position_index.h"
 #include "egdbwrite/block_encoder.h"
 #include "egdbwrite/file_output.h"
+#include "egdbwrite/written_pair.h"
 #include "egdbwrite/index_text.h"
 #include "egdbwrite/set_layout.h"
 #include "egdbwrite/set_source.h"
@@ -101,8 +102,11 @@ int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std:
     if (ec) return error = "cannot create " + o.out + ": " + ec.message(), 1;
     summary.pieces = pieces;
     const std::vector<EncoderCatalog> catalogs = encoder_catalogs(idx1_catalogs());
-    for (const SetFile &file : set_files(pieces))
+    for (const SetFile &file : set_files(pieces)) {
+        if (keep_written_pair(o, file, ".idx1", ".cpr1", log, summary, error)) continue;
+        if (!error.empty()) return 1;
         if (const int status = write_pair(o, file, log, summary, catalogs, error)) return status;
+    }
     return 0;
 }
 

@@ -14,6 +14,7 @@ struct WriteOptions {
     std::string out;   // folder of the set
     int pieces = 0;    // 0: the largest count whose values are all in `from`
     int jobs = 2;
+    bool resume = false;  // keep the file pairs already whole in `out`
 };
 
 struct WrittenFile {

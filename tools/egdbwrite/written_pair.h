@@ -1,0 +1,19 @@
+#pragma once
+// Resuming a write: a file pair already whole in the output folder.
+//
+// Files are renamed to their names only when complete, so a pair whose two
+// files are both present was written to the end; with `resume` set it is
+// kept, counted in the summary and not written again.
+
+#include <cstdio>
+#include <string>
+
+#include "egdbwrite/set_layout.h"
+#include "egdbwrite/set_writer.h"
+
+// True when the pair `file.base` + `index_suffix` / `data_suffix` was kept
+// (its line is printed on `log` and its files, CRCs and positions added to
+// `summary`). False when it is to be written, or when a kept file cannot be
+// read (then `error` is set).
+bool keep_written_pair(const WriteOptions &o, const SetFile &file, const std::string &index_suffix,
+                       const std::string &data_suffix, std::FILE *log, WriteSummary &summary, std::string &error);
