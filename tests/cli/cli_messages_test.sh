@@ -27,6 +27,11 @@ expect 1 "cannot connect to 127.0.0.1 port 1: Connection refused" dxp --connect 
 expect 1 "cannot listen on 192.0.2.1 port 0" dxp --listen --bind 192.0.2.1 --port 0
 expect 2 "dxp: cannot read none.pdn: no such file" dxp --connect 127.0.0.1 --start-file none.pdn --initial 1 \
     --increment 0
+# A command whose data does not fit in memory says so instead of aborting.
+printf 'TWTRAIN1' >big.bin && truncate -s $((8 + 30 * 10000000)) big.bin
+(ulimit -v 300000 && expect 1 "tarnwick-cli train: not enough memory" train --data big.bin --out out.bin
+ exit "$failures") || failures=$((failures + 1))
+rm big.bin
 expect 0 "" --version
 grep -qx "tarnwick-cli [0-9.]*" "$work/out" || { echo "FAIL: --version printed $(cat "$work/out")"; failures=$((failures + 1)); }
 finish "messages"

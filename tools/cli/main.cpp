@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +105,14 @@ int main(int argc, char **argv) {
         std::cerr << e.what() << " (see tarnwick-cli " << (in_subcommand ? std::string(argv[1]) + " " : "")
                   << "--help)\n";
         return 2;
+    } catch (const std::bad_alloc &) {
+        // A command whose data does not fit (a huge training file, a large
+        // solve) ends with a message instead of an abort.
+        std::cerr << "tarnwick-cli " << argv[1] << ": not enough memory\n";
+        return 1;
+    } catch (const std::exception &e) {
+        std::cerr << "tarnwick-cli " << argv[1] << ": " << e.what() << '\n';
+        return 1;
     }
     return cli::exit_status();
 }
