@@ -32,6 +32,7 @@ struct DtwFile {
     std::uint64_t blocks = 0;
     int index_fd = -1;  // stays open: miniblock lengths are read at lookup time
     int data_fd = -1;
+    bool read_error_logged = false;  // a data file that cannot be read is reported once
     std::vector<std::int32_t> cache_bufferi;  // per block, the ccb holding it or -1
 };
 

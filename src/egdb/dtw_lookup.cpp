@@ -54,7 +54,8 @@ int load_block(DtwDriver &d, int file, std::uint32_t block) {
     c.block = -1;
     DtwFile &f = d.files[file];
     if (!read_at(f.data_fd, c.buffer, DTW_BLOCK_SIZE, std::uint64_t{block} * DTW_BLOCK_SIZE)) {
-        dtw_log(d, "Error reading file\n");
+        if (!f.read_error_logged) dtw_log(d, "Error reading file\n");
+        f.read_error_logged = true;
         return -1;  // the buffer stays empty and least recently used
     }
     c.file = file;

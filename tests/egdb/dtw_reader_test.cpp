@@ -462,4 +462,30 @@ TEST(DtwReader, DataDamagedAfterOpeningGivesNotFound) {
     h->close(h);
 }
 
+// A data file that fails to read after the open gives no value at every
+// lookup that needs it, with one log line, not one a lookup.
+TEST(DtwReader, UnreadableDataFileIsReportedOnce) {
+    TempDir dir;
+    const auto set = two_piece_set([](Material m, int side, std::uint32_t seed) { return leaves_only(m, side, seed, 4096); });
+    write_file(dir.str(), "db2", encode_file(set));
+    EgdbDriver *h = open_dir(dir.str());
+    ASSERT_NE(h, nullptr) << log_text;
+    DtwDriver &d = state_of(h);
+    const std::string sink = dir.str() + "/write-only";
+    const int fd = ::open(sink.c_str(), O_WRONLY | O_CREAT, 0600);  // reads from it fail
+    ASSERT_GE(fd, 0);
+    for (DtwFile &f : d.files) {
+        if (!f.present) continue;
+        ASSERT_EQ(::dup2(fd, f.data_fd), f.data_fd);
+    }
+    ::close(fd);
+    log_text.clear();
+    for (const SubsliceSpec &s : set) {
+        for (std::uint64_t i : {0u, 100u, 700u})
+            EXPECT_EQ(h->lookup(h, index_to_position(i, s.material), s.side, 0), WLD_NOT_IN_DATABASE) << i;
+    }
+    EXPECT_EQ(log_text, "Error reading file\n");
+    h->close(h);
+}
+
 }  // namespace
