@@ -26,6 +26,12 @@ cmp -s one.bin other.bin && fail "another seed gave the same games"
 grep -q 'held-out loss' train.txt || fail "train reports no held-out loss"
 [ "$(wc -c <trained.bin)" -eq 8503076 ] || fail "trained file has the wrong size"
 
+# Deeper labels for the quiet positions read back into the trainer.
+"$cli" relabel --weights base.bin --data one.bin other.bin --depth 3 --every 2 --out deeper.bin --jobs 2 >relabel.txt ||
+    fail "relabel: $(cat relabel.txt)"
+grep -Eq '^relabel: [0-9]+ positions read, [0-9]+ quiet, [1-9][0-9]* searched' relabel.txt || fail "relabel line: $(cat relabel.txt)"
+"$cli" train --data deeper.bin --out trained2.bin --epochs 2 --holdout 0.3 >/dev/null || fail "train on relabelled positions"
+
 printf 'not a training file' >junk.bin
 "$cli" train --data junk.bin --out x.bin >/dev/null 2>err.txt
 [ $? -eq 2 ] || fail "train on junk should exit 2"

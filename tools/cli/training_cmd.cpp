@@ -12,6 +12,7 @@
 #include "engine_setup.h"
 #include "training/endgame_starts.h"
 #include "training/match.h"
+#include "training/relabel.h"
 #include "training/selfplay.h"
 #include "training/trainer.h"
 
@@ -42,6 +43,37 @@ void selfplay(const SelfplayOptions &o, const std::string &out) {
     std::printf("selfplay: %d games (2-0: %d, 1-1: %d, 0-2: %d), %ld positions, %.1f s, %.0f games/hour\n",
                 s.games, s.white_wins, s.draws, s.black_wins, s.positions, seconds,
                 seconds > 0 ? 3600.0 * s.games / seconds : 0.0);
+}
+
+void relabel_positions(const RelabelOptions &o, const std::vector<std::string> &data, const std::string &out) {
+    for (const std::string &path : data)
+        if (!cli::readable_file("relabel", path)) return;
+    if (!cli::readable_file("relabel", o.weights) || !cli::writable_file("relabel", out)) return;
+    const auto start = std::chrono::steady_clock::now();
+    cli::init_data();
+    std::vector<TrainingRecord> records, relabelled;
+    for (const std::string &path : data) {
+        std::string why;
+        if (read_training_file(path, records, &why) != 0) {
+            cli::fail_input("relabel: cannot read " + path + ": " + why);
+            return;
+        }
+    }
+    RelabelSummary s;
+    std::string error;
+    if (!relabel(o, records, relabelled, s, error)) {
+        std::cerr << "relabel: " << error << '\n';
+        cli::exit_status() = 1;
+        return;
+    }
+    if (write_training_file(out, relabelled) != 0) {
+        std::cerr << "relabel: cannot write " << out << '\n';
+        cli::exit_status() = 1;
+        return;
+    }
+    const double seconds = seconds_since(start);
+    std::printf("relabel: %ld positions read, %ld quiet, %ld searched, %.1f s, %.0f positions/s\n", s.read, s.quiet,
+                s.searched, seconds, seconds > 0 ? s.searched / seconds : 0.0);
 }
 
 void train(const TrainOptions &o, const std::vector<std::string> &data, const std::string &out) {
@@ -118,6 +150,19 @@ cli::RegisterCommand reg([](CLI::App &app) {
     sp_cmd->add_option("--max-plies", sp->rules.max_plies, "Draw after this many plies")->check(CLI::Range(10, 2000));
     sp_cmd->add_flag("--progress", sp->progress, "One line per finished game on stderr");
     sp_cmd->callback([sp, sp_out] { selfplay(*sp, *sp_out); });
+
+    auto rl = std::make_shared<RelabelOptions>();
+    auto rl_data = std::make_shared<std::vector<std::string>>();
+    auto rl_out = std::make_shared<std::string>();
+    auto *rl_cmd = app.add_subcommand("relabel", "Search the quiet positions of training files again, deeper");
+    rl_cmd->add_option("--weights", rl->weights, "Weights of the search")->required();
+    rl_cmd->add_option("--data", *rl_data, "Training files")->required()->expected(1, -1);
+    rl_cmd->add_option("--out", *rl_out, "Training file to write")->required();
+    add_search_options(rl_cmd, rl->budget, false);
+    rl_cmd->add_option("--every", rl->every, "Keep every n-th quiet position of a game")->check(CLI::Range(1, 1000));
+    rl_cmd->add_option("--jobs", rl->jobs, "Searches in parallel, one thread each")->check(CLI::Range(1, 64));
+    rl_cmd->add_flag("--progress", rl->progress, "A line every 10000 positions on stderr");
+    rl_cmd->callback([rl, rl_data, rl_out] { relabel_positions(*rl, *rl_data, *rl_out); });
 
     auto tr = std::make_shared<TrainOptions>();
     auto tr_data = std::make_shared<std::vector<std::string>>();

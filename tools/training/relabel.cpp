@@ -1,0 +1,55 @@
+#include "training/relabel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/parallel_jobs.h"
+#include "training/trainer.h"
+
+std::vector<TrainingRecord> positions_to_relabel(const std::vector<TrainingRecord> &in, int every) {
+    std::vector<TrainingRecord> out;
+    int game = -1;
+    long seen = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const TrainingRecord &r = in[i];
+        // Records of one game follow each other; a new game number (or the
+        // same number in a later file) starts the count again.
+        if (i == 0 || r.game != game) game = r.game, seen = 0;
+        if (!is_quiet(r.position)) continue;
+        if (seen++ % every == 0) out.push_back(r);
+    }
+    return out;
+}
+
+bool relabel(const RelabelOptions &o, const std::vector<TrainingRecord> &in, std::vector<TrainingRecord> &out,
+             RelabelSummary &summary, std::string &error) {
+    const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights);
+    if (!weights) {
+        error = "cannot read the weights " + o.weights;
+        return false;
+    }
+    out = positions_to_relabel(in, std::max(1, o.every));
+    summary = {};
+    summary.read = static_cast<long>(in.size());
+    for (const TrainingRecord &r : in) summary.quiet += is_quiet(r.position);
+    summary.searched = static_cast<long>(out.size());
+    const int jobs = std::max(1, std::min<int>(o.jobs, static_cast<int>(out.size())));
+    const auto work = [&](int job) {
+        const std::unique_ptr<Engine> engine = make_player_engine(weights);
+        for (std::size_t i = static_cast<std::size_t>(job); i < out.size(); i += static_cast<std::size_t>(jobs)) {
+            engine->clear_table();
+            GameLine line;
+            line.positions = {out[i].position};
+            line.sides = {out[i].side};
+            line.reversible = {0};
+            out[i].score = engine_answer(*engine, line, o.budget).score;
+            if (o.progress && (i + 1) % 10000 == 0) std::fprintf(stderr, "relabel: %zu of %zu\n", i + 1, out.size());
+        }
+        return true;
+    };
+    if (!out.empty() && !run_jobs(jobs, work)) {
+        error = "a relabel job failed (cannot start its engine)";
+        return false;
+    }
+    return true;
+}
