@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "egdb/open_database.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
@@ -15,7 +17,7 @@ struct DatabaseEngine {
     std::unique_ptr<Engine> engine;
     EgdbDriver *handle = nullptr;
 
-    explicit DatabaseEngine(bool with_database) {
+    explicit DatabaseEngine(bool with_database, const char *dir = TARNWICK_WLD_DIR) {
         EngineConfig config;
         config.hash_mb = 4;
         config.created_threads = 1;
@@ -23,8 +25,8 @@ struct DatabaseEngine {
         config.weights = shipped_weights();
         engine = std::make_unique<Engine>(config);
         if (!with_database) return;
-        handle = open_database("", 16, TARNWICK_WLD_DIR, nullptr);
-        if (!handle) throw std::runtime_error("cannot open the 2 to 4 piece set");
+        handle = open_database("", 16, dir, nullptr);
+        if (!handle) throw std::runtime_error(std::string("cannot open the set in ") + dir);
         WldDescriptor &d = engine->context().db;
         d.handle = handle;
         d.kind = handle->get_kind(handle);
@@ -59,6 +61,38 @@ TEST(WldDatabaseSearch, FindsTheDatabasesResultWhereTheSearchAloneDoesNot) {
     }
     EXPECT_GT(with.engine->context().shared.db_probes.load(), 0u);
     EXPECT_EQ(alone.engine->context().shared.db_probes.load(), 0u);
+}
+
+// The same with a larger set than the build makes (5 or 6 pieces, written
+// by `egdb write`), named by TARNWICK_LARGE_WLD_DIR; skipped without it.
+TEST(WldDatabaseSearch, LargerSetFindsResultsTheSearchAloneMisses) {
+    const char *dir = std::getenv("TARNWICK_LARGE_WLD_DIR");
+    if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "TARNWICK_LARGE_WLD_DIR names no 5 or 6 piece set";
+    struct Case {
+        const char *fen;
+        int pieces;
+        int winner;  // +1 Black, -1 White
+        const char *value;  // the solver's, for the side to move
+    } cases[] = {
+        {"B:W33,37,45:B9,44", 5, +1, "win in 21"},
+        {"W:W39,41,44:B3,11", 5, -1, "win in 23"},
+        {"B:W34,40,44:B6,K47", 5, +1, "win in 21"},
+        {"W:WK10,46:B6,11,20", 5, -1, "win in 25"},
+        {"W:W35,44:B6,8,26", 5, +1, "loss in 30"},
+    };
+    DatabaseEngine alone(false), with(true, dir);
+    int max_pieces = 0, one_side = 0;
+    with.handle->get_pieces(with.handle, &max_pieces, &one_side);
+    int tried = 0;
+    for (const Case &c : cases) {
+        if (c.pieces > max_pieces) continue;
+        ++tried;
+        const int without = alone.score(c.fen, 3) * c.winner;
+        const int found = with.score(c.fen, 3) * c.winner;
+        EXPECT_LT(without, 2000) << c.fen << " (" << c.value << ")";
+        EXPECT_GE(found, 2000) << c.fen << " (" << c.value << ")";
+    }
+    EXPECT_GE(tried, 5);
 }
 
 TEST(WldDatabaseSearch, DatabaseDrawIsAnOddScore) {
