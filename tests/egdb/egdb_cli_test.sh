@@ -22,6 +22,11 @@ bad_input() {
 "$cli" egdb check "$values" >"$work/check.txt" 2>&1 || fail "egdb check: $(tail -3 "$work/check.txt")"
 grep -q '^checked 41 slices: 0 inconsistencies$' "$work/check.txt" || fail "egdb check summary: $(tail -1 "$work/check.txt")"
 
+# Only the materials asked for: here one with both sides to move.
+"$cli" egdb check "$values" --material 2010 >"$work/check1.txt" 2>&1 || fail "egdb check --material: $(cat "$work/check1.txt")"
+[ "$(grep -c ' inconsistencies$' "$work/check1.txt")" -eq 3 ] && grep -q '^2010 white: 42790 positions' "$work/check1.txt" ||
+    fail "egdb check --material 2010: $(cat "$work/check1.txt")"
+
 # A value and the values of the moves; a relative folder is taken where the command runs.
 (cd "$(dirname "$values")" && "$cli" egdb value "$(basename "$values")" "B:W35,45:B28,K6") >"$work/value.txt" ||
     fail "egdb value"
@@ -49,6 +54,7 @@ grep -q "below" "$work/err.txt" || fail "memory message: $(cat "$work/err.txt")"
 bad_input "value of an unreadable FEN" "$cli" egdb value "$values" "Q:W1"
 bad_input "value of six pieces a side" "$cli" egdb value "$values" "W:W31,32,33,34,35,36:B1"
 bad_input "check of a missing folder" "$cli" egdb check "$work/none"
+bad_input "check of a material without files" "$cli" egdb check "$values" --material 2211
 bad_input "solve of 7 pieces" "$cli" egdb solve --pieces 7 --out "$work/seven"
 
 [ $failures -eq 0 ] || exit 1

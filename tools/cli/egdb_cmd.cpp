@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "commands.h"
 #include "egdb_read_cmd.h"
@@ -27,9 +28,9 @@ void solve(const SolveOptions &o) {
     }
 }
 
-void check(const std::string &folder, int jobs) {
+void check(const std::string &folder, int jobs, const std::vector<std::string> &only) {
     std::string error;
-    const CheckStatus status = run_check(folder, jobs, stdout, stderr, error);
+    const CheckStatus status = run_check(folder, jobs, stdout, stderr, error, only);
     if (status == CHECK_BAD_INPUT) return cli::fail_input(error);
     if (status == CHECK_INCONSISTENT) cli::exit_status() = 1;
 }
@@ -64,7 +65,9 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *c = egdb->add_subcommand("check", "Re-derive every stored value from its successors");
     c->add_option("folder", *check_folder, "Folder of the raw files")->required();
     c->add_option("--jobs", *check_jobs, "Threads");
-    c->callback([check_folder, check_jobs] { check(*check_folder, *check_jobs); });
+    auto check_only = std::make_shared<std::vector<std::string>>();
+    c->add_option("--material", *check_only, "Check only this material (black men, black kings, white men, white kings: 2211); repeatable");
+    c->callback([check_folder, check_jobs, check_only] { check(*check_folder, *check_jobs, *check_only); });
 
     auto value_options = std::make_shared<ValueOptions>();
     auto *v = egdb->add_subcommand("value", "The value of a position and of each of its moves");

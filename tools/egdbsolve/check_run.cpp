@@ -1,5 +1,6 @@
 #include "egdbsolve/check_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
@@ -53,15 +54,25 @@ bool any_file(const SliceStore &store, const Material &m) {
 
 }  // namespace
 
-CheckStatus run_check(const std::string &folder, int jobs, std::FILE *out, std::FILE *err, std::string &error) {
+CheckStatus run_check(const std::string &folder, int jobs, std::FILE *out, std::FILE *err, std::string &error,
+                      const std::vector<std::string> &only) {
     if (!std::filesystem::is_directory(folder)) return error = "egdb check: no folder " + folder, CHECK_BAD_INPUT;
     SliceStore store;
     store.folder = folder;
     store.map_files = true;  // the page cache holds what fits: six-piece slices need not fit in memory
+    const auto chosen = [&only](const Material &m) {
+        return only.empty() || std::find(only.begin(), only.end(), material_name(m)) != only.end();
+    };
+    for (const std::string &name : only) {
+        bool found = false;
+        for (const Material &m : materials_up_to(LARGEST_CHECKED))
+            found = found || (material_name(m) == name && any_file(store, m));
+        if (!found) return error = "egdb check: no raw value files of " + name + " in " + folder, CHECK_BAD_INPUT;
+    }
     std::uint64_t total_errors = 0;
     int slices = 0;
     for (const Material &m : materials_up_to(LARGEST_CHECKED)) {
-        if (!any_file(store, m)) continue;
+        if (!chosen(m) || !any_file(store, m)) continue;
         release_except(store, {});
         if (!load_material(store, m, error)) return CHECK_BAD_INPUT;
         for (const Material &next : successor_materials(m))
