@@ -87,6 +87,9 @@ void apply_display_options(Desktop &d, const ProgramOptions &o) {
 
 int screenshot(Desktop &d, const ProgramOptions &o) {
     apply_display_options(d, o);
+    // The picture shows what a user sees a moment after start-up: the status
+    // and clock windows are filled by the periodic refresh.
+    refresh_periodic_windows(d.controller());
     if (!save_window_picture(d, o.screenshot)) {
         std::fprintf(stderr, "tarnwick: cannot write %s\n", o.screenshot.c_str());
         return 1;
