@@ -22,6 +22,34 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Checks and reads the training files of `command`; false (with its message
+// given) when one cannot be read.
+bool read_training_files(const char *command, const std::vector<std::string> &data,
+                         std::vector<TrainingRecord> &records) {
+    for (const std::string &path : data)
+        if (!cli::readable_file(command, path)) return false;
+    for (const std::string &path : data) {
+        std::string why;
+        if (read_training_file(path, records, &why) != 0) {
+            cli::fail_input(std::string(command) + ": cannot read " + path + ": " + why);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A failure of the work itself (not of the input): one line, status 1.
+void fail_run(const char *command, const std::string &what) {
+    std::cerr << command << ": " << what << '\n';
+    cli::exit_status() = 1;
+}
+
+bool write_records(const char *command, const std::string &out, const std::vector<TrainingRecord> &records) {
+    if (write_training_file(out, records) == 0) return true;
+    fail_run(command, "cannot write " + out);
+    return false;
+}
+
 void selfplay(const SelfplayOptions &o, const std::string &out) {
     if (!cli::readable_file("selfplay", o.weights) || !cli::writable_file("selfplay", out)) return;
     const auto start = std::chrono::steady_clock::now();
@@ -29,16 +57,8 @@ void selfplay(const SelfplayOptions &o, const std::string &out) {
     std::vector<TrainingRecord> records;
     SelfplaySummary s;
     std::string error;
-    if (!run_selfplay(o, records, s, error)) {
-        std::cerr << "selfplay: " << error << '\n';
-        cli::exit_status() = 1;
-        return;
-    }
-    if (write_training_file(out, records) != 0) {
-        std::cerr << "selfplay: cannot write " << out << '\n';
-        cli::exit_status() = 1;
-        return;
-    }
+    if (!run_selfplay(o, records, s, error)) return fail_run("selfplay", error);
+    if (!write_records("selfplay", out, records)) return;
     const double seconds = seconds_since(start);
     std::printf("selfplay: %d games (2-0: %d, 1-1: %d, 0-2: %d), %ld positions, %.1f s, %.0f games/hour\n",
                 s.games, s.white_wins, s.draws, s.black_wins, s.positions, seconds,
@@ -52,25 +72,11 @@ void relabel_positions(const RelabelOptions &o, const std::vector<std::string> &
     const auto start = std::chrono::steady_clock::now();
     cli::init_data();
     std::vector<TrainingRecord> records, relabelled;
-    for (const std::string &path : data) {
-        std::string why;
-        if (read_training_file(path, records, &why) != 0) {
-            cli::fail_input("relabel: cannot read " + path + ": " + why);
-            return;
-        }
-    }
+    if (!read_training_files("relabel", data, records)) return;
     RelabelSummary s;
     std::string error;
-    if (!relabel(o, records, relabelled, s, error)) {
-        std::cerr << "relabel: " << error << '\n';
-        cli::exit_status() = 1;
-        return;
-    }
-    if (write_training_file(out, relabelled) != 0) {
-        std::cerr << "relabel: cannot write " << out << '\n';
-        cli::exit_status() = 1;
-        return;
-    }
+    if (!relabel(o, records, relabelled, s, error)) return fail_run("relabel", error);
+    if (!write_records("relabel", out, relabelled)) return;
     const double seconds = seconds_since(start);
     std::printf("relabel: %ld positions read, %ld quiet, %ld searched, %.1f s, %.0f positions/s\n", s.read, s.quiet,
                 s.searched, seconds, seconds > 0 ? s.searched / seconds : 0.0);
@@ -83,13 +89,7 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
     if (!cli::writable_file("train", out)) return;
     const auto start = std::chrono::steady_clock::now();
     std::vector<TrainingRecord> records;
-    for (const std::string &path : data) {
-        std::string why;
-        if (read_training_file(path, records, &why) != 0) {
-            cli::fail_input("train: cannot read " + path + ": " + why);
-            return;
-        }
-    }
+    if (!read_training_files("train", data, records)) return;
     TrainReport report;
     std::vector<WeightPair> weights;
     std::string error;
@@ -97,11 +97,7 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
         cli::fail_input("train: " + error);
         return;
     }
-    if (save_weights(out, weights) != 0) {
-        std::cerr << "train: cannot write " << out << '\n';
-        cli::exit_status() = 1;
-        return;
-    }
+    if (save_weights(out, weights) != 0) return fail_run("train", "cannot write " + out);
     std::printf("train: %ld positions (%ld quiet: %ld fitted, %ld held out), K %.5f\n", report.positions,
                 report.quiet, report.fitted, report.held_out, report.scale);
     std::printf("train: held-out loss %.6f before, %.6f after; fitted loss %.6f before, %.6f after\n",
@@ -119,11 +115,7 @@ void match(const MatchOptions &o) {
     std::string error;
     if (o.first_opening >= static_cast<int>(o.starts.size()) && !o.starts.empty())
         return cli::fail_input("match: --first-opening beyond the starting positions");
-    if (!run_match(o, score, error)) {
-        std::cerr << "match: " << error << '\n';
-        cli::exit_status() = 1;
-        return;
-    }
+    if (!run_match(o, score, error)) return fail_run("match", error);
     std::printf("%s\n", match_line(score).c_str());
 }
 
