@@ -68,6 +68,12 @@ grep -q "1110w.raw" "$work/err.txt" || fail "missing file not named: $(cat "$wor
 head -c 1000 "$values/1110w.raw" >"$work/values/1110w.raw"
 bad_input "write of a truncated file" "$cli" egdb write --from "$work/values" --out "$work/short" --pieces 3
 grep -q "1110w.raw" "$work/err.txt" || fail "truncated file not named: $(cat "$work/err.txt")"
+bad_input "write of a material whose values are missing" "$cli" egdb write --from "$work/values" --out "$work/m" --material 2211
+grep -q "2211b.raw: missing" "$work/err.txt" || fail "missing material values: $(cat "$work/err.txt")"
+bad_input "write of a material without a file of its own" "$cli" egdb write --from "$work/values" --out "$work/m" --material 2110
+grep -q "2110 is no material" "$work/err.txt" || fail "4-piece material: $(cat "$work/err.txt")"
+bad_input "write of a material not in normal form" "$cli" egdb write --from "$work/values" --out "$work/m" --material 2112
+[ -e "$work/m" ] && fail "files were written for a bad material"
 bad_input "write from a folder without values" "$cli" egdb write --from "$work/nothing" --out "$work/none"
 bad_input "catalogs from a folder with a damaged file" "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/x.cpp"
 

@@ -36,6 +36,9 @@ void add_egdb_write_commands(CLI::App &egdb) {
     w->add_option("--pieces", write->pieces, "Largest number of pieces (default: all the folder holds)");
     w->add_option("--jobs", write->jobs, "Threads");
     w->add_flag("--resume", write->resume, "Keep the file pairs already written whole in the output folder");
+    w->add_option("--material", write->materials,
+                  "Write only the file of this material of a 6-piece set (2211: black men, black kings, white men, "
+                  "white kings); repeatable");
     w->callback([write, dtw] {
         std::string error;
         WriteSummary summary;

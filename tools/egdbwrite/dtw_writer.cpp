@@ -12,9 +12,9 @@
 #include "egdbwrite/dtw_index.h"
 #include "egdbwrite/dtw_symbols.h"
 #include "egdbwrite/file_output.h"
+#include "egdbwrite/write_plan.h"
 #include "egdbwrite/written_pair.h"
 #include "egdbwrite/set_layout.h"
-#include "egdbwrite/set_source.h"
 
 namespace {
 
@@ -104,16 +104,10 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
 }  // namespace
 
 int write_dtw_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std::string &error) {
-    const int pieces = o.pieces > 0 ? o.pieces : largest_complete_set(o.from);
-    if (pieces < 2 || pieces > 6) return error = "no complete set of 2 to 6 piece values in " + o.from, 2;
-    // Nothing is written for a set with a slice missing.
-    if (const std::string missing = first_missing_values(o.from, pieces); !missing.empty())
-        return error = missing + ": missing", 2;
-    std::error_code ec;
-    fs::create_directories(o.out, ec);
-    if (ec) return error = "cannot create " + o.out + ": " + ec.message(), 1;
-    summary.pieces = pieces;
-    for (const SetFile &file : set_files(pieces)) {
+    WritePlan plan;
+    if (const int status = plan_write(o, plan, error)) return status;
+    summary.pieces = plan.pieces;
+    for (const SetFile &file : plan.files) {
         if (keep_written_pair(o, file, ".idx_dtw", ".cpr_dtw", log, summary, error)) continue;
         if (!error.empty()) return 1;
         if (const int status = write_pair(o, file, log, summary, error)) return status;

@@ -6,10 +6,10 @@
 #include "egdb/position_index.h"
 #include "egdbwrite/block_encoder.h"
 #include "egdbwrite/file_output.h"
+#include "egdbwrite/write_plan.h"
 #include "egdbwrite/written_pair.h"
 #include "egdbwrite/index_text.h"
 #include "egdbwrite/set_layout.h"
-#include "egdbwrite/set_source.h"
 #include "egdbwrite/stored_values.h"
 
 namespace {
@@ -92,17 +92,11 @@ std::string detection_file(int pieces, const std::string &suffix) {
 }
 
 int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std::string &error) {
-    const int pieces = o.pieces > 0 ? o.pieces : largest_complete_set(o.from);
-    if (pieces < 2 || pieces > 6) return error = "no complete set of 2 to 6 piece values in " + o.from, 2;
-    // Nothing is written for a set with a slice missing.
-    if (const std::string missing = first_missing_values(o.from, pieces); !missing.empty())
-        return error = missing + ": missing", 2;
-    std::error_code ec;
-    fs::create_directories(o.out, ec);
-    if (ec) return error = "cannot create " + o.out + ": " + ec.message(), 1;
-    summary.pieces = pieces;
+    WritePlan plan;
+    if (const int status = plan_write(o, plan, error)) return status;
+    summary.pieces = plan.pieces;
     const std::vector<EncoderCatalog> catalogs = encoder_catalogs(idx1_catalogs());
-    for (const SetFile &file : set_files(pieces)) {
+    for (const SetFile &file : plan.files) {
         if (keep_written_pair(o, file, ".idx1", ".cpr1", log, summary, error)) continue;
         if (!error.empty()) return 1;
         if (const int status = write_pair(o, file, log, summary, catalogs, error)) return status;

@@ -15,6 +15,7 @@ struct WriteOptions {
     int pieces = 0;    // 0: the largest count whose values are all in `from`
     int jobs = 2;
     bool resume = false;  // keep the file pairs already whole in `out`
+    std::vector<std::string> materials;  // only these per-material files ("2211", ...)
 };
 
 struct WrittenFile {
