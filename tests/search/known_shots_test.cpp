@@ -1,5 +1,6 @@
-// Combinations the engine must find in a second: shots that give a man and
-// take several, breakthroughs to king, and coups that give pieces first.
+// Combinations the engine must find at a modest depth: shots that give a man
+// and take several, breakthroughs to king, and coups that give pieces first.
+// A fixed depth makes the search the same on any machine and at any load.
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,13 @@ struct Choice {
     int score;         // for the side to move
 };
 
-// The one place that calls the engine: a game search of `fen` limited to
-// `seconds`, with no depth cap, from an empty table.
-Choice engine_choice(const std::string &fen, double seconds) {
+// The one place that calls the engine: a search of `fen` to `depth` with
+// one thread from an empty table.
+Choice engine_choice(const std::string &fen, int depth) {
     Engine &engine = test_engine();
     engine.set_threads(1);
     engine.clear_table();
-    SearchLimits l;
-    l.time_per_move = seconds;
-    l.book = false;
-    const SearchRun run = run_search(engine, fen, l);
+    const SearchRun run = run_search(engine, fen, fixed_depth_limits(depth));
     char move[32];
     const Position before = [&] {
         Position p;
@@ -81,9 +79,9 @@ const Shot SHOTS[] = {
     {"B:W23,28,29,32,33,34,37,39,40,43,48:B1,3,6,9,11,13,14,16,17,19,20", "13-18"},
 };
 
-TEST(KnownShots, OneSecondFindsTheKeyMove) {
+TEST(KnownShots, DepthTenFindsTheKeyMove) {
     for (const Shot &shot : SHOTS) {
-        const Choice c = engine_choice(shot.fen, 1.0);
+        const Choice c = engine_choice(shot.fen, 10);
         EXPECT_EQ(c.move, shot.key) << shot.fen;
         // Each combination wins at least two men; a search that plays the key
         // move without seeing why would not score it so.
