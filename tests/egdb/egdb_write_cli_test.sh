@@ -45,6 +45,16 @@ grep -v ' s$' "$work/resume.txt" | grep -v ' kept$' >"$work/resume.rows"
 grep -v ' s$' "$work/one.txt" >"$work/one.rows"
 cmp -s "$work/one.rows" "$work/resume.rows" || fail "summary or CRC rows differ after resuming: $(cat "$work/resume.txt")"
 
+# A rewrite over an older set that fails after the data file (its index
+# cannot be written) leaves no pair that a resume would keep: the index
+# file of the older set does not belong to the new data file.
+cp "$work/two/db2.idx1" "$work/two/db3.idx1" && mkdir "$work/two/db3.idx1.part"
+"$cli" egdb write --from "$work/values" --out "$work/two" --jobs 2 >"$work/failed.txt" 2>&1 && fail "write with an unwritable index file succeeded"
+rmdir "$work/two/db3.idx1.part"
+"$cli" egdb write --from "$work/values" --out "$work/two" --jobs 2 --resume >"$work/resume2.txt" 2>&1 || fail "resume after a failed write: $(cat "$work/resume2.txt")"
+grep -q "^db3: .* s$" "$work/resume2.txt" || fail "db3 kept after a failed write: $(cat "$work/resume2.txt")"
+cmp -s "$work/one/db3.idx1" "$work/two/db3.idx1" || fail "db3.idx1 differs after resuming a failed write"
+
 # The catalogs derived from the same values are the same source text.
 "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/one.cpp" --jobs 1 >/dev/null 2>&1 || fail "catalogs"
 "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/two.cpp" --jobs 2 >/dev/null 2>&1 || fail "catalogs again"

@@ -33,6 +33,21 @@ done
 grep -v ' s$' "$work/one.txt" >"$work/one.rows" && grep -v ' s$' "$work/two.txt" >"$work/two.rows"
 cmp -s "$work/one.rows" "$work/two.rows" || fail "CRC rows differ between two writes"
 
+# --resume keeps the whole pairs with the same summary and rows as a full
+# write; a rewrite over an older set that fails after the data file leaves
+# no pair that a resume would keep.
+cp "$work/two/db2.idx_dtw" "$work/two/db3.idx_dtw" && mkdir "$work/two/db3.idx_dtw.part"
+"$cli" egdb write --dtw --from "$work/values" --out "$work/two" --jobs 2 >"$work/failed.txt" 2>&1 && fail "write with an unwritable index file succeeded"
+rmdir "$work/two/db3.idx_dtw.part"
+"$cli" egdb write --dtw --from "$work/values" --out "$work/two" --jobs 2 --resume >"$work/resume.txt" 2>&1 || fail "resume: $(cat "$work/resume.txt")"
+grep -q "^db2: .* kept$" "$work/resume.txt" || fail "db2 not kept: $(cat "$work/resume.txt")"
+grep -q "^db3: .* s$" "$work/resume.txt" || fail "db3 kept after a failed write: $(cat "$work/resume.txt")"
+for f in db2.idx_dtw db2.cpr_dtw db3.idx_dtw db3.cpr_dtw; do
+    cmp -s "$work/one/$f" "$work/two/$f" || fail "$f differs after resuming"
+done
+grep -v ' s$' "$work/resume.txt" | grep -v ' kept$' >"$work/resume.rows"
+cmp -s "$work/one.rows" "$work/resume.rows" || fail "summary or CRC rows differ after resuming: $(cat "$work/resume.txt")"
+
 # Bad input: exit status 2, one line on stderr naming the file; nothing written.
 bad_input() {
     what=$1

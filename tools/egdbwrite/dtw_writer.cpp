@@ -85,6 +85,11 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
     }
     data.resize((data.size() + DTW_BLOCK_BYTES - 1) / DTW_BLOCK_BYTES * DTW_BLOCK_BYTES, '\0');
     const std::string base = (fs::path(o.out) / file.base).string();
+    // The index file is renamed last. An older one goes first, so that a write
+    // failing half-way leaves no pair that looks whole to a resumed write.
+    std::error_code ec;
+    fs::remove(base + ".idx_dtw", ec);
+    if (ec) return error = "cannot remove " + base + ".idx_dtw: " + ec.message(), 1;
     if (!write_whole_file(base + ".cpr_dtw", data.data(), data.size(), error)) return 1;
     if (!write_whole_file(base + ".idx_dtw", index.data(), index.size(), error)) return 1;
     summary.files.push_back({file.base + ".idx_dtw", crc_of_bytes(index.data(), index.size()), index.size()});

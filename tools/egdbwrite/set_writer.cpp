@@ -68,6 +68,11 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
             append_blocks(index, e.slice, e.subslice, encoded.layouts[e.data]);
     }
     const std::string base = (fs::path(o.out) / file.base).string();
+    // The index file is renamed last. An older one goes first, so that a write
+    // failing half-way leaves no pair that looks whole to a resumed write.
+    std::error_code ec;
+    fs::remove(base + ".idx1", ec);
+    if (ec) return error = "cannot remove " + base + ".idx1: " + ec.message(), 1;
     if (!write_whole_file(base + ".cpr1", encoded.data.data(), encoded.data.size(), error)) return 1;
     if (!write_whole_file(base + ".idx1", index.data(), index.size(), error)) return 1;
     summary.files.push_back({file.base + ".idx1", crc_of_bytes(index.data(), index.size()), index.size()});

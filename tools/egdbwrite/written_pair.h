@@ -1,9 +1,10 @@
 #pragma once
 // Resuming a write: a file pair already whole in the output folder.
 //
-// Files are renamed to their names only when complete, so a pair whose two
-// files are both present was written to the end; with `resume` set it is
-// kept, counted in the summary and not written again.
+// Files are renamed to their names only when complete, the index file last
+// and only after an older index file of the pair was removed, so a pair
+// whose two files are both present was written to the end by one write;
+// with `resume` set it is kept, counted in the summary and not written again.
 
 #include <cstdio>
 #include <string>
