@@ -32,6 +32,17 @@ grep -q 'held-out loss' train.txt || fail "train reports no held-out loss"
 grep -Eq '^relabel: [0-9]+ positions read, [0-9]+ quiet, [1-9][0-9]* searched' relabel.txt || fail "relabel line: $(cat relabel.txt)"
 "$cli" train --data deeper.bin --out trained2.bin --epochs 2 --holdout 0.3 >/dev/null || fail "train on relabelled positions"
 
+# A training file that cannot be written whole (here: past the file size
+# limit) is a failure that leaves neither a partial file nor a temporary
+# one: an older file of that name stays as it was.
+cp deeper.bin capped.bin
+(trap '' XFSZ && ulimit -f 1 && exec "$cli" relabel --weights base.bin --data one.bin --depth 1 --out capped.bin >/dev/null \
+    2>capped.txt)
+[ $? -eq 1 ] || fail "relabel past the file size limit: exit status not 1"
+grep -q "cannot write capped.bin" capped.txt || fail "relabel past the file size limit: $(cat capped.txt)"
+cmp -s deeper.bin capped.bin || fail "relabel past the file size limit changed the older file"
+ls capped.bin.* 2>/dev/null && fail "relabel past the file size limit left a temporary file"
+
 printf 'not a training file' >junk.bin
 "$cli" train --data junk.bin --out x.bin >/dev/null 2>err.txt
 [ $? -eq 2 ] || fail "train on junk should exit 2"

@@ -1,7 +1,7 @@
 #include "training/training_data.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <unistd.h>
 
@@ -61,10 +61,16 @@ bool records_from_bytes(const std::vector<unsigned char> &bytes, std::vector<Tra
 
 int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records) {
     const std::vector<unsigned char> bytes = training_file_bytes(records);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    // Written beside the file and renamed when whole: a failed write leaves
+    // an older file as it was and no part of the new one.
+    const std::string part = path + ".part";
+    std::FILE *f = std::fopen(part.c_str(), "wb");
     if (!f) return 1;
-    f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return f.good() ? 0 : 1;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed && std::rename(part.c_str(), path.c_str()) == 0) return 0;
+    std::remove(part.c_str());
+    return 1;
 }
 
 int read_training_file(const std::string &path, std::vector<TrainingRecord> &records, std::string *why) {

@@ -36,6 +36,7 @@ std::vector<unsigned char> training_file_bytes(const std::vector<TrainingRecord>
 bool records_from_bytes(const std::vector<unsigned char> &bytes, std::vector<TrainingRecord> &records);
 
 // 0 on success, 1 when the file cannot be written / read or is no training file.
+// A write that fails leaves an older file of that name as it was.
 int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records);
 // `why`, when given, says what was wrong with a file that could not be read.
 int read_training_file(const std::string &path, std::vector<TrainingRecord> &records, std::string *why = nullptr);
