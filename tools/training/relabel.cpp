@@ -12,8 +12,9 @@ std::vector<TrainingRecord> positions_to_relabel(const std::vector<TrainingRecor
     long seen = 0;
     for (std::size_t i = 0; i < in.size(); ++i) {
         const TrainingRecord &r = in[i];
-        // Records of one game follow each other; a new game number (or the
-        // same number in a later file) starts the count again.
+        // Records of one game follow each other; a new game number starts
+        // the count again. Files are not told apart: when the first game of
+        // a file has the number of the last game before it, the count goes on.
         if (i == 0 || r.game != game) game = r.game, seen = 0;
         if (!is_quiet(r.position)) continue;
         if (seen++ % every == 0) out.push_back(r);
