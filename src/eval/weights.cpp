@@ -122,11 +122,16 @@ std::vector<WeightPair> weights_from_bytes(const std::vector<unsigned char> &byt
 
 int save_weights(const std::string &path, const std::vector<WeightPair> &pairs) {
     const std::vector<unsigned char> bytes = weights_to_bytes(pairs);
-    std::FILE *f = std::fopen(path.c_str(), "wb");
+    // Written beside the file and renamed when whole: a failed write leaves
+    // an older weights file as it was and no part of the new one.
+    const std::string part = path + ".part";
+    std::FILE *f = std::fopen(part.c_str(), "wb");
     if (!f) return 1;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const bool closed = std::fclose(f) == 0;
-    return written && closed ? 0 : 1;
+    if (written && closed && std::rename(part.c_str(), path.c_str()) == 0) return 0;
+    std::remove(part.c_str());
+    return 1;
 }
 
 int load_weights(EvalWeights &weights) { return load_weights(WEIGHTS_FILE_NAME, weights); }

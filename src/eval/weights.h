@@ -69,5 +69,6 @@ int normalise_weights(std::vector<WeightPair> &pairs);
 std::vector<unsigned char> weights_to_bytes(const std::vector<WeightPair> &pairs);
 std::vector<WeightPair> weights_from_bytes(const std::vector<unsigned char> &bytes);
 
-// Writes a weights file; returns 0 on success, 1 when it cannot be written.
+// Writes a weights file; returns 0 on success, 1 when it cannot be written
+// (an older file of that name is then left as it was).
 int save_weights(const std::string &path, const std::vector<WeightPair> &pairs);

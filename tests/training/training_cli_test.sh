@@ -42,6 +42,14 @@ cp deeper.bin capped.bin
 grep -q "cannot write capped.bin" capped.txt || fail "relabel past the file size limit: $(cat capped.txt)"
 cmp -s deeper.bin capped.bin || fail "relabel past the file size limit changed the older file"
 ls capped.bin.* 2>/dev/null && fail "relabel past the file size limit left a temporary file"
+# The same for a weights file written by train.
+cp trained.bin capped_weights.bin
+(trap '' XFSZ && ulimit -f 1 && exec "$cli" train --data one.bin --out capped_weights.bin --epochs 1 >/dev/null \
+    2>capped.txt)
+[ $? -eq 1 ] || fail "train past the file size limit: exit status not 1"
+grep -q "cannot write capped_weights.bin" capped.txt || fail "train past the file size limit: $(cat capped.txt)"
+cmp -s trained.bin capped_weights.bin || fail "train past the file size limit changed the older file"
+ls capped_weights.bin.* 2>/dev/null && fail "train past the file size limit left a temporary file"
 
 printf 'not a training file' >junk.bin
 "$cli" train --data junk.bin --out x.bin >/dev/null 2>err.txt
