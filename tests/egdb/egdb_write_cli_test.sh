@@ -55,6 +55,14 @@ rmdir "$work/two/db3.idx1.part"
 grep -q "^db3: .* s$" "$work/resume2.txt" || fail "db3 kept after a failed write: $(cat "$work/resume2.txt")"
 cmp -s "$work/one/db3.idx1" "$work/two/db3.idx1" || fail "db3.idx1 differs after resuming a failed write"
 
+# A file cut off by the file size limit fails the write and leaves no
+# temporary file behind (nor a pair that --resume would keep).
+(trap '' XFSZ && ulimit -f 8 && exec "$cli" egdb write --from "$work/values" --out "$work/capped" --jobs 1 \
+    >/dev/null 2>"$work/capped.txt")
+[ $? -eq 1 ] || fail "write past the file size limit: exit status not 1"
+grep -q "cannot write" "$work/capped.txt" || fail "write past the file size limit: $(cat "$work/capped.txt")"
+ls "$work/capped"/*.part 2>/dev/null && fail "write past the file size limit left a temporary file"
+
 # The catalogs derived from the same values are the same source text.
 "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/one.cpp" --jobs 1 >/dev/null 2>&1 || fail "catalogs"
 "$cli" egdb catalogs --from "$work/values" --pieces 3 --out "$work/two.cpp" --jobs 2 >/dev/null 2>&1 || fail "catalogs again"

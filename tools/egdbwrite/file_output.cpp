@@ -8,15 +8,22 @@
 
 bool write_whole_file(const std::string &path, const void *bytes, std::size_t size, std::string &error) {
     const std::string part = path + ".part";
+    std::error_code ec;
     {
         std::ofstream f(part, std::ios::binary | std::ios::trunc);
         f.write(static_cast<const char *>(bytes), static_cast<std::streamsize>(size));
-        f.flush();
-        if (!f) return error = "cannot write " + part, false;
+        f.close();
+        if (!f) {
+            std::filesystem::remove(part, ec);  // a cut-off file could be large: leave nothing behind
+            return error = "cannot write " + part, false;
+        }
     }
-    std::error_code ec;
     std::filesystem::rename(part, path, ec);
-    if (ec) return error = "cannot rename " + part + ": " + ec.message(), false;
+    if (ec) {
+        error = "cannot rename " + part + ": " + ec.message();
+        std::filesystem::remove(part, ec);
+        return false;
+    }
     return true;
 }
 
