@@ -61,18 +61,8 @@ Bitboard to_bitboard(SquareSet squares) {
     return b;
 }
 
-}  // namespace
-
-Position index_to_position(std::uint64_t index, const Material &m) {
-    const IndexTables &t = index_tables();
-    const int free_men = 50 - m.bm - m.wm;
-    const std::uint64_t wk_count = t.binomial[free_men - m.bk][m.wk];
-    const std::uint64_t bk_count = t.binomial[free_men][m.bk];
-    const std::uint64_t whitekings = index % wk_count;
-    index /= wk_count;
-    const std::uint64_t blackkings = index % bk_count;
-    std::uint64_t men = index / bk_count;
-
+// The men of placement number `men` as square sets.
+void place_men(const IndexTables &t, std::uint64_t men, const Material &m, SquareSet &black_men, SquareSet &white_men) {
     int r = 0;
     while (r < m.bm && t.lead[m.bm][m.wm][r] > men) ++r;
     men -= t.lead[m.bm][m.wm][r];
@@ -82,14 +72,29 @@ Position index_to_position(std::uint64_t index, const Material &m) {
     const std::uint64_t whitemen = men / t.binomial[40][m.bm - r];
 
     int c[8];
-    SquareSet black_men = 0;
+    black_men = 0;
     unrank(t, back, r, c);
     for (int i = 0; i < r; ++i) black_men |= SquareSet{1} << c[i];
     unrank(t, middle, m.bm - r, c);
     for (int i = 0; i < m.bm - r; ++i) black_men |= SquareSet{1} << (c[i] + 5);
-    SquareSet white_men = 0;
+    white_men = 0;
     unrank(t, whitemen, m.wm, c);
     for (int i = 0; i < m.wm; ++i) white_men |= SquareSet{1} << nth_free_falling(black_men, c[i]);
+}
+
+Position decode(const IndexTables &t, std::uint64_t index, const Material &m, MenPlacementCache &cache) {
+    const int free_men = 50 - m.bm - m.wm;
+    const std::uint64_t wk_count = t.binomial[free_men - m.bk][m.wk];
+    const std::uint64_t bk_count = t.binomial[free_men][m.bk];
+    const std::uint64_t whitekings = index % wk_count;
+    index /= wk_count;
+    const std::uint64_t blackkings = index % bk_count;
+    const std::uint64_t men = index / bk_count;
+    if (men != cache.men) {
+        cache.men = men;
+        place_men(t, men, m, cache.black_men, cache.white_men);
+    }
+    const SquareSet black_men = cache.black_men, white_men = cache.white_men;
     const SquareSet black_kings = place_rising(t, blackkings, m.bk, black_men | white_men);
     const SquareSet white_kings = place_rising(t, whitekings, m.wk, black_men | white_men | black_kings);
 
@@ -98,4 +103,15 @@ Position index_to_position(std::uint64_t index, const Material &m) {
     p.white = to_bitboard(white_men | white_kings);
     p.kings = to_bitboard(black_kings | white_kings);
     return p;
+}
+
+}  // namespace
+
+Position index_to_position(std::uint64_t index, const Material &m) {
+    MenPlacementCache none;
+    return decode(index_tables(), index, m, none);
+}
+
+Position index_to_position(std::uint64_t index, const Material &m, MenPlacementCache &cache) {
+    return decode(index_tables(), index, m, cache);
 }

@@ -48,23 +48,42 @@ std::uint64_t rank_among_free(const IndexTables &t, Bitboard pieces, Bitboard ta
     return rank;
 }
 
+// The men's placement number: which black men on 1-5, which on 6-45, where
+// the white men are.
+std::uint64_t men_placement(const IndexTables &t, Bitboard black_men, Bitboard white_men, const Material &m) {
+    const int r = std::popcount(black_men & 0x1FULL);
+    std::uint64_t back = 0, middle = 0;
+    black_men_ranks(t, black_men, back, middle);
+    const std::uint64_t whitemen = white_men_rank(t, white_men, black_men);
+    return t.lead[m.bm][m.wm][r] + t.binomial[5][r] * (t.binomial[40][m.bm - r] * whitemen + middle) + back;
+}
+
+std::uint64_t with_kings(const IndexTables &t, const Position &p, const Material &m, Bitboard men, std::uint64_t placed) {
+    const std::uint64_t blackkings = rank_among_free(t, p.black & p.kings, men);
+    const std::uint64_t whitekings = rank_among_free(t, p.white & p.kings, men | (p.black & p.kings));
+    const int free_men = 50 - m.bm - m.wm;
+    return (placed * t.binomial[free_men][m.bk] + blackkings) * t.binomial[free_men - m.bk][m.wk] + whitekings;
+}
+
 }  // namespace
 
 std::uint64_t position_index(const Position &p, const Material &m) {
     const IndexTables &t = index_tables();
     const Bitboard black_men = p.black & ~p.kings;
     const Bitboard white_men = p.white & ~p.kings;
-    const Bitboard men = black_men | white_men;
-    const int r = std::popcount(black_men & 0x1FULL);
-    std::uint64_t back = 0, middle = 0;
-    black_men_ranks(t, black_men, back, middle);
-    const std::uint64_t whitemen = white_men_rank(t, white_men, black_men);
-    const std::uint64_t blackkings = rank_among_free(t, p.black & p.kings, men);
-    const std::uint64_t whitekings = rank_among_free(t, p.white & p.kings, men | (p.black & p.kings));
-    const std::uint64_t placed =
-        t.lead[m.bm][m.wm][r] + t.binomial[5][r] * (t.binomial[40][m.bm - r] * whitemen + middle) + back;
-    const int free_men = 50 - m.bm - m.wm;
-    return (placed * t.binomial[free_men][m.bk] + blackkings) * t.binomial[free_men - m.bk][m.wk] + whitekings;
+    return with_kings(t, p, m, black_men | white_men, men_placement(t, black_men, white_men, m));
+}
+
+std::uint64_t position_index(const Position &p, const Material &m, MenRankCache &cache) {
+    const IndexTables &t = index_tables();
+    const Bitboard black_men = p.black & ~p.kings;
+    const Bitboard white_men = p.white & ~p.kings;
+    if (black_men != cache.black_men || white_men != cache.white_men) {
+        cache.black_men = black_men;
+        cache.white_men = white_men;
+        cache.placed = men_placement(t, black_men, white_men, m);
+    }
+    return with_kings(t, p, m, black_men | white_men, cache.placed);
 }
 
 std::uint64_t slice_size(const Material &m) {

@@ -126,6 +126,52 @@ TEST(PositionIndex, PositionToIndexAndBackIsIdentity) {
         }
 }
 
+// Indexing with the men's part kept gives the plain index, whether the next
+// position keeps the men (a king moved), changes only the white men or is
+// a new placement altogether.
+TEST(PositionIndex, KeptMenPartGivesThePlainIndex) {
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> square(0, 49), step(0, 2);
+    for (const Material &m : slices_up_to_six()) {
+        MenRankCache cache;
+        Position p = random_placement(rng, m);
+        for (int k = 0; k < 200; ++k) {
+            ASSERT_EQ(position_index(p, m, cache), position_index(p, m)) << position_to_fen(p, BLACK);
+            const int how = step(rng);
+            const Bitboard movable = how == 0 ? p.kings : (p.white & ~p.kings);
+            if (how == 2 || movable == 0) {
+                p = random_placement(rng, m);
+                continue;
+            }
+            // Move one king (how 0) or one white man (how 1) to a free square it may stand on.
+            const Bitboard from = movable & (~movable + 1);
+            const bool black = (p.black & from) != 0, king = (p.kings & from) != 0;
+            int sq;
+            do sq = square(rng);
+            while (((p.black | p.white) & SQUARE_MASK[sq]) || !allowed(sq, black, king));
+            Bitboard &own = black ? p.black : p.white;
+            own = (own & ~from) | SQUARE_MASK[sq];
+            if (king) p.kings = (p.kings & ~from) | SQUARE_MASK[sq];
+        }
+    }
+}
+
+// Decoding with the men kept gives the plain placement over runs of indices
+// (men shared), jumps back and forth, and the first and last index.
+TEST(PositionIndex, KeptMenGiveThePlainPlacement) {
+    std::mt19937_64 rng(8);
+    for (const Material &m : slices_up_to_six()) {
+        const std::uint64_t n = slice_size(m);
+        std::uniform_int_distribution<std::uint64_t> pick(0, n - 1);
+        MenPlacementCache cache;
+        for (int k = 0; k < 60; ++k) {
+            const std::uint64_t start = k == 0 ? 0 : k == 1 ? n - 1 : pick(rng);
+            for (std::uint64_t i = start; i < n && i < start + 5; ++i)
+                ASSERT_EQ(index_to_position(i, m, cache), index_to_position(i, m)) << i;
+        }
+    }
+}
+
 TEST(LookupKey, ReversedColoursWithTheOtherSideToMoveGiveTheSameSliceAndIndex) {
     std::mt19937_64 rng(7);
     for (const Material &m : slices_up_to_six())

@@ -33,8 +33,9 @@ ValueCode derived_value(const SliceStore &store, const Position &p, int side) {
 void check_range(const SliceStore &store, const SliceId &slice, std::uint64_t begin, std::uint64_t end,
                  SliceCheck &c, std::FILE *err) {
     const ValueCode *values = slice_values(store, slice);
+    MenPlacementCache men;
     for (std::uint64_t i = begin; i < end; ++i) {
-        const Position p = index_to_position(i, slice.material);
+        const Position p = index_to_position(i, slice.material, men);
         const ValueCode derived = derived_value(store, p, slice.side);
         if (derived == values[i]) continue;
         if (c.errors.fetch_add(1) >= SHOWN_PER_SLICE) continue;

@@ -56,9 +56,9 @@ void note_distance(Solver &s, int d) {
 }
 
 // Values a position from its moves, counting those that stay in the material.
-void start_position(Solver &s, SideWork &a, std::uint64_t index, int &longest) {
+void start_position(Solver &s, SideWork &a, std::uint64_t index, int &longest, MenPlacementCache &men) {
     MoveSplit split;
-    if (!split_moves(s.store, index_to_position(index, s.material), a.side, split))
+    if (!split_moves(s.store, index_to_position(index, s.material, men), a.side, split))
         return fail(s, "a successor of material " + material_name(s.material) + " has no value");
     ValueCode v = VALUE_UNKNOWN;
     if (split.inside == 0) {
@@ -99,14 +99,15 @@ void win_predecessor(Solver &s, SideWork &a, std::uint64_t index, int d) {
 }
 
 // Hands the value of a position of distance d (a loss when d is even) to the positions before it.
-void propagate(Solver &s, const SideWork &a, std::uint64_t index, int d) {
-    const Position q = index_to_position(index, s.material);
+void propagate(Solver &s, const SideWork &a, std::uint64_t index, int d, MenPlacementCache &placed) {
+    const Position q = index_to_position(index, s.material, placed);
     MoveList list;
     generate_quiet_unmoves(q, a.side ^ 1, list);
+    MenRankCache men;  // king moves back keep the men where they are
     for (int i = 0; i < list.count; ++i) {
         const NormalForm n = normal_form(list.moves[i], a.side ^ 1, s.material);
         SideWork &pa = s.sides[s.slot_of(n.side)];
-        const std::uint64_t pi = position_index(n.position, s.material);
+        const std::uint64_t pi = position_index(n.position, s.material, men);
         if (d % 2 == 0) {
             win_predecessor(s, pa, pi, d);
         } else if (std::atomic_ref<ValueCode>(pa.value[pi]).load(std::memory_order_relaxed) == VALUE_UNKNOWN &&
@@ -120,7 +121,8 @@ void start_all(Solver &s) {
     for (SideWork &a : s.sides)
         parallel_range(s.jobs, s.size, [&](std::uint64_t b, std::uint64_t e) {
             int longest = -1;
-            for (std::uint64_t i = b; i < e && !s.failed; ++i) start_position(s, a, i, longest);
+            MenPlacementCache men;  // a range's positions come in index order
+            for (std::uint64_t i = b; i < e && !s.failed; ++i) start_position(s, a, i, longest, men);
             note_distance(s, longest);
         });
 }
@@ -142,8 +144,9 @@ void run_step(Solver &s, int d) {
     if (!mark_step(s, d)) return;
     for (SideWork &a : s.sides)
         parallel_range(s.jobs, mark_words(s.size), [&](std::uint64_t b, std::uint64_t e) {
+            MenPlacementCache placed;  // marked positions come in index order
             for_each_marked(a.marks.data(), b, e, [&](std::uint64_t index) {
-                if (!s.failed) propagate(s, a, index, d);
+                if (!s.failed) propagate(s, a, index, d, placed);
             });
         });
 }

@@ -65,9 +65,10 @@ void fail(Solver &s, const std::string &message) {
 }
 
 // Values a position from its moves, counting those that stay in the material.
-void start_position(Solver &s, SideArrays &a, int slot, std::uint64_t index, LocalBuckets &local) {
+void start_position(Solver &s, SideArrays &a, int slot, std::uint64_t index, LocalBuckets &local,
+                    MenPlacementCache &men) {
     MoveSplit split;
-    if (!split_moves(s.store, index_to_position(index, s.material), a.side, split))
+    if (!split_moves(s.store, index_to_position(index, s.material, men), a.side, split))
         return fail(s, "a successor of material " + material_name(s.material) + " has no value");
     if (split.inside == 0) {
         a.value[index] = value_of_exits_only(split);
@@ -111,11 +112,12 @@ void propagate(Solver &s, const SideArrays &a, std::uint64_t index, ValueCode v,
     const Position q = index_to_position(index, s.material);
     MoveList list;
     generate_quiet_unmoves(q, a.side ^ 1, list);
+    MenRankCache men;  // king moves back keep the men where they are
     for (int i = 0; i < list.count; ++i) {
         const NormalForm n = normal_form(list.moves[i], a.side ^ 1, s.material);
         const int slot = s.slot_of(n.side);
         SideArrays &pa = s.sides[slot];
-        const std::uint64_t pi = position_index(n.position, s.material);
+        const std::uint64_t pi = position_index(n.position, s.material, men);
         std::atomic_ref<ValueCode> pv(pa.value[pi]);
         if (pv.load(std::memory_order_relaxed) != VALUE_UNKNOWN) continue;
         if (is_loss(v)) {
@@ -161,8 +163,9 @@ bool solve_material(const Material &m, const SliceStore &store, int jobs, std::v
     for (std::size_t slot = 0; slot < s.sides.size(); ++slot)
         parallel_range(jobs, s.size, [&](std::uint64_t b, std::uint64_t e) {
             LocalBuckets local;
+            MenPlacementCache men;  // a range's positions come in index order
             for (std::uint64_t i = b; i < e && !s.failed; ++i)
-                start_position(s, s.sides[slot], static_cast<int>(slot), i, local);
+                start_position(s, s.sides[slot], static_cast<int>(slot), i, local, men);
             flush(s, local);
         });
     for (int d = 0; d <= MAX_DISTANCE && !s.failed; ++d) {
