@@ -113,8 +113,9 @@ int write_dtw_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, 
     if (const int status = plan_write(o, plan, error)) return status;
     summary.pieces = plan.pieces;
     for (const SetFile &file : plan.files) {
-        if (keep_written_pair(o, file, ".idx_dtw", ".cpr_dtw", log, summary, error)) continue;
-        if (!error.empty()) return 1;
+        const PairState state = keep_written_pair(o, file, ".idx_dtw", ".cpr_dtw", log, summary, error);
+        if (state == PairState::UNREADABLE) return 1;
+        if (state == PairState::KEPT) continue;
         if (const int status = write_pair(o, file, log, summary, error)) return status;
     }
     return 0;

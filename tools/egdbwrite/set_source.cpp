@@ -5,10 +5,10 @@
 #include "egdbsolve/slice_store.h"
 #include "egdbwrite/set_layout.h"
 
-std::string first_missing_values(const std::string &from, int pieces) {
+std::string first_missing_values(const std::string &from, const std::vector<SetFile> &files) {
     SliceStore store;
     store.folder = from;
-    for (const SetFile &f : set_files(pieces))
+    for (const SetFile &f : files)
         for (const SliceId &s : f.slices)
             if (!std::filesystem::exists(slice_path(store, s))) return slice_path(store, s);
     return "";
@@ -16,6 +16,6 @@ std::string first_missing_values(const std::string &from, int pieces) {
 
 int largest_complete_set(const std::string &from) {
     int n = 0;
-    for (int p = 2; p <= 6 && first_missing_values(from, p).empty(); ++p) n = p;
+    for (int p = 2; p <= 6 && first_missing_values(from, set_files(p)).empty(); ++p) n = p;
     return n;
 }

@@ -102,8 +102,9 @@ int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std:
     summary.pieces = plan.pieces;
     const std::vector<EncoderCatalog> catalogs = encoder_catalogs(idx1_catalogs());
     for (const SetFile &file : plan.files) {
-        if (keep_written_pair(o, file, ".idx1", ".cpr1", log, summary, error)) continue;
-        if (!error.empty()) return 1;
+        const PairState state = keep_written_pair(o, file, ".idx1", ".cpr1", log, summary, error);
+        if (state == PairState::UNREADABLE) return 1;
+        if (state == PairState::KEPT) continue;
         if (const int status = write_pair(o, file, log, summary, catalogs, error)) return status;
     }
     return 0;

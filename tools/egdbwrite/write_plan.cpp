@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "egdbsolve/slice_store.h"
 #include "egdbwrite/set_source.h"
 
 namespace {
@@ -53,11 +52,8 @@ int plan_write(const WriteOptions &o, WritePlan &plan, std::string &error) {
         plan.files = set_files(plan.pieces);
     }
     // Nothing is written when a slice is missing.
-    SliceStore store;
-    store.folder = o.from;
-    for (const SetFile &f : plan.files)
-        for (const SliceId &s : f.slices)
-            if (!std::filesystem::exists(slice_path(store, s))) return error = slice_path(store, s) + ": missing", 2;
+    if (const std::string missing = first_missing_values(o.from, plan.files); !missing.empty())
+        return error = missing + ": missing", 2;
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
     if (ec) return error = "cannot create " + o.out + ": " + ec.message(), 1;

@@ -24,14 +24,16 @@ bool read_crc(const std::string &path, WrittenFile &f, std::string &error) {
 
 }  // namespace
 
-bool keep_written_pair(const WriteOptions &o, const SetFile &file, const std::string &index_suffix,
+PairState keep_written_pair(const WriteOptions &o, const SetFile &file, const std::string &index_suffix,
                        const std::string &data_suffix, std::FILE *log, WriteSummary &summary, std::string &error) {
-    if (!o.resume) return false;
+    if (!o.resume) return PairState::TO_WRITE;
     const std::string base = (fs::path(o.out) / file.base).string();
     std::error_code ec;
-    if (!fs::is_regular_file(base + index_suffix, ec) || !fs::is_regular_file(base + data_suffix, ec)) return false;
+    if (!fs::is_regular_file(base + index_suffix, ec) || !fs::is_regular_file(base + data_suffix, ec))
+        return PairState::TO_WRITE;
     WrittenFile index{file.base + index_suffix, 0, 0}, data{file.base + data_suffix, 0, 0};
-    if (!read_crc(base + index_suffix, index, error) || !read_crc(base + data_suffix, data, error)) return false;
+    if (!read_crc(base + index_suffix, index, error) || !read_crc(base + data_suffix, data, error))
+        return PairState::UNREADABLE;
     std::uint64_t positions = 0;
     for (const SliceId &slice : file.slices) positions += slice_size(slice.material);
     summary.files.push_back(index);
@@ -45,5 +47,5 @@ bool keep_written_pair(const WriteOptions &o, const SetFile &file, const std::st
                  data.bytes ? static_cast<double>(positions) / static_cast<double>(data.bytes) : 0.0,
                  static_cast<unsigned long long>(index.bytes));
     std::fflush(log);
-    return true;
+    return PairState::KEPT;
 }

@@ -12,9 +12,11 @@
 #include "egdbwrite/set_layout.h"
 #include "egdbwrite/set_writer.h"
 
-// True when the pair `file.base` + `index_suffix` / `data_suffix` was kept
+enum class PairState { TO_WRITE, KEPT, UNREADABLE };
+
+// KEPT when the pair `file.base` + `index_suffix` / `data_suffix` was kept
 // (its line is printed on `log` and its files, CRCs and positions added to
-// `summary`). False when it is to be written, or when a kept file cannot be
-// read (then `error` is set).
-bool keep_written_pair(const WriteOptions &o, const SetFile &file, const std::string &index_suffix,
+// `summary`); TO_WRITE when it is to be written; UNREADABLE (with `error`
+// set) when a file of a whole pair cannot be read back.
+PairState keep_written_pair(const WriteOptions &o, const SetFile &file, const std::string &index_suffix,
                        const std::string &data_suffix, std::FILE *log, WriteSummary &summary, std::string &error);
