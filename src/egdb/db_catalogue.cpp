@@ -53,6 +53,13 @@ std::vector<DbFileName> file_table_names(int kind, int max_pieces) {
     return out;
 }
 
+std::string detection_file_name(int pieces, int one_file_max, const std::string &index_suffix) {
+    if (pieces <= one_file_max) return "db" + std::to_string(pieces) + index_suffix;
+    const int black = (pieces + 1) / 2;
+    return "db" + std::to_string(pieces) + "-" + std::to_string(black) + "0" + std::to_string(pieces - black) + "0" +
+           index_suffix;
+}
+
 std::string directory_prefix(const std::string &directory) {
     if (directory.empty() || directory.back() == '/') return directory;
     return directory + "/";

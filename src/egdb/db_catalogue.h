@@ -28,5 +28,10 @@ struct DbFileName {
 // max_pieces), in file-table order.
 std::vector<DbFileName> file_table_names(int kind, int max_pieces);
 
+// The index file whose CRC proves a set of `pieces` pieces kept one file per
+// count up to `one_file_max` and one per material above: "db5.idx1",
+// "db6-3030.idx1" (the even split of men), "db5.idx_dtw" with that suffix.
+std::string detection_file_name(int pieces, int one_file_max, const std::string &index_suffix);
+
 // `directory` with a "/" added when it is not empty and has none at the end.
 std::string directory_prefix(const std::string &directory);

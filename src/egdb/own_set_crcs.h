@@ -12,12 +12,12 @@ struct KnownCrc {
     std::uint32_t crc;
 };
 
-// Index files (".idx1") of our sets, one per piece count and file.
+// The index file (".idx1") that proves each piece count of our sets.
 std::span<const KnownCrc> own_set_detection_rows();
 // Every index and data file of our sets.
 std::span<const KnownCrc> own_set_file_crcs();
 
-// Index files (".idx_dtw") of our distance-to-win sets, one per piece count.
+// The index file (".idx_dtw") that proves each piece count of our distance-to-win sets.
 std::span<const KnownCrc> own_dtw_detection_rows();
 // Every index and data file of our distance-to-win sets.
 std::span<const KnownCrc> own_dtw_file_crcs();

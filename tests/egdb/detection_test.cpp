@@ -12,6 +12,7 @@
 #include "egdb/crc32_file.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/detect_database.h"
+#include "egdb/own_set_crcs.h"
 
 namespace fs = std::filesystem;
 
@@ -171,6 +172,30 @@ TEST(Detection, OwnDistanceToWinRowsKeepThePublishedOrder) {
     write(dir.path / "db4.idx1", content_with_crc("idx1 set", 0xc3a84295));
     ASSERT_EQ(detect_database(dir.path.string(), &kind, &pieces), 0);
     EXPECT_EQ(kind, EGDB_WLD_IDX1);
+}
+
+// Our six-piece set is one file pair per material: only the file of the
+// material solved last proves the count, so a folder with part of the set
+// is not taken for a whole one.
+TEST(Detection, OwnPerMaterialSetIsProvedByItsLastMaterialAlone) {
+    int proved = 0;
+    for (const KnownCrc &row : own_set_file_crcs()) {
+        const std::string file = row.file;
+        if (row.pieces != 6 || !file.ends_with(".idx1")) continue;
+        TempDir dir;
+        write(dir.path / file, content_with_crc("own six-piece index", row.crc));
+        int kind = -1, pieces = -1;
+        const int status = detect_database(dir.path.string(), &kind, &pieces);
+        if (file == "db6-3030.idx1") {
+            ++proved;
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(kind, EGDB_WLD_IDX1);
+            EXPECT_EQ(pieces, 6);
+        } else {
+            EXPECT_TRUE(status != 0 || pieces != 6) << file;
+        }
+    }
+    EXPECT_EQ(proved, 1);
 }
 
 TEST(Detection, EmptyDirectoryTextIsTheWorkingDirectory) {

@@ -68,6 +68,9 @@ TEST(WldDatabaseSearch, FindsTheDatabasesResultWhereTheSearchAloneDoesNot) {
 TEST(WldDatabaseSearch, LargerSetFindsResultsTheSearchAloneMisses) {
     const char *dir = std::getenv("TARNWICK_LARGE_WLD_DIR");
     if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "TARNWICK_LARGE_WLD_DIR names no 5 or 6 piece set";
+    // Six-piece files are read from the disk only at nodes with more than two
+    // plies left (nearer the leaves the search takes cached blocks only), so
+    // their endings are searched one ply deeper.
     struct Case {
         const char *fen;
         int pieces;
@@ -79,6 +82,12 @@ TEST(WldDatabaseSearch, LargerSetFindsResultsTheSearchAloneMisses) {
         {"B:W34,40,44:B6,K47", 5, +1, "win in 21"},
         {"W:WK10,46:B6,11,20", 5, -1, "win in 25"},
         {"W:W35,44:B6,8,26", 5, +1, "loss in 30"},
+        {"W:WK2,47:BK5,K10,K20,K48", 6, +1, "loss in 14"},
+        {"W:W38,K3:B1,34,45,K25", 6, +1, "loss in 24"},
+        {"W:W7,37,K5,K23:B38,K47", 6, -1, "win in 21"},
+        {"W:W8,35:B24,32,K1,K9", 6, +1, "loss in 22"},
+        {"W:W18,19,K34:B7,31,36", 6, -1, "win in 17"},
+        {"B:W13,38,49:B31,40,K17", 6, +1, "win in 19"},
     };
     DatabaseEngine alone(false), with(true, dir);
     int max_pieces = 0, one_side = 0;
@@ -87,8 +96,9 @@ TEST(WldDatabaseSearch, LargerSetFindsResultsTheSearchAloneMisses) {
     for (const Case &c : cases) {
         if (c.pieces > max_pieces) continue;
         ++tried;
-        const int without = alone.score(c.fen, 3) * c.winner;
-        const int found = with.score(c.fen, 3) * c.winner;
+        const int depth = c.pieces <= 5 ? 3 : 4;
+        const int without = alone.score(c.fen, depth) * c.winner;
+        const int found = with.score(c.fen, depth) * c.winner;
         EXPECT_LT(without, 2000) << c.fen << " (" << c.value << ")";
         EXPECT_GE(found, 2000) << c.fen << " (" << c.value << ")";
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "egdb/db_catalogue.h"
 #include "egdb/position_index.h"
 #include "egdbwrite/block_encoder.h"
 #include "egdbwrite/file_output.h"
@@ -91,9 +92,7 @@ int write_pair(const WriteOptions &o, const SetFile &file, std::FILE *log, Write
 }  // namespace
 
 std::string detection_file(int pieces, const std::string &suffix) {
-    if (pieces <= LARGEST_ONE_FILE_COUNT) return "db" + std::to_string(pieces) + suffix;
-    const int black = (pieces + 1) / 2;
-    return "db" + std::to_string(pieces) + "-" + std::to_string(black) + "0" + std::to_string(pieces - black) + "0" + suffix;
+    return detection_file_name(pieces, LARGEST_ONE_FILE_COUNT, suffix);
 }
 
 int write_set(const WriteOptions &o, std::FILE *log, WriteSummary &summary, std::string &error) {
