@@ -53,8 +53,8 @@ std::vector<KnownCrc> every_file(const KnownCrc (&files)[N]) {
 }
 
 // The rows of the one index file per count that proves the count: a count
-// kept one file per material is proved by its last material alone, not by
-// any of them.
+// kept one file per material is proved by one of them alone (men only,
+// split evenly), not by any of them.
 template <std::size_t N>
 std::vector<KnownCrc> detection(const KnownCrc (&files)[N], int kind) {
     const KindFiles *k = kind_files(kind);

@@ -174,10 +174,10 @@ TEST(Detection, OwnDistanceToWinRowsKeepThePublishedOrder) {
     EXPECT_EQ(kind, EGDB_WLD_IDX1);
 }
 
-// Our six-piece set is one file pair per material: only the file of the
-// material solved last proves the count, so a folder with part of the set
-// is not taken for a whole one.
-TEST(Detection, OwnPerMaterialSetIsProvedByItsLastMaterialAlone) {
+// Our six-piece set is one file pair per material: only one of them (men
+// only, three a side) proves the count, so a folder holding some other part
+// of the set is not taken for a six-piece set.
+TEST(Detection, OwnPerMaterialSetIsProvedByOneMaterialAlone) {
     int proved = 0;
     for (const KnownCrc &row : own_set_file_crcs()) {
         const std::string file = row.file;
