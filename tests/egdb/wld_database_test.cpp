@@ -143,7 +143,9 @@ TEST(WldDatabase, KnownCrcNamesIgnoreCase) {
     EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "DB2.IDX1"), known_crcs(EGDB_WLD_IDX1, "db2.idx1"));
     EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "db2.idx1"), (std::vector<std::uint32_t>{0xd67031ae, 0x07a9f0f3}));
     EXPECT_EQ(known_crcs(EGDB_WLD_VMAP, "Db9-5040.IDX"), std::vector<std::uint32_t>{0x1f866ec6});
-    EXPECT_TRUE(known_crcs(EGDB_WLD_IDX1, "db6-2130.idx1").empty());
+    // A six-piece file that only our set has: our row alone, in any case.
+    EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "DB6-2130.IDX1"), std::vector<std::uint32_t>{0xaadd5a2e});
+    EXPECT_TRUE(known_crcs(EGDB_WLD_IDX1, "db7-4130.idx1").empty());
 }
 
 }  // namespace
