@@ -67,7 +67,7 @@ std::vector<KnownCrc> detection(const KnownCrc (&files)[N], int kind) {
 }  // namespace
 
 std::span<const KnownCrc> own_set_detection_rows() {
-    static const std::vector<KnownCrc> rows = detection(OWN_FILES, 4);
+    static const std::vector<KnownCrc> rows = detection(OWN_FILES, EGDB_WLD_IDX1);
     return rows;
 }
 
@@ -77,7 +77,7 @@ std::span<const KnownCrc> own_set_file_crcs() {
 }
 
 std::span<const KnownCrc> own_dtw_detection_rows() {
-    static const std::vector<KnownCrc> rows = detection(OWN_DTW_FILES, 5);
+    static const std::vector<KnownCrc> rows = detection(OWN_DTW_FILES, EGDB_DTW);
     return rows;
 }
 
