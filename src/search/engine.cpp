@@ -186,6 +186,11 @@ BookLoad Engine::load_book(const std::string &path) {
     return result;
 }
 
+void Engine::seed_book(std::uint32_t seed) {
+    std::lock_guard<std::mutex> lock(book_mutex_);
+    book_random_seed(book_random_, seed);
+}
+
 void Engine::unload_book() {
     std::lock_guard<std::mutex> lock(book_mutex_);
     book_loaded_.store(false);

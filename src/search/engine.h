@@ -96,6 +96,9 @@ public:
     // The opening book: a missing or outdated book is no failure.
     BookLoad load_book(const std::string &path);
     void unload_book();
+    // Starts the book's random choices anew from `seed` (a loaded book seeds
+    // them from the clock).
+    void seed_book(std::uint32_t seed);
     bool book_loaded() const { return book_loaded_.load(); }
     // The book's answer for the root, false when it has none (mode off, no
     // book, or not in the book).

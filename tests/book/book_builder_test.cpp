@@ -12,6 +12,7 @@
 #include "bookbuilder/book_builder.h"
 #include "book/book_hash.h"
 #include "bookbuilder/book_jobs.h"
+#include "bookbuilder/book_journal.h"
 
 namespace {
 
@@ -174,6 +175,109 @@ TEST_F(BookBuilder, EngineValueSearchesPastTheEngineBook) {
     }
     // A time per move instead of a depth also searches.
     EXPECT_LT(std::abs(engine_book_value(engine, 0, 0.05)(start, START_SIDE)), 1234);
+}
+
+// Each value is searched from an empty table: searching the same position
+// again after others costs as many nodes as the first time.
+TEST_F(BookBuilder, EngineValueDependsOnThePositionAlone) {
+    const Position start = start_position();
+    MoveList moves;
+    generate_moves(start, START_SIDE, moves);
+    Engine engine(small_engine_config());
+    const BookValueFunction value = engine_book_value(engine, 5, 0);
+    const int first = value(moves.moves[3], START_SIDE ^ 1);
+    const std::uint64_t nodes = engine.nodes();
+    value(moves.moves[4], START_SIDE ^ 1);
+    EXPECT_EQ(value(moves.moves[3], START_SIDE ^ 1), first);
+    EXPECT_EQ(engine.nodes(), nodes);
+}
+
+// A build that stops half-way and starts again with its journal grows the
+// book an uninterrupted build grows, and searches no value twice.
+TEST_F(BookBuilder, StoppedBuildContinuesFromItsJournal) {
+    int searches = 0;
+    const auto counted = [&searches](const Position &p, int side) {
+        ++searches;
+        return fake_value(p, side);
+    };
+    BookGrowth whole;
+    whole.positions = 80;
+    whole.values = one_at_a_time(counted);
+    const std::vector<BookRecord> expected = grow_book(whole, start_position(), START_SIDE);
+    const int all_searches = searches;
+
+    const std::string path = (folder / "values.txt").string();
+    const std::string header = "depth 5, table 16 MB";
+    std::string error;
+    BookJournal journal;
+    std::vector<BookValue> known;
+    ASSERT_TRUE(open_book_journal(path, header, known, journal, error)) << error;
+    EXPECT_TRUE(known.empty());
+    BookGrowth first = whole;
+    int batches = 0;
+    first.values = [&](const std::vector<BookQuery> &queries) {
+        return ++batches > 12 ? std::vector<int>{} : one_at_a_time(counted)(queries);  // stopped here
+    };
+    first.record = [&journal](const std::vector<BookValue> &found) { return append_book_values(journal, found); };
+    searches = 0;
+    EXPECT_LT(grow_book(first, start_position(), START_SIDE).size(), expected.size());
+    const int searched_before = searches;
+    ASSERT_TRUE(close_book_journal(journal));
+    std::ofstream(path, std::ios::app) << "0000000000000001 0000";  // killed while writing a line
+
+    ASSERT_TRUE(open_book_journal(path, header, known, journal, error)) << error;
+    EXPECT_EQ(static_cast<int>(known.size()), searched_before);
+    BookGrowth again = whole;
+    again.known = known;
+    again.record = [&journal](const std::vector<BookValue> &found) { return append_book_values(journal, found); };
+    searches = 0;
+    EXPECT_TRUE(same_records(grow_book(again, start_position(), START_SIDE), expected));
+    EXPECT_EQ(searched_before + searches, all_searches);
+    ASSERT_TRUE(close_book_journal(journal));
+
+    // The journal now holds every value, the cut line gone.
+    known.clear();
+    ASSERT_TRUE(open_book_journal(path, header, known, journal, error)) << error;
+    EXPECT_EQ(static_cast<int>(known.size()), all_searches);
+    ASSERT_TRUE(close_book_journal(journal));
+}
+
+TEST_F(BookBuilder, JournalOfAnotherBuildOrDamagedIsRefused) {
+    const std::string good_line = "0000000000000001 0000000000000002 0000000000000000 1 -12\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        const char *error;  // "": accepted
+    };
+    const Case cases[] = {
+        {"same build", "depth 5\n" + good_line, ""},
+        {"another depth", "depth 6\n" + good_line, "another build"},
+        {"damaged line", "depth 5\nnonsense\n" + good_line, "line 2"},
+        {"men on one square", "depth 5\n0000000000000001 0000000000000001 0000000000000000 1 0\n", "line 2"},
+        {"a side of 2", "depth 5\n0000000000000001 0000000000000002 0000000000000000 2 0\n", "line 2"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = (folder / "journal.txt").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        std::vector<BookValue> known;
+        BookJournal journal;
+        std::string error;
+        const bool opened = open_book_journal(path, "depth 5", known, journal, error);
+        close_book_journal(journal);
+        EXPECT_EQ(opened, *c.error == 0) << c.name;
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+            EXPECT_EQ(slurp(path), c.text) << c.name << ": a refused journal is left as it is";
+        } else {
+            ASSERT_EQ(known.size(), 1U) << c.name;
+            EXPECT_EQ(known[0].value, -12);
+            EXPECT_EQ(known[0].query.side, 1);
+        }
+    }
+    std::vector<BookValue> known;
+    BookJournal journal;
+    std::string error;
+    EXPECT_FALSE(open_book_journal((folder / "no-such-folder" / "j.txt").string(), "depth 5", known, journal, error));
 }
 
 TEST_F(BookBuilder, WriterSkipsWhatTheFileCannotHold) {

@@ -19,6 +19,9 @@ expect 2 "no text with id 5" text 5
 expect 2 "the file exists (--force replaces it)" weights init
 expect 2 "cannot write /missing/out.bin: no folder /missing/" selfplay --weights weights.bin --games 1 --out /missing/out.bin
 expect 2 "cannot write .: is a folder" book build --out . --positions 1
+echo "tarnwick book values 1: depth 9, table 64 MB, weights crc32 00000000" >journal.txt
+expect 2 "journal journal.txt: it was made for another build" book build --out b.odb --positions 1 --depth 2 \
+    --journal journal.txt
 # Network errors say which: a name that does not resolve, a refused
 # connection, an address that cannot be listened on (at once).
 expect 1 'cannot resolve "no.such.host.invalid"' dxp --connect no.such.host.invalid --ballots 2 --initial 1 --increment 0

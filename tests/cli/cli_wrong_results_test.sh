@@ -100,6 +100,20 @@ expect 0 "" book probe "$src/data/Tarnwick.odb" "W:W31-50:B1-20"
 check grep -q "values from Black's point of view" "$work/out"
 check grep -q "^engine's pick (book mode 3" "$work/out"
 
+# A book build started again with its journal takes every value from it
+# and grows the same book.
+(cd "$work/user" && "$cli" book build --out first.odb --positions 6 --depth 2 --hash 1 --journal values.txt \
+    >/dev/null 2>"$work/err")
+check test -s first.odb
+check grep -q "^tarnwick book values 1: depth 2, table 1 MB, weights crc32 [0-9a-f]\{8\}$" values.txt
+lines=$(wc -l <values.txt)
+(cd "$work/user" && "$cli" book build --out second.odb --positions 6 --depth 2 --hash 1 --journal values.txt \
+    >/dev/null 2>"$work/err")
+check grep -q "^$((lines - 1)) values from the journal values.txt$" "$work/err"
+check cmp -s first.odb second.odb
+check test "$(wc -l <values.txt)" -eq "$lines"
+rm -f first.odb second.odb values.txt
+
 # play ends a drawn king ending by the rule that applies and says so.
 expect 0 "" play --engine both --time 0.01 --hash 4 --fen "W:WK46,K1,40:BK5"
 check grep -qx "1-1: draw: kings on both sides and at most three pieces each" "$work/out"

@@ -5,10 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
 #include "app/folders.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "book/book_writer.h"
 #include "eval/baseline_weights.h"
 #include "training/match.h"
 #include "platform/parallel_jobs.h"
@@ -167,6 +171,53 @@ TEST_F(ParallelGames, EachMatchPlayerSearchesWithItsOwnWeights) {
     }
     const MatchScore b_wins = match(quick_match(backward, base, 3));
     EXPECT_EQ(std::tuple(b_wins.wins, b_wins.draws, b_wins.losses), std::tuple(0, 0, 6));
+}
+
+TEST_F(ParallelGames, MatchPlayerPlaysFromItsOwnBook) {
+    // White's king against one black man, White to move. The book of player A
+    // holds one position: this one, with the king's step in front of the man
+    // (18x29 takes it and White has no piece left) as its best move.
+    const char *fen = "W:WK46:B18";
+    Position p;
+    int side = WHITE;
+    ASSERT_EQ(fen_to_position(fen, p, side), 0);
+    MoveList moves;
+    generate_moves(p, side, moves);
+    Position after;
+    int after_side = BLACK;
+    ASSERT_EQ(fen_to_position("B:WK23:B18", after, after_side), 0);
+    int hanging = -1;
+    for (int i = 0; i < moves.count; ++i)
+        if (moves.moves[i] == after) hanging = i;
+    ASSERT_GE(hanging, 0);
+    BookRecord record;
+    record.position = p;
+    record.side = side;
+    record.best = hanging;
+    const std::string book = (dir / "poison.odb").string();
+    ASSERT_TRUE(write_book_file(book, make_book_image({record})));
+    const std::string starts = (dir / "starts.txt").string();
+    std::ofstream(starts) << fen << "\n";
+
+    MatchOptions o = quick_match(base, base, 1);
+    o.games = 2;  // A has White in the first game, Black in the second
+    std::string error;
+    ASSERT_TRUE(read_start_positions(starts, o.starts, error)) << error;
+    const auto score_of = [&o] {
+        const MatchScore s = match(o);
+        return std::tuple(s.wins, s.draws, s.losses);
+    };
+    EXPECT_EQ(score_of(), std::tuple(1, 0, 1));  // without books the king catches the man in both games
+    o.book_a = book;
+    EXPECT_EQ(score_of(), std::tuple(0, 0, 2));  // A hangs its king in the first game
+    o.book_a.clear();
+    o.book_b = book;
+    EXPECT_EQ(score_of(), std::tuple(2, 0, 0));  // B in the second
+
+    o.book_b = (dir / "missing.odb").string();
+    MatchScore score;
+    EXPECT_FALSE(run_match(o, score, error));
+    EXPECT_NE(error.find("missing.odb"), std::string::npos) << error;
 }
 
 TEST_F(ParallelGames, UnreadableWeightsAreAnError) {

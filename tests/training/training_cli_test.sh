@@ -83,5 +83,15 @@ echo "W:W31:B10,nonsense" >bad.txt
 "$cli" match --a base.bin --b base.bin --games 2 --depth 1 --positions bad.txt >/dev/null 2>&1
 [ $? -eq 2 ] || fail "match on a bad positions file should exit 2"
 
+# The 2-move ballots are 79 openings; a book that cannot be read is refused.
+"$cli" match --a base.bin --b base.bin --games 2 --depth 1 --ballots 2 --first-opening 78 >match3.txt ||
+    fail "match over the last 2-move ballot failed"
+grep -q "^match: " match3.txt || fail "2-move ballot match line: $(cat match3.txt)"
+"$cli" match --a base.bin --b base.bin --games 2 --depth 1 --ballots 2 --first-opening 79 >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--first-opening beyond the 2-move ballots should exit 2"
+"$cli" match --a base.bin --b base.bin --games 2 --depth 1 --book-a missing.odb >/dev/null 2>err.txt &&
+    fail "match with a missing book succeeded"
+grep -q "missing.odb" err.txt || fail "missing book not named: $(cat err.txt)"
+
 [ "$failures" -eq 0 ] && echo "all training cli checks passed"
 exit "$failures"

@@ -42,8 +42,12 @@ struct Grower {
         if (!queries.empty()) {
             const std::vector<int> found = g.values(queries);
             if (found.size() != queries.size()) return false;
-            for (std::size_t i = 0; i < queries.size(); ++i)
+            std::vector<BookValue> batch;
+            for (std::size_t i = 0; i < queries.size(); ++i) {
                 known.emplace(key_of(queries[i].position, queries[i].side), found[i]);
+                batch.push_back(BookValue{queries[i], found[i]});
+            }
+            if (g.record && !g.record(batch)) return false;
         }
         value.resize(static_cast<std::size_t>(moves.count));
         for (int i = 0; i < moves.count; ++i) value[i] = known.at(key_of(moves.moves[i], side));
@@ -85,6 +89,7 @@ struct Grower {
 
 std::vector<BookRecord> grow_book(const BookGrowth &g, const Position &start, int side) {
     Grower grower{g, {}, {}, {}, {}, 0, false};
+    for (const BookValue &v : g.known) grower.known.emplace(key_of(v.query.position, v.query.side), v.value);
     grower.leaves.push(Leaf{0, grower.pushed++, start, side});
     while (static_cast<int>(grower.records.size()) < g.positions && !grower.leaves.empty() && !grower.failed) {
         const Leaf leaf = grower.leaves.top();
@@ -107,6 +112,7 @@ BookValueFunction engine_book_value(Engine &engine, int depth, double seconds) {
     SearchLimits limits = fixed_depth_limits(depth);
     if (depth == 0) limits.time_per_move = seconds;
     return [&engine, limits](const Position &p, int side) {
+        engine.clear_table();
         SearchTask task;
         task.position = p;
         task.side = static_cast<Colour>(side);

@@ -23,11 +23,21 @@ using BookBatchFunction = std::function<std::vector<int>(const std::vector<BookQ
 // A batch function that asks `value` for one position after the other.
 BookBatchFunction one_at_a_time(BookValueFunction value);
 
+struct BookValue {
+    BookQuery query;
+    int value = 0;
+};
+
 struct BookGrowth {
     int positions = 10000;  // stop when the book holds this many positions
     int ply_cost = 8;       // score units per ply of a line
     BookBatchFunction values;
     std::function<void(int stored)> progress;  // after each new position; may be empty
+    // Values found by an earlier run (a journal's), used instead of searching again.
+    std::vector<BookValue> known;
+    // Receives the values of every batch searched; false stops the growth
+    // as a failed search does. May be empty.
+    std::function<bool(const std::vector<BookValue> &found)> record;
 };
 
 // Every record has its best move, the second move when there is one, and
@@ -37,6 +47,8 @@ std::vector<BookRecord> grow_book(const BookGrowth &g, const Position &start, in
 
 // A value function that searches with `engine` to a fixed depth, or for
 // `seconds` when depth is 0, without the engine's book and without any game
-// before the position. The engine must outlive the function, which keeps
-// the engine's table from one position to the next.
+// before the position. The engine must outlive the function, which empties
+// the engine's table before each search: a fixed-depth value depends on the
+// position, the weights and the table size alone, whichever job searches it
+// and whatever was searched before.
 BookValueFunction engine_book_value(Engine &engine, int depth, double seconds);

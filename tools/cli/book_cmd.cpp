@@ -1,7 +1,11 @@
 // tarnwick-cli book build | dump | probe: the opening book file.
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -15,6 +19,7 @@
 #include "book/book.h"
 #include "bookbuilder/book_builder.h"
 #include "bookbuilder/book_jobs.h"
+#include "bookbuilder/book_journal.h"
 #include "book/book_probe.h"
 #include "book/book_writer.h"
 #include "eval/program_weights.h"
@@ -30,6 +35,7 @@ struct BuildOptions {
     int hash = 64;
     int ply_cost = 8;
     int jobs = 1;
+    std::string journal;
 };
 
 constexpr int DEFAULT_BUILD_DEPTH = 6;
@@ -89,11 +95,47 @@ bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records
     return stop_book_jobs(jobs);
 }
 
+// What the searched values depend on besides the program: the search's
+// depth or time, the table size and the weights.
+std::string journal_header(const BuildOptions &o) {
+    std::ifstream in(program_weights_path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto crc = crc32(0L, reinterpret_cast<const Bytef *>(bytes.data()), static_cast<uInt>(bytes.size()));
+    const int depth = o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH);
+    char header[160];
+    if (depth > 0)
+        std::snprintf(header, sizeof header, "tarnwick book values 1: depth %d, table %d MB, weights crc32 %08lx", depth,
+                      o.hash, static_cast<unsigned long>(crc));
+    else
+        std::snprintf(header, sizeof header, "tarnwick book values 1: %g s, table %d MB, weights crc32 %08lx", o.time,
+                      o.hash, static_cast<unsigned long>(crc));
+    return header;
+}
+
+// Reuses the journal's values and adds each new batch to it.
+bool use_journal(const BuildOptions &o, BookGrowth &g, BookJournal &journal, bool &failed) {
+    std::string error;
+    if (!open_book_journal(o.journal, journal_header(o), g.known, journal, error)) {
+        cli::fail_input("book build: " + error);
+        return false;
+    }
+    if (!g.known.empty()) std::fprintf(stderr, "%zu values from the journal %s\n", g.known.size(), o.journal.c_str());
+    g.record = [&journal, &failed](const std::vector<BookValue> &found) {
+        failed = !append_book_values(journal, found);
+        return !failed;
+    };
+    return true;
+}
+
 void build(const BuildOptions &o) {
     if (!cli::writable_file("book build", o.out)) return;
     BookGrowth g;
     g.positions = o.positions;
     g.ply_cost = o.ply_cost;
+    cli::init_data();
+    BookJournal journal;
+    bool journal_failed = false;
+    if (!o.journal.empty() && !use_journal(o, g, journal, journal_failed)) return;
     const auto start = std::chrono::steady_clock::now();
     g.progress = [start](int stored) {
         if (stored % 250 != 0) return;
@@ -101,7 +143,13 @@ void build(const BuildOptions &o) {
         std::fprintf(stderr, "%d positions, %.0f s\n", stored, s);
     };
     std::vector<BookRecord> records;
-    if (!grow(o, g, records)) {
+    const bool grown = grow(o, g, records);
+    if (!close_book_journal(journal) || journal_failed) {
+        std::fprintf(stderr, "book build failed: cannot write the journal %s; nothing written\n", o.journal.c_str());
+        cli::exit_status() = 1;
+        return;
+    }
+    if (!grown) {
         std::fprintf(stderr, "book build failed: an engine could not start or a search failed; nothing written\n");
         cli::exit_status() = 1;
         return;
@@ -189,6 +237,8 @@ cli::RegisterCommand reg([](CLI::App &app) {
     build_cmd->add_option("--ply-cost", b->ply_cost, "Cost of one ply of a line against score losses")
         ->check(CLI::Range(0, 4000));
     build_cmd->add_option("--jobs", b->jobs, "Searches in parallel, one thread each")->check(CLI::Range(1, 64));
+    build_cmd->add_option("--journal", b->journal,
+                          "Keep every searched value in this file; a build stopped half-way continues from it");
     build_cmd->callback([b] { build(*b); });
 
     auto file = std::make_shared<std::string>();

@@ -110,10 +110,12 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
 
 void match(const MatchOptions &o) {
     if (!cli::readable_file("match", o.a) || !cli::readable_file("match", o.b)) return;
+    for (const std::string &book : {o.book_a, o.book_b})
+        if (!book.empty() && !cli::readable_file("match", book)) return;
     cli::init_data();  // the main log, where weights that cannot be read are reported
     MatchScore score;
     std::string error;
-    if (o.first_opening >= static_cast<int>(o.starts.size()) && !o.starts.empty())
+    if (o.first_opening >= static_cast<int>(match_openings(o).size()))
         return cli::fail_input("match: --first-opening beyond the starting positions");
     if (!run_match(o, score, error)) return fail_run("match", error);
     std::printf("%s\n", match_line(score).c_str());
@@ -182,13 +184,17 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--games", m->games, "Number of games (whole pairs)")->required()->check(CLI::Range(2, 100000));
     add_search_options(m_cmd, m->budget, true);
     m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));
-    m_cmd->add_option("--first-opening", m->first_opening, "Index of the first 3-move ballot")
-        ->check(CLI::Range(0, 492));
+    m_cmd->add_option("--first-opening", m->first_opening, "Index of the first opening")->check(CLI::Range(0, 492));
+    m_cmd->add_option("--ballots", m->ballots, "Openings: 2- or 3-move ballots (default 3)")->check(CLI::IsMember({2, 3}));
     m_cmd->add_flag("--progress", m->progress, "One line per finished game on stderr");
     auto m_starts = std::make_shared<std::string>();
     m_cmd->add_option("--positions", *m_starts, "Starting positions, one FEN a line, instead of the ballots");
     m_cmd->add_option("--egdb-a", m->egdb_a, "Win/loss/draw database folder of player A");
     m_cmd->add_option("--egdb-b", m->egdb_b, "Win/loss/draw database folder of player B");
+    m_cmd->add_option("--book-a", m->book_a, "Opening book of player A");
+    m_cmd->add_option("--book-b", m->book_b, "Opening book of player B");
+    m_cmd->add_option("--book-mode", m->book_mode, "How the books choose: 3 best, 2 good, 1 all kinds of moves")
+        ->check(CLI::Range(1, 3));
     m_cmd->add_option("--win-score", m->rules.win_score,
                       "Score both players must see for 4 plies to end a game (0: play games out)")
         ->check(CLI::Range(0, 100000));

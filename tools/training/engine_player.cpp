@@ -43,6 +43,7 @@ SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBud
     task.side = static_cast<Colour>(line.sides.back());
     task.history = reversible_history(line);
     task.limits = budget_limits(budget);
+    task.limits.book = engine.book_loaded();  // only match players get a book
     const SearchResult r = engine.search(task);
     return SearchAnswer{r.best, r.score};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The engine as a player of training and match games. Each player is an
 // engine of its own with its own weights and table: one search thread, a
-// small table, no opening book (games start from ballots and must not depend
-// on the book's random choices).
+// small table, no opening book unless a match gives it one (training games
+// must not depend on the book's random choices).
 
 #include <memory>
 #include <string>

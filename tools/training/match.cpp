@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "board/fen_strict.h"
+#include "book/book.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/open_database.h"
 #include "search/search_context.h"
@@ -23,8 +24,7 @@ struct MatchPlayers {
 
 // Result of one game for A: 0 loss, 1 draw, 2 win.
 int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
-    const std::vector<Opening> &openings = o.starts.empty() ? three_move_ballots() : o.starts;
-    const Opening &opening = openings[static_cast<std::size_t>(match_opening(o, game))];
+    const Opening &opening = match_openings(o)[static_cast<std::size_t>(match_opening(o, game))];
     const int a_side = match_a_side(game, opening.side);
     GameLine line;
     line.positions = {opening.position};
@@ -32,6 +32,9 @@ int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
     line.reversible = {0};
     players.a->clear_table();
     players.b->clear_table();
+    // Book choices depend on the game alone, not on the job that plays it.
+    players.a->seed_book(static_cast<std::uint32_t>(2 * game + 1));
+    players.b->seed_book(static_cast<std::uint32_t>(2 * game + 2));
     const char *reason = "";
     int result;
     while ((result = game_verdict(line, o.rules, &reason)) == GAME_GOES_ON) {
@@ -82,12 +85,31 @@ void give_database(Engine &engine, EgdbDriver *handle) {
     engine.context().db_status.store(DB_STATUS_IN_USE);
 }
 
+// Lets the engine play from the book at `path` ("": no book).
+bool give_book(Engine &engine, const std::string &path, int mode) {
+    if (path.empty()) return true;
+    if (engine.load_book(path) != BookLoad::LOADED) return false;
+    engine.set_book_mode(mode);
+    return true;
+}
+
+// Whether `path` ("": no book) holds a book that loads.
+bool check_book(const std::string &path, std::string &error) {
+    if (path.empty()) return true;
+    OpeningBook book;
+    std::string why;
+    if (load_book(path, book, &why) == BookLoad::LOADED) return true;
+    error = "cannot use the book " + path + (why.empty() ? "" : ": " + why);
+    return false;
+}
+
 // Job `job` of `jobs` plays games job, job + jobs, ... with players of its own.
 bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<const EvalWeights> &a,
                const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results) {
     MatchPlayers players{make_player_engine(a), make_player_engine(b)};
     give_database(*players.a, db.a);
     give_database(*players.b, db.b);
+    if (!give_book(*players.a, o.book_a, o.book_mode) || !give_book(*players.b, o.book_b, o.book_mode)) return false;
     for (int g = job; g < static_cast<int>(results.size()); g += jobs)
         results[static_cast<std::size_t>(g)] = play_match_game(g, o, players);
     return true;
@@ -105,8 +127,13 @@ MatchScore score_of(const std::vector<int> &results) {
 
 }  // namespace
 
+const std::vector<Opening> &match_openings(const MatchOptions &o) {
+    if (!o.starts.empty()) return o.starts;
+    return o.ballots == 2 ? two_move_ballots() : three_move_ballots();
+}
+
 int match_opening(const MatchOptions &o, int game) {
-    const int count = static_cast<int>(o.starts.empty() ? three_move_ballots().size() : o.starts.size());
+    const int count = static_cast<int>(match_openings(o).size());
     return ((o.first_opening + game / 2) % count + count) % count;
 }
 
@@ -120,6 +147,7 @@ bool run_match(const MatchOptions &o, MatchScore &score, std::string &error) {
         return false;
     }
     MatchDatabases db;
+    if (!check_book(o.book_a, error) || !check_book(o.book_b, error)) return false;
     if (!open_match_database(o.egdb_a, db.a, error) || !open_match_database(o.egdb_b, db.b, error)) return false;
     const int games = (o.games + 1) / 2 * 2;
     std::vector<int> results(static_cast<std::size_t>(games), RESULT_DRAW);

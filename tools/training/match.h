@@ -1,8 +1,9 @@
 #pragma once
-// Matches between two weight files: pairs of games over the 3-move ballots
-// (or over starting positions of a file), each opening played twice with the
-// colours exchanged. Each player is an engine of its own with its own table,
-// both emptied before every game; either may probe a win/loss/draw database.
+// Matches between two weight files: pairs of games over the 2- or 3-move
+// ballots (or over starting positions of a file), each opening played twice
+// with the colours exchanged. Each player is an engine of its own with its own
+// table, both emptied before every game; either may probe a win/loss/draw
+// database and play from an opening book.
 
 #include <string>
 #include <vector>
@@ -20,15 +21,21 @@ struct MatchOptions {
     int first_opening = 0;
     GameRules rules;
     bool progress = false;
+    int ballots = 3;                   // 2- or 3-move ballots
     std::vector<Opening> starts;       // instead of the ballots when not empty
     std::string egdb_a, egdb_b;        // database folders of the players ("": none)
+    std::string book_a, book_b;        // opening books of the players ("": none)
+    int book_mode = 3;                 // how the books choose (1 all kinds, 2 good, 3 best moves)
 };
 
 // Starting positions of a file, one FEN a line ("#" lines and blank lines
 // skipped). False with the file's line in `error` when a line is no position.
 bool read_start_positions(const std::string &path, std::vector<Opening> &starts, std::string &error);
 
-// Game g uses ballot (first_opening + g / 2) mod 493 (mod the count of starts); A has the side to move
+// The openings a match plays: the starts when given, else the ballots.
+const std::vector<Opening> &match_openings(const MatchOptions &o);
+
+// Game g uses opening (first_opening + g / 2) mod the count of openings; A has the side to move
 // of the ballot in even games and the other side in odd ones.
 int match_opening(const MatchOptions &o, int game);
 int match_a_side(int game, int side_to_move);
