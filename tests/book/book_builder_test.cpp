@@ -255,6 +255,8 @@ TEST_F(BookBuilder, JournalOfAnotherBuildOrDamagedIsRefused) {
         {"damaged line", "depth 5\nnonsense\n" + good_line, "line 2"},
         {"men on one square", "depth 5\n0000000000000001 0000000000000001 0000000000000000 1 0\n", "line 2"},
         {"a side of 2", "depth 5\n0000000000000001 0000000000000002 0000000000000000 2 0\n", "line 2"},
+        {"a header cut short", "dep", ""},
+        {"a one-line file", "notes", "no journal"},
     };
     for (const Case &c : cases) {
         const std::string path = (folder / "journal.txt").string();
@@ -268,6 +270,9 @@ TEST_F(BookBuilder, JournalOfAnotherBuildOrDamagedIsRefused) {
         if (*c.error) {
             EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
             EXPECT_EQ(slurp(path), c.text) << c.name << ": a refused journal is left as it is";
+        } else if (c.text.find('\n') == std::string::npos) {
+            EXPECT_TRUE(known.empty()) << c.name;
+            EXPECT_EQ(slurp(path), "depth 5\n") << c.name << ": started anew";
         } else {
             ASSERT_EQ(known.size(), 1U) << c.name;
             EXPECT_EQ(known[0].value, -12);

@@ -37,9 +37,15 @@ bool read_values(const std::string &text, const std::string &header, std::vector
                  std::size_t &complete, std::string &error) {
     complete = text.rfind('\n');
     complete = complete == std::string::npos ? 0 : complete + 1;
+    if (complete == 0) {
+        // Not even a whole header: a journal stopped while starting, or some other file.
+        if (header.compare(0, text.size(), text) == 0) return true;
+        error = "it is no journal of this build";
+        return false;
+    }
     std::istringstream in(text.substr(0, complete));
     std::string line;
-    if (!std::getline(in, line)) return true;  // not even a whole header: started anew
+    std::getline(in, line);
     if (line != header) {
         error = "it was made for another build (" + line + ")";
         return false;
@@ -67,6 +73,8 @@ bool open_book_journal(const std::string &path, const std::string &header, std::
         if (!in) return error = "cannot read the journal " + path, false;
         std::ostringstream text;
         text << in.rdbuf();
+        const auto size = std::filesystem::file_size(path, ec);
+        if (in.bad() || ec || text.str().size() != size) return error = "cannot read the journal " + path, false;
         std::string why;
         if (!read_values(text.str(), header, known, complete, why)) return error = "journal " + path + ": " + why, false;
         std::filesystem::resize_file(path, complete, ec);
