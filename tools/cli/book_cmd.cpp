@@ -1,11 +1,7 @@
 // tarnwick-cli book build | dump | probe: the opening book file.
 
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -22,6 +18,7 @@
 #include "bookbuilder/book_journal.h"
 #include "book/book_probe.h"
 #include "book/book_writer.h"
+#include "egdb/crc32_file.h"
 #include "eval/program_weights.h"
 #include "search/engine.h"
 
@@ -39,6 +36,9 @@ struct BuildOptions {
 };
 
 constexpr int DEFAULT_BUILD_DEPTH = 6;
+
+// The depth of each search, 0 when a time per search is given.
+int build_depth(const BuildOptions &o) { return o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH); }
 
 bool open_book(const std::string &path, OpeningBook &book) {
     cli::init_data();
@@ -78,7 +78,7 @@ BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<co
 // searching on threads of their own. False when an engine could not start
 // or a search failed.
 bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records) {
-    const int depth = o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH);
+    const int depth = build_depth(o);
     if (o.jobs <= 1) {
         Engine *engine = cli::start_engine(o.hash);
         if (!engine) return false;
@@ -98,10 +98,12 @@ bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records
 // What the searched values depend on besides the program: the search's
 // depth or time, the table size and the weights.
 std::string journal_header(const BuildOptions &o) {
-    std::ifstream in(program_weights_path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef *>(bytes.data()), static_cast<uInt>(bytes.size()));
-    const int depth = o.time > 0 ? 0 : (o.depth > 0 ? o.depth : DEFAULT_BUILD_DEPTH);
+    std::uint32_t crc = 0;
+    if (std::FILE *f = std::fopen(program_weights_path().c_str(), "rb")) {
+        crc = crc32_file(f, nullptr);
+        std::fclose(f);
+    }
+    const int depth = build_depth(o);
     char header[160];
     if (depth > 0)
         std::snprintf(header, sizeof header, "tarnwick book values 1: depth %d, table %d MB, weights crc32 %08lx", depth,
