@@ -69,8 +69,9 @@ TEST(TimeControl, ShortLimitEndsSoonWithALegalMove) {
     EXPECT_LT(t.seconds, 5 * limit + 1.0);
     // Without a depth cap only the time ends the search, and not before the
     // soft limit: a search that gave up after its first iterations would be
-    // quicker still.
-    EXPECT_GE(t.seconds, limits.soft);
+    // quicker still. The engine's clock counts whole milliseconds, so it may
+    // see the soft limit up to a millisecond before this finer clock does.
+    EXPECT_GE(t.seconds, limits.soft - 0.001);
 }
 
 // With a soft limit that is never reached every iteration starts and the
