@@ -1,5 +1,7 @@
 #include "dxp/dxp_listener.h"
 
+#include <system_error>
+
 #include "app/log.h"
 #include "app/languages.h"
 #include "platform/socket.h"
@@ -110,8 +112,14 @@ void listener_body(DxpListener &l) {
 
 DxpListener::~DxpListener() { dxp_listener_stop(*this); }
 
-void dxp_listener_start(DxpListener &l) {
-    if (!l.thread.joinable()) l.thread = std::thread(listener_body, std::ref(l));
+bool dxp_listener_start(DxpListener &l) {
+    if (l.thread.joinable()) return true;
+    try {
+        l.thread = std::thread(listener_body, std::ref(l));
+    } catch (const std::system_error &) {
+        return false;
+    }
+    return true;
 }
 
 void dxp_listener_stop(DxpListener &l) {

@@ -46,7 +46,8 @@ struct DxpListener {
     std::thread thread;
 };
 
-void dxp_listener_start(DxpListener &listener);
+// Starts the listener's thread; false when it cannot be created.
+bool dxp_listener_start(DxpListener &listener);
 // Ends the thread (program end); stops listening first.
 void dxp_listener_stop(DxpListener &listener);
 // Wakes the thread to look at the state.

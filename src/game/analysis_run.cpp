@@ -16,7 +16,6 @@
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_reader.h"
 #include "pdn/pdn_writer.h"
-#include "game/search_thread.h"
 
 namespace {
 
@@ -144,9 +143,9 @@ void start_analyze_chosen_pdn(AnalysisRun &run, Controller &c, bool allscores) {
 
 void analysis_step(AnalysisRun &run, Controller &c) {
     PdnGame &game = run.games.at(run.game_index);
-    record_engine_score(c, c.history.history_end - 1, search_request().score);
+    record_engine_score(c, c.history.history_end - 1, c.search.answer().score);
     std::string comment = "{";
-    comment += search_request().text();
+    comment += c.search.text();
     comment += '}';
     insert_comment_element(game, run.cursor, comment);
     bool more = false;

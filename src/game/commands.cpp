@@ -15,7 +15,6 @@
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_reader.h"
 #include "pdn/pdn_replay.h"
-#include "game/search_thread.h"
 
 namespace {
 
@@ -31,9 +30,9 @@ bool in_dxp(const Controller &c) { return c.gui_mode == DXP_MODE; }
 
 void clear_ponder(Controller &c) { c.ponder_result_ready = 0; }
 
-void stop_and_wait() {
-    search_request().stop.store(1);
-    wait_for_search_thread();
+void stop_and_wait(Controller &c) {
+    c.search.stop();
+    wait_for_search(c);
 }
 
 void reset_clock(Controller &c) {
@@ -140,10 +139,10 @@ void set_time_command(Controller &c, int command) {
 
 void command_start_stop_search(Controller &c) {
     if (engine_thinking(c)) {
-        search_request().stop.store(1);
+        c.search.stop();
     } else if (c.gui_mode == NORMAL_MODE) {
-        if (search_running()) search_request().stop.store(1);
-        wait_for_search_thread();
+        c.search.stop();
+        wait_for_search(c);
         start_search(c);
     } else if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE) {
         start_search(c);
@@ -201,7 +200,7 @@ void command_setup_mode(Controller &c) {
         return;
     }
     if (in_dxp(c)) return;
-    stop_and_wait();
+    stop_and_wait(c);
     set_gui_mode(c, SETUP_MODE);
     clear_clicks(c.clicks);
 }
@@ -277,7 +276,7 @@ void command_copy_position(Controller &c) {
 
 void command_mode(Controller &c, int command) {
     if (in_dxp(c)) return;
-    stop_and_wait();
+    stop_and_wait(c);
     switch (command) {
     case CMD_NORMAL: set_gui_mode(c, NORMAL_MODE); return;
     case CMD_TWO_PLAYERS: set_gui_mode(c, TWO_PLAYERS_MODE); return;
@@ -300,7 +299,7 @@ void command_mode(Controller &c, int command) {
 }
 
 void command_cancel_analyze(Controller &c) {
-    stop_and_wait();
+    stop_and_wait(c);
     set_gui_mode(c, NORMAL_MODE);
 }
 
@@ -325,11 +324,7 @@ void command_reset_settings(Controller &c) {
     clear_ponder(c);
     stop_search_and_wait(c, true);
     default_settings();
-    if (c.engine) {
-        c.engine->set_hash_size(app_settings().hash_mb);
-        c.engine->set_threads(app_settings().search_threads);
-        c.engine->set_book_mode(app_settings().book_mode);
-    }
+    hand_settings_to_engine(c);
     check_book_items(c);
     set_time_command(c, app_settings().time_command);
     refresh_menu_states(c);
@@ -354,7 +349,7 @@ bool load_pdn_game(Controller &c, const std::string &file_name, int game_index) 
     call(c.analysis.clear_games);
     clear_ponder(c);
     stop_search_and_wait(c, true);
-    clear_search_finished();
+    c.search.clear_finished();
     reset_clock(c);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file_name, ec);
@@ -406,7 +401,7 @@ bool prepare_for_run(Controller &c) {
     if (in_dxp(c)) return false;
     stop_search_and_wait(c, true);
     clear_ponder(c);
-    clear_search_finished();
+    c.search.clear_finished();
     reset_clock(c);
     clear_clicks(c.clicks);
     return true;

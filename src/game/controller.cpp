@@ -6,10 +6,12 @@
 #include "app/settings_store.h"
 #include "board/move_text.h"
 #include "egdb/egdb_driver.h"
+#include "platform/monotonic_clock.h"
+#include "search/engine.h"
+#include "game/database_form.h"
+#include "game/database_startup.h"
 #include "game/game_window_text.h"
 #include "game/text_format.h"
-#include "game/search_thread.h"
-#include "search/search_context.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ namespace {
 
 std::string database_state_text(const Controller &c) {
     if (!app_settings().wld_enable) return language_text(188);
-    const int status = c.engine ? c.engine->context().db_status.load() : DB_STATUS_NOT_STARTED;
+    const int status = c.engine ? c.engine->database_status() : DB_STATUS_NOT_STARTED;
     switch (status) {
     case DB_STATUS_NOT_STARTED: return language_text(191);
     case DB_STATUS_INITIALISING: return language_text(190);
@@ -63,34 +65,34 @@ std::string status_window_text(const Controller &c) {
 
 std::string ponder_window_text(const Controller &c) {
     if (!app_settings().pondering) return "";
-    const SearchRequest &r = search_request();
+    const EngineAnswer &a = c.search.answer();
     char predicted[32], answer[32];
     std::string text;
     Position target;
-    if (search_running() && c.pondering) {
-        if (!r.predicted(&target)) return "";
+    if (c.search.running() && c.pondering) {
+        if (!c.search.predicted(&target)) return "";
         text = language_text(208) + " " + move_text(c.current_position, target, predicted) + "\r\n";
     } else if (c.ponder_result_ready) {
-        text = language_text(209) + " " + move_text(c.current_position, r.position, predicted) + "\r\n" +
-               language_text(210) + " " + move_text(r.position, r.best_move, answer) + "\r\n";
+        text = language_text(209) + " " + move_text(c.current_position, a.root, predicted) + "\r\n" +
+               language_text(210) + " " + move_text(a.root, a.best, answer) + "\r\n";
     }
     if (text.empty()) return text;
     const std::size_t room = text.size() < 216 ? 216 - text.size() : 0;
-    return text + r.text().substr(0, room) + "\r\n";
+    return text + c.search.text().substr(0, room) + "\r\n";
 }
 
 void poll_search(Controller &c) {
     const bool chat = c.gui_mode == DXP_MODE && c.match.server_switch && c.match.send_info_line;
-    if (search_running() && !c.pondering) {
-        const std::string line = search_request().text();
+    if (c.search.running() && !c.pondering) {
+        const std::string line = c.search.text();
         c.view->status_bar(line);
         if (chat && controller_now() - c.search_started_ms >= 300 && line != c.last_info_line &&
             line.find("value=") != std::string::npos) {
             c.last_info_line = line;
             c.match.send_info_line(line);
         }
-    } else if (!search_running() && search_finished()) {
-        if (chat && !c.pondering) c.match.send_info_line(search_request().text());
+    } else if (!c.search.running() && c.search.finished()) {
+        if (chat && !c.pondering) c.match.send_info_line(c.search.text());
         search_done(c);
     }
 }
@@ -99,24 +101,25 @@ void poll_search(Controller &c) {
 
 std::int64_t controller_now() { return now_ms(); }
 
-bool engine_thinking(const Controller &c) { return search_running() && !c.pondering; }
+bool engine_thinking(const Controller &c) { return c.search.running() && !c.pondering; }
 
 int total_pieces(const Position &p) { return bit_count(p.black | p.white); }
 
 void controller_init(Controller &c, GuiView &view, Engine &engine) {
     c.view = &view;
     c.engine = &engine;
-    SearchRequest &r = search_request();
-    r.toolbar = [&c](int image) {
+    SearchSession &s = c.search;
+    s.attach(&engine);
+    s.toolbar = [&c](int image) {
         c.events.post([&c, image] { c.view->toolbar_picture(SEARCH_BUTTON, image); });
     };
-    r.on_engine_start = [&c] {
+    s.on_engine_start = [&c] {
         if (c.clock.running.load()) stamp_engine(c.clock, now_ms());
     };
-    r.on_engine_charge = [&c](double seconds) {
+    s.on_engine_charge = [&c](double seconds) {
         if (c.clock.running.load()) charge_engine(c.clock, seconds, c.operator_seconds.load());
     };
-    clear_search_finished();
+    s.clear_finished();
     clock_reset(c.clock);
     new_game(c);
     set_gui_mode(c, NORMAL_MODE);
@@ -124,14 +127,30 @@ void controller_init(Controller &c, GuiView &view, Engine &engine) {
     redraw_board(c);
 }
 
+void hand_settings_to_engine(Controller &c) {
+    const Settings &s = app_settings();
+    if (!c.engine) return;
+    c.engine->set_threads(s.search_threads);
+    c.engine->set_hash_size(s.hash_mb);
+    c.engine->set_book_mode(s.book_mode);
+    if (!c.databases) return;
+    const DatabaseChanges changes = database_changes(c.engine_database_settings, s);
+    if (changes.wld) c.databases->request_reinit(true, s);
+    else if (changes.aux) c.databases->request_reinit(false, s);
+    c.engine_database_settings = s;
+}
+
 void controller_shutdown(Controller &c) {
     stop_search_and_wait(c, true);
-    SearchRequest &r = search_request();
-    r.toolbar = nullptr;
-    r.on_engine_start = nullptr;
-    r.on_engine_charge = nullptr;
-    r.predict = nullptr;
-    clear_search_finished();
+    // No callback of the engine may follow once the controller goes.
+    c.search.stop();
+    c.search.wait_engine();
+    c.search.toolbar = nullptr;
+    c.search.on_engine_start = nullptr;
+    c.search.on_engine_charge = nullptr;
+    c.search.attach(nullptr);
+    c.predict = nullptr;
+    c.search.clear_finished();
     c.events.drain();
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // The game controller: the game on the board, its history and mode, and the
-// hand-over of searches to the engine's search thread. It runs on one thread
+// hand-over of searches to its engine, which searches on its own thread. It runs on one thread
 // (the controller's thread: the desktop's user-interface thread, or the main
 // thread of a headless program). Other threads reach it only through
 // `events` (GuiEventQueue). It shows things only through its GuiView.
 //
 // Driving it:
-//   controller_init(c, view, engine)   once, after start_search_thread(engine)
+//   controller_init(c, view, engine)   once
 //   controller_tick(c)         every 50 ms: drains the event queue, polls the
-//                              search thread and runs search_done
+//                              search and runs search_done
 //   commands (gui/commands.h)  menu, toolbar, CLI and tests
 //   commit_user_move(c, p)     a move entered on the board
 //   controller_shutdown(c)     before the controller goes away
@@ -42,7 +42,7 @@
 //     analysis mode with set_gui_mode, fill the history
 //     (reset_history / addto_game_history) and call start_search;
 //   - after every search in modes 7 to 10 search_done calls analysis.step,
-//     which reads search_request() (text, score, best move) and usually starts
+//     which reads c.search (text, score, best move) and usually starts
 //     the next search; an exception it throws is shown with caption "Error"
 //     and ends the run in NORMAL_MODE;
 //   - c.searches_started and c.searches_done count the hand-overs.
@@ -51,6 +51,7 @@
 #include <functional>
 #include <string>
 
+#include "app/settings.h"
 #include "board/position.h"
 #include "game/click_list.h"
 #include "board/move_geometry.h"
@@ -60,10 +61,11 @@
 #include "game/gui_mode.h"
 #include "game/gui_view.h"
 #include "game/score_track.h"
+#include "game/search_session.h"
 #include "pdn/history_entry.h"
 
 struct Controller;
-class Engine;
+class DatabaseStartup;
 
 // What the DamExchange layer gives the controller and its commands.
 struct MatchCommands {
@@ -103,7 +105,8 @@ struct Controller {
     GameInfo info;
     GameClock clock;
 
-    // The search hand-over (the request itself is search_request()).
+    // The searches of the engine and the phase they are in.
+    SearchSession search;
     int pondering = 0;            // the running or last search is a ponder search
     int this_search_aborted = 0;  // the running search's result is thrown away
     int ponder_result_ready = 0;  // a finished ponder search waits for the opponent's move
@@ -118,11 +121,16 @@ struct Controller {
     std::string last_info_line, last_status_window, last_ponder_window;
     int searches_started = 0, searches_done = 0;
 
-    // The engine the search thread runs; null before start-up.
+    // The engine that searches; null before start-up.
     Engine *engine = nullptr;
-    // The opponent's predicted reply, asked on the search thread; the
-    // engine's ponder_move when empty.
-    std::function<int(const Position &, int, Move *)> predict;
+    // The databases its owner opened for the engine; none when null.
+    DatabaseStartup *databases = nullptr;
+    // The database settings the engine's databases follow: those handed
+    // over at start-up, by the database dialog or by a reset.
+    Settings engine_database_settings{};
+    // The opponent's predicted reply, asked on the engine's thread; the
+    // engine's own prediction when empty.
+    ReplyPredictor predict;
 
     MatchHooks match;
     AnalysisHooks analysis;
@@ -130,7 +138,11 @@ struct Controller {
 };
 
 void controller_init(Controller &c, GuiView &view, Engine &engine);
-// Stops a running search and unhooks the search thread from this controller.
+// Hands the settings to the engine as at start-up: the search threads, the
+// hash table size, the book mode, and the databases (opened anew at the
+// engine's next request when their settings changed).
+void hand_settings_to_engine(Controller &c);
+// Stops a running search and unhooks the engine from this controller.
 void controller_shutdown(Controller &c);
 // The 50 ms timer: drains the events, polls the search, every fifth tick
 // refreshes the status, ponder and clock windows.
@@ -170,6 +182,6 @@ void commit_user_move(Controller &c, const Position &p);
 void apply_opponent_move(Controller &c, const Move &move);
 int controller_adjudicate(Controller &c, const Position &p, int side, int score, int reliable);
 void stop_search_and_wait(Controller &c, bool discard);
-// Waits at most 10 seconds for the search thread to be idle.
-void wait_for_search_thread();
+// Waits at most 10 seconds for the search to be over.
+void wait_for_search(Controller &c);
 int total_pieces(const Position &p);

@@ -45,6 +45,18 @@ DatabaseForm database_form(const Settings &s) {
     return f;
 }
 
+DatabaseChanges database_changes(const Settings &in_engine, const Settings &s) {
+    DatabaseChanges changes;
+    changes.hash = s.hash_mb != in_engine.hash_mb;
+    changes.wld = changes.hash || s.wld_max_pieces != in_engine.wld_max_pieces ||
+                  (s.wld_enable != 0) != (in_engine.wld_enable != 0) ||
+                  std::string(s.wld_directory) != std::string(in_engine.wld_directory) ||
+                  s.wld_cache_mb != in_engine.wld_cache_mb;
+    changes.aux = (s.aux_enable != 0) != (in_engine.aux_enable != 0) ||
+                  std::string(s.aux_directory) != std::string(in_engine.aux_directory);
+    return changes;
+}
+
 int store_database_form(const DatabaseForm &form, Settings &s, Settings &in_engine, DatabaseChanges &changes) {
     const auto cache = parse_whole_number(form.cache_mb);
     if (!cache) return TEXT_NOT_A_NUMBER;

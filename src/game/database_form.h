@@ -36,6 +36,10 @@ struct DatabaseChanges {
     bool aux = false;
 };
 
+// What differs between the database values the engine was given last
+// (`in_engine`) and those of `s`.
+DatabaseChanges database_changes(const Settings &in_engine, const Settings &s);
+
 // Checks the form; on success stores it into the settings, compares it with
 // the values the engine was given last (`in_engine`, then brought up to
 // date), fills `changes` and returns 0. Otherwise stores nothing and returns

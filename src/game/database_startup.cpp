@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/folders.h"
@@ -13,46 +14,28 @@
 #include "egdb/detect_database.h"
 #include "egdb/open_database.h"
 #include "search/engine.h"
-#include "search/search_context.h"
 
 namespace {
-
-// The start-up's own record: what it opened, before the engine takes it over.
-struct StartupState {
-    std::mutex mutex;  // guards the status text and the thread object
-    std::thread thread;
-    std::string status_text;
-    WldDescriptor staged;
-    AuxiliaryDatabase auxiliary;
-    std::atomic<bool> reinit_full{false};
-    std::atomic<bool> reinit_aux{false};
-    // The settings of the last request for a re-initialisation: the
-    // interface thread writes them, the search thread reads them (under
-    // `mutex`), so neither touches the other's copy of the settings.
-    Settings pending{};
-};
-
-
-StartupState &state() {
-    static StartupState s;
-    return s;
-}
-
-Settings pending_settings() {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    return state().pending;
-}
-
-void set_status_text(const char *text) {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().status_text = text;
-}
 
 void empty_database_log() {
     if (std::FILE *f = std::fopen(app_folders().egdb_log_path.c_str(), "w")) std::fclose(f);
 }
 
-void open_auxiliary(const Settings &s, int max_pieces, AuxiliaryDatabase &aux) {
+}  // namespace
+
+DatabaseStartup::~DatabaseStartup() { join(); }
+
+Settings DatabaseStartup::pending_settings() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_;
+}
+
+void DatabaseStartup::set_status_text(const char *text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    status_text_ = text;
+}
+
+void DatabaseStartup::open_auxiliary(const Settings &s, int max_pieces, AuxiliaryDatabase &aux) {
     aux = AuxiliaryDatabase{};
     int kind = 0, pieces = 0;
     if (detect_database(s.aux_directory, &kind, &pieces) == 0) aux.kind = kind;
@@ -63,148 +46,142 @@ void open_auxiliary(const Settings &s, int max_pieces, AuxiliaryDatabase &aux) {
 }
 
 // The start-up proper, on whichever thread runs it.
-void run_startup(SearchContext &c, Settings s) {
-    StartupState &st = state();
+void DatabaseStartup::run(Engine &engine, Settings s) {
     if (!s.wld_enable) {
-        c.db_status.store(DB_STATUS_DISABLED);
+        engine.set_database_status(DB_STATUS_DISABLED);
         return;
     }
-    c.db_status.store(DB_STATUS_INITIALISING);
+    engine.set_database_status(DB_STATUS_INITIALISING);
     const std::string options = maxpieces_option(s.wld_max_pieces);
     set_status_text("Wait for WLD database init...");
     int kind = 0, pieces = 0;
-    st.staged = WldDescriptor{};
+    staged_ = WldDescriptor{};
     if (detect_database(s.wld_directory, &kind, &pieces) != 0 || !is_wld_kind(kind)) {
-        c.db_status.store(DB_STATUS_FAILED);
+        engine.set_database_status(DB_STATUS_FAILED);
         return;
     }
     EgdbDriver *h = open_database(options.c_str(), s.wld_cache_mb, s.wld_directory, database_log_line);
     if (!h) {
-        c.db_status.store(DB_STATUS_FAILED);
+        engine.set_database_status(DB_STATUS_FAILED);
         return;
     }
-    if (s.aux_enable) open_auxiliary(s, pieces, st.auxiliary);
+    if (s.aux_enable) open_auxiliary(s, pieces, staged_auxiliary_);
     WldDescriptor d;
     d.handle = h;
     d.kind = h->get_kind(h);
     h->get_pieces(h, &d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
-    st.staged = d;
-    c.db_status.store(DB_STATUS_READY, std::memory_order_release);
+    staged_ = d;
+    engine.set_database_status(DB_STATUS_READY);
 }
 
-void join_startup() {
+void DatabaseStartup::join() {
     std::thread t;
     {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        t = std::move(state().thread);
+        std::lock_guard<std::mutex> lock(mutex_);
+        t = std::move(thread_);
     }
     if (t.joinable()) t.join();
 }
 
-void launch(Engine &engine, const Settings &s) {
+void DatabaseStartup::launch(Engine &engine, const Settings &s) {
     empty_database_log();
-    SearchContext &c = engine.context();
     if (s.wld_enable && s.wld_parallel_init) {
-        join_startup();
-        c.db_status.store(DB_STATUS_INITIALISING);
-        std::lock_guard<std::mutex> lock(state().mutex);
-        state().thread = std::thread(run_startup, std::ref(c), s);
-    } else {
-        run_startup(c, s);
+        join();
+        engine.set_database_status(DB_STATUS_INITIALISING);
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            thread_ = std::thread(&DatabaseStartup::run, this, std::ref(engine), s);
+            return;
+        } catch (const std::system_error &) {
+            // No thread to spare: open them on this one.
+        }
     }
+    run(engine, s);
 }
 
-void close_auxiliary(SearchContext &c) {
-    StartupState &st = state();
-    // A start-up that no request has taken over yet holds the only handle.
-    EgdbDriver *h = c.auxiliary.handle ? c.auxiliary.handle : st.auxiliary.handle;
+void DatabaseStartup::close_all(Engine &engine) {
+    const EngineDatabases in_use = engine.detach_databases();
+    // A start-up that no request has taken over yet holds the only handles.
+    EgdbDriver *h = in_use.wld.handle ? in_use.wld.handle : staged_.handle;
     if (h) h->close(h);
-    c.auxiliary = AuxiliaryDatabase{};
-    st.auxiliary = AuxiliaryDatabase{};
+    EgdbDriver *aux = in_use.auxiliary.handle ? in_use.auxiliary.handle : staged_auxiliary_.handle;
+    if (aux) aux->close(aux);
+    staged_ = WldDescriptor{};
+    staged_auxiliary_ = AuxiliaryDatabase{};
 }
 
-void close_all(SearchContext &c) {
-    StartupState &st = state();
-    EgdbDriver *h = c.db.handle ? c.db.handle : st.staged.handle;
-    if (h) h->close(h);
-    c.db = WldDescriptor{};
-    st.staged = WldDescriptor{};
-    close_auxiliary(c);
+void DatabaseStartup::take_over(Engine &engine) {
+    engine.attach_databases(EngineDatabases{staged_, staged_auxiliary_});
+    engine.set_database_status(DB_STATUS_IN_USE);
 }
 
-void take_over(SearchContext &c) {
-    StartupState &st = state();
-    c.db = st.staged;
-    c.auxiliary = st.auxiliary;
-    c.db_status.store(DB_STATUS_IN_USE);
+void DatabaseStartup::reinit_auxiliary(Engine &engine, const Settings &s) {
+    EngineDatabases d = engine.detach_databases();
+    EgdbDriver *old = d.auxiliary.handle ? d.auxiliary.handle : staged_auxiliary_.handle;
+    if (old) old->close(old);
+    staged_auxiliary_ = AuxiliaryDatabase{};
+    d.auxiliary = AuxiliaryDatabase{};
+    if (s.aux_enable) {
+        int kind = 0, pieces = 0;
+        if (detect_database(s.aux_directory, &kind, &pieces) == 0) d.auxiliary.kind = kind;
+        set_status_text("Wait for auxiliary database init...");
+        const std::string options = maxpieces_option(d.wld.max_pieces);
+        d.auxiliary.handle = open_database(options.c_str(), 1, s.aux_directory, database_log_line);
+        d.auxiliary.pieces = d.auxiliary.handle ? std::min(pieces, d.wld.max_pieces) : 0;
+    }
+    engine.attach_databases(d);
 }
 
-void reinit_auxiliary(SearchContext &c, const Settings &s) {
-    close_auxiliary(c);
-    if (!s.aux_enable) return;
-    int kind = 0, pieces = 0;
-    if (detect_database(s.aux_directory, &kind, &pieces) == 0) c.auxiliary.kind = kind;
-    set_status_text("Wait for auxiliary database init...");
-    const std::string options = maxpieces_option(c.db.max_pieces);
-    c.auxiliary.handle = open_database(options.c_str(), 1, s.aux_directory, database_log_line);
-    c.auxiliary.pieces = c.auxiliary.handle ? std::min(pieces, c.db.max_pieces) : 0;
-}
+void DatabaseStartup::start(Engine &engine, const Settings &s) { launch(engine, s); }
 
-}  // namespace
-
-void database_log_line(const char *text) { egdb_log(text); }
-
-void start_databases(Engine &engine, const Settings &s) { launch(engine, s); }
-
-void database_on_request(Engine &engine) {
-    SearchContext &c = engine.context();
-    StartupState &st = state();
-    if (c.db_status.load(std::memory_order_acquire) == DB_STATUS_READY) take_over(c);
-    if (c.db_status.load() == DB_STATUS_INITIALISING) return;
-    if (st.reinit_full.exchange(false)) {
-        st.reinit_aux.store(false);
+void DatabaseStartup::on_request(Engine &engine) {
+    if (engine.database_status() == DB_STATUS_READY) take_over(engine);
+    if (engine.database_status() == DB_STATUS_INITIALISING) return;
+    if (reinit_full_.exchange(false)) {
+        reinit_aux_.store(false);
         const Settings s = pending_settings();
-        join_startup();
-        close_all(c);
-        c.db_status.store(DB_STATUS_NOT_STARTED);
+        join();
+        close_all(engine);
+        engine.set_database_status(DB_STATUS_NOT_STARTED);
         if (!s.wld_enable) {
-            c.db_status.store(DB_STATUS_DISABLED);
+            engine.set_database_status(DB_STATUS_DISABLED);
             return;
         }
         launch(engine, s);
-        if (c.db_status.load(std::memory_order_acquire) == DB_STATUS_READY && !s.wld_parallel_init) take_over(c);
+        if (engine.database_status() == DB_STATUS_READY && !s.wld_parallel_init) take_over(engine);
         return;
     }
-    if (st.reinit_aux.exchange(false)) reinit_auxiliary(c, pending_settings());
+    if (reinit_aux_.exchange(false)) reinit_auxiliary(engine, pending_settings());
 }
 
-void request_database_reinit(bool full, const Settings &s) {
+void DatabaseStartup::request_reinit(bool full, const Settings &s) {
     {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        state().pending = s;
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = s;
     }
-    if (full) state().reinit_full.store(true);
-    else state().reinit_aux.store(true);
+    if (full) reinit_full_.store(true);
+    else reinit_aux_.store(true);
 }
 
-void close_databases(Engine &engine) {
-    join_startup();
-    close_all(engine.context());
+void DatabaseStartup::close(Engine &engine) {
+    join();
+    close_all(engine);
 }
 
-EgdbDriver *opened_wld_handle(Engine &engine) {
-    SearchContext &c = engine.context();
-    const int status = c.db_status.load(std::memory_order_acquire);
-    if (status == DB_STATUS_IN_USE) return c.db.handle;
-    if (status == DB_STATUS_READY) return state().staged.handle;
+EgdbDriver *DatabaseStartup::opened_wld_handle(const Engine &engine) {
+    const int status = engine.database_status();
+    if (status == DB_STATUS_IN_USE) return engine.databases().wld.handle;
+    if (status == DB_STATUS_READY) return staged_.handle;
     return nullptr;
 }
 
-std::string database_status_text() {
-    std::lock_guard<std::mutex> lock(state().mutex);
-    return state().status_text;
+std::string DatabaseStartup::status_text() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return status_text_;
 }
+
+void database_log_line(const char *text) { egdb_log(text); }
 
 std::string database_stats_line(const EgdbStats &s) {
     const double lookups = static_cast<double>(s.values[3]);

@@ -4,7 +4,6 @@
 #include "egdb/egdb_driver.h"
 #include "game/database_startup.h"
 #include "search/engine.h"
-#include "search/search_context.h"
 
 namespace {
 
@@ -20,12 +19,11 @@ void report_to_thread(const char *text) {
 
 }  // namespace
 
-bool wld_database_ready(Engine &engine) {
-    const int status = engine.context().db_status.load();
-    return status == DB_STATUS_READY || status == DB_STATUS_IN_USE;
-}
+bool wld_database_ready(const Engine &engine) { return database_ready(engine.database_status()); }
 
-EgdbDriver *wld_handle_to_verify(Engine &engine) { return opened_wld_handle(engine); }
+EgdbDriver *wld_handle_to_verify(DatabaseStartup &databases, const Engine &engine) {
+    return databases.opened_wld_handle(engine);
+}
 
 int verify_wld_files(EgdbDriver *handle, const std::function<void(const std::string &)> &report,
                      std::atomic<int> &abort) {

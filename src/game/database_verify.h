@@ -8,11 +8,12 @@
 
 struct EgdbDriver;
 class Engine;
+class DatabaseStartup;
 
 // True while the database is loaded and ready (or in use).
-bool wld_database_ready(Engine &engine);
+bool wld_database_ready(const Engine &engine);
 // The handle to check; null when no database is ready.
-EgdbDriver *wld_handle_to_verify(Engine &engine);
+EgdbDriver *wld_handle_to_verify(DatabaseStartup &databases, const Engine &engine);
 
 // Runs the check on the calling thread; each piece of its text goes to
 // `report` (at most 499 characters). The caller clears `abort` before it

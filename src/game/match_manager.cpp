@@ -13,7 +13,6 @@
 #include "game/commands.h"
 #include "game/dxp_texts.h"
 #include "game/text_format.h"
-#include "game/search_thread.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ const std::vector<MatchOpening> &openings(const MatchManager &m) {
 int opponent_colour(const MatchManager &m) { return m.engine_colour ^ 1; }
 
 void stop_running_search(Controller &c) {
-    if (search_running()) stop_search_and_wait(c, true);
+    if (c.search.running()) stop_search_and_wait(c, true);
     c.ponder_result_ready = 0;
 }
 
@@ -230,7 +229,7 @@ void on_game_request(MatchManager &m, Controller &c, const DxpMessage &r) {
     set_gui_mode(c, DXP_MODE);
     refresh_title(c);
     if (c.side_to_move == m.engine_colour) {
-        wait_for_search_thread();
+        wait_for_search(c);
         start_search(c);
     }
     clock_start(c.clock, DXP_MODE, engine_thinking(c), controller_now());
@@ -246,7 +245,7 @@ void on_game_accept(MatchManager &m, Controller &c, const DxpMessage &a) {
     if (c.side_to_move == m.engine_colour) {
         c.view->status_bar(format_text(163, a.name.c_str()));
         set_gui_mode(c, DXP_MODE);
-        wait_for_search_thread();
+        wait_for_search(c);
         start_search(c);
     }
     clock_start(c.clock, DXP_MODE, engine_thinking(c), controller_now());

@@ -9,22 +9,21 @@
 #include "egdb/egdb_driver.h"
 #include "game/adjudicate.h"
 #include "game/controller.h"
-#include "game/search_thread.h"
-#include "search/search_context.h"
+#include "search/engine.h"
 
 namespace {
 
-// Whether the running ponder search is on `p` (false until the search thread
-// has predicted the reply).
-bool ponder_target_is(const SearchRequest &r, const Position &p) {
+// Whether the running ponder search is on `p` (false until the engine has
+// predicted the reply).
+bool ponder_target_is(const SearchSession &s, const Position &p) {
     Position target;
-    return r.predicted(&target) && target == p;
+    return s.predicted(&target) && target == p;
 }
 
 // A ponder search that finished before its result was looked at becomes a
 // ready ponder result.
 void take_finished_ponder(Controller &c) {
-    if (c.pondering && !search_running() && search_finished()) search_done(c);
+    if (c.pondering && !c.search.running() && c.search.finished()) search_done(c);
 }
 
 void charge_ponder_hit(Controller &c) {
@@ -66,9 +65,9 @@ void continue_autoplay(Controller &c) {
 // A side to move without a legal move has lost: nothing is played or added
 // to the history; in a match the loss is claimed.
 bool end_without_move(Controller &c) {
-    const SearchRequest &r = search_request();
+    const EngineAnswer &a = c.search.answer();
     MoveList moves;
-    if (generate_moves(r.position, r.side, moves) > 0) return false;
+    if (generate_moves(a.root, a.side, moves) > 0) return false;
     c.verdict = VERDICT_LOSS;
     if (c.gui_mode == DXP_MODE && c.match.after_search) c.match.after_search(c, EngineMove{}, c.verdict);
     redraw_board(c);
@@ -77,8 +76,8 @@ bool end_without_move(Controller &c) {
 
 // Steps after the engine's move is known: play it, hand it on, ponder.
 void play_engine_move(Controller &c) {
-    const SearchRequest &r = search_request();
-    const EngineMove m = locate_engine_move(r.position, r.side, r.best_move);
+    const EngineAnswer &a = c.search.answer();
+    const EngineMove m = locate_engine_move(a.root, a.side, a.best);
     if (m.capture && !m.matched)
         c.view->message_box("Cannot match moves on return from search.", "Error", MessageKind::ERROR);
     const bool dxp = c.gui_mode == DXP_MODE;
@@ -87,10 +86,10 @@ void play_engine_move(Controller &c) {
         add_click(c.clicks, m.origin);
         add_click(c.clicks, m.destination);
     }
-    c.current_position = r.best_move;
-    set_side_to_move(c, r.side ^ 1);
+    c.current_position = a.best;
+    set_side_to_move(c, opposite(a.side));
     addto_game_history(c, c.current_position, c.side_to_move, 0);
-    record_engine_score(c, c.history.history_pos - 1, r.score);
+    record_engine_score(c, c.history.history_pos - 1, a.score);
     refresh_game_window(c);
     bool ended = false;
     if (!dxp) redraw_board(c);
@@ -112,14 +111,14 @@ int controller_adjudicate(Controller &c, const Position &p, int side, int score,
 }
 
 void search_done(Controller &c) {
-    clear_search_finished();
-    if (c.pondering && search_request().prediction_failed()) {
+    c.search.clear_finished();
+    if (c.pondering && !c.search.answer().searched) {
         // Nothing was searched: the opponent's move starts a normal search.
         c.pondering = 0;
         return;
     }
     ++c.searches_done;
-    if (c.engine && c.engine->context().db_status.load() == DB_STATUS_FAILED && app_settings().wld_enable)
+    if (c.engine && c.engine->database_status() == DB_STATUS_FAILED && app_settings().wld_enable)
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
     if (app_settings().sound && !c.pondering) c.view->play_sound("start.wav");
     if (c.this_search_aborted) {
@@ -128,8 +127,8 @@ void search_done(Controller &c) {
         return;
     }
     charge_ponder_hit(c);
-    const SearchRequest &r = search_request();
-    if (!c.pondering) c.view->status_bar(r.text());
+    const EngineAnswer &a = c.search.answer();
+    if (!c.pondering) c.view->status_bar(c.search.text());
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE || c.gui_mode == SETUP_MODE) return;
     if (is_analysis_run_mode(c.gui_mode)) {
         run_analysis_step(c);
@@ -139,11 +138,37 @@ void search_done(Controller &c) {
         c.ponder_result_ready = 1;
         return;
     }
-    c.verdict = controller_adjudicate(c, r.position, r.side, r.score, r.reliable);
+    c.verdict = controller_adjudicate(c, a.root, a.side, a.score, a.reliable ? 1 : 0);
     if (c.clock.running.load()) count_engine_move(c.clock, controller_now());
     if (!end_without_move(c)) play_engine_move(c);
     if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
 }
+
+namespace {
+
+// The one path of the opponent's move `p` (the user's on the board, or the
+// DamExchange opponent's): a ponder search on it becomes the engine's real
+// search, a ready ponder result on it is played at once, and anything else
+// is a miss: the running search is stopped and a new one starts.
+void meet_opponent_move(Controller &c, const Position &p) {
+    take_finished_ponder(c);
+    if (c.search.running() && c.pondering && ponder_target_is(c.search, p)) {
+        change_ponder_to_normal_search(c);
+        c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
+        return;
+    }
+    if (c.search.running()) {
+        stop_search_and_wait(c, false);
+    } else if (c.ponder_result_ready && p == c.search.answer().root) {
+        c.pondering = 0;
+        search_done(c);
+        return;
+    }
+    wait_for_search(c);
+    start_search(c);
+}
+
+}  // namespace
 
 void commit_user_move(Controller &c, const Position &p) {
     c.current_position = p;
@@ -153,27 +178,10 @@ void commit_user_move(Controller &c, const Position &p) {
     clear_clicks(c.clicks);
     if (c.gui_mode == NORMAL_MODE) {
         charge_user(c.clock, controller_now());
-        take_finished_ponder(c);
-        const SearchRequest &r = search_request();
-        if (search_running() && c.pondering && ponder_target_is(r, p)) {
-            change_ponder_to_normal_search(c);
-            redraw_board(c);
-            c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
-        } else if (search_running()) {
-            stop_search_and_wait(c, false);
-            redraw_board(c);
-            start_search(c);
-        } else if (c.ponder_result_ready && p == r.position) {
-            redraw_board(c);
-            c.pondering = 0;
-            search_done(c);
-        } else {
-            wait_for_search_thread();
-            start_search(c);
-        }
+        meet_opponent_move(c, p);
     } else if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE) {
-        if (search_running()) search_request().stop.store(1);
-        wait_for_search_thread();
+        c.search.stop();
+        wait_for_search(c);
         start_search(c);
     }
     c.view->pause(150);
@@ -186,19 +194,5 @@ void apply_opponent_move(Controller &c, const Move &move) {
     addto_game_history(c, move, c.side_to_move, 0);
     refresh_game_window(c);
     redraw_board(c);
-    take_finished_ponder(c);
-    const SearchRequest &r = search_request();
-    if (search_running() && c.pondering && ponder_target_is(r, move)) {
-        change_ponder_to_normal_search(c);
-        return;
-    }
-    if (search_running()) {
-        stop_search_and_wait(c, false);
-    } else if (c.ponder_result_ready && move == r.position) {
-        c.pondering = 0;
-        search_done(c);
-        return;
-    }
-    wait_for_search_thread();
-    start_search(c);
+    meet_opponent_move(c, move);
 }

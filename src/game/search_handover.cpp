@@ -1,37 +1,33 @@
-// Handing searches to the search thread: normal searches, ponder searches and
-// the turn of a ponder search into the engine's real search.
+// Handing searches to the engine: normal searches, ponder searches and the
+// turn of a ponder search into the engine's real search.
 
 #include "app/settings_store.h"
 #include "game/controller.h"
 #include "game/repetition_history.h"
-#include "game/search_thread.h"
 
 namespace {
 
 constexpr int IDLE_WAIT_MS = 10000;
 
-// The search thread still reads the request for a moment after it has
-// cleared `searching`; the request is rewritten only once it waits again.
-void wait_until_request_is_free() {
-    if (!search_running()) wait_search_idle(IDLE_WAIT_MS);
-}
-
-// The time is in the request; the rest of the hand-over. A ponder request
-// has the search thread predict the reply to ponder on first.
-void dispatch(Controller &c, const Position &p, int side, bool predict_first = false) {
-    SearchRequest &r = search_request();
-    r.history = repetition_history(c.history);
-    r.position = p;
-    r.side = side;
-    r.mode = c.gui_mode;
-    r.pondering = c.pondering;
-    r.predict_first = predict_first;
-    r.predict = c.predict;
+// The hand-over of a question with its time per move. A ponder question
+// has the engine predict the reply to ponder on first.
+void dispatch(Controller &c, double time_per_move, bool ponder = false) {
+    EngineQuestion q;
+    q.position = c.current_position;
+    q.side = static_cast<Colour>(c.side_to_move);
+    q.history = repetition_history(c.history);
+    q.time_per_move = time_per_move;
+    q.flags = flags_for_mode(c.gui_mode, time_per_move);
+    q.ponder = ponder;
+    q.predict = c.predict;
+    q.databases = c.databases;
     c.operator_seconds.store(app_settings().operator_seconds);
     c.search_started_ms = controller_now();
     c.last_info_line.clear();
     ++c.searches_started;
-    post_search_request();
+    // An engine without a search thread (its creation failed at start-up,
+    // which was reported then) leaves the game as it is.
+    if (!c.search.post(q)) c.pondering = 0;
 }
 
 double fixed_or_clock_time(Controller &c) {
@@ -42,12 +38,12 @@ double fixed_or_clock_time(Controller &c) {
 
 }  // namespace
 
-void wait_for_search_thread() { wait_search_idle(IDLE_WAIT_MS); }
+void wait_for_search(Controller &c) { c.search.wait_idle(IDLE_WAIT_MS); }
 
 void stop_search_and_wait(Controller &c, bool discard) {
-    search_request().stop.store(1);
+    c.search.stop();
     if (discard) c.this_search_aborted = 1;
-    wait_for_search_thread();
+    wait_for_search(c);
 }
 
 void start_search(Controller &c) {
@@ -55,8 +51,6 @@ void start_search(Controller &c) {
     c.ponder_result_ready = 0;
     c.this_search_aborted = 0;
     c.ponder_hit = 0;
-    wait_until_request_is_free();
-    SearchRequest &r = search_request();
     const std::int64_t now = controller_now();
     switch (c.gui_mode) {
     case TWO_PLAYERS_MODE:
@@ -67,38 +61,33 @@ void start_search(Controller &c) {
         return;
     case NORMAL_MODE:
         c.clock.engine_colour.store(c.side_to_move);
-        r.time_per_move = fixed_or_clock_time(c);
-        clear_search_finished();
-        dispatch(c, c.current_position, c.side_to_move);
+        c.search.clear_finished();
+        dispatch(c, fixed_or_clock_time(c));
         charge_user(c.clock, now);
         if (clock_start(c.clock, c.gui_mode, true, now)) refresh_clock_menu(c);
         return;
     case DXP_MODE:
-        r.time_per_move = time_for_move_from_clock(c.clock, app_settings(), app_settings2(),
-                                                   total_pieces(c.current_position));
         if (clock_start(c.clock, c.gui_mode, true, now)) refresh_clock_menu(c);
-        dispatch(c, c.current_position, c.side_to_move);
+        dispatch(c, time_for_move_from_clock(c.clock, app_settings(), app_settings2(),
+                                             total_pieces(c.current_position)));
         return;
     default:
         if (c.gui_mode < 0 || c.gui_mode > ANALYZE_PDN_ALLSCORES_MODE) {
             c.view->message_box("start_search() called and gui_mode is undefined", "Error", MessageKind::ERROR);
             return;
         }
-        r.time_per_move = app_settings().seconds_per_move;
-        dispatch(c, c.current_position, c.side_to_move);
+        dispatch(c, app_settings().seconds_per_move);
         return;
     }
 }
 
-// The search thread predicts the opponent's reply and ponders on the
-// position after it; the interface learns the prediction from the request.
+// The engine predicts the opponent's reply and ponders on the position
+// after it; the interface learns the prediction from its callback.
 void start_ponder_search(Controller &c) {
     if (!app_settings().pondering || (c.gui_mode != NORMAL_MODE && c.gui_mode != DXP_MODE)) return;
-    wait_until_request_is_free();
     c.ponder_result_ready = 0;
     c.pondering = 1;
-    search_request().time_per_move = fixed_or_clock_time(c);
-    dispatch(c, c.current_position, c.side_to_move, true);
+    dispatch(c, fixed_or_clock_time(c), true);
 }
 
 void change_ponder_to_normal_search(Controller &c) {
@@ -107,9 +96,11 @@ void change_ponder_to_normal_search(Controller &c) {
     if (c.gui_mode != NORMAL_MODE && c.gui_mode != DXP_MODE) return;
     const std::int64_t now = controller_now();
     if (c.gui_mode == NORMAL_MODE) c.clock.engine_colour.store(c.side_to_move);
-    // The search thread neither stamps nor charges a search that began as a
-    // ponder search: the clock is charged when its result is taken.
+    // The clock is neither stamped nor charged on the engine's thread for a
+    // search that began as a ponder search: it is charged when its result
+    // is taken.
     c.ponder_hit = 1;
+    c.search.ponder_hit();
     stamp_engine(c.clock, now);
     c.search_started_ms = now;
     if (clock_start(c.clock, c.gui_mode, true, now)) refresh_clock_menu(c);

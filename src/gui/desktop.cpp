@@ -19,8 +19,7 @@
 #include "game/database_startup.h"
 #include "game/dxp_menu.h"
 #include "game/match_files.h"
-#include "game/getmove.h"
-#include "game/search_thread.h"
+#include "game/engine_answer.h"
 #include "game/system_report.h"
 #include "gui/analysis_progress_label.h"
 #include "gui/language_view.h"
@@ -61,8 +60,9 @@ bool Desktop::start_engine() {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
         return false;
     }
-    start_databases(*engine_, app_settings());
-    database_settings_in_engine = app_settings();
+    c_.databases = &databases_;
+    databases_.start(*engine_, app_settings());
+    c_.engine_database_settings = app_settings();
     return true;
 }
 
@@ -87,10 +87,10 @@ void Desktop::build_window() {
 
 void Desktop::after_window_shown() {
     if (settings_were_defaulted()) reset_windows();
-    hand_settings_to_engine();
+    hand_settings_to_engine(c_);
     log_system_info(app_folders().program_file);
-    start_search_thread(*engine_);
-    search_thread_ = true;
+    // The engine made its search thread with it; without one it never searches.
+    if (!engine_->can_search()) error_box(options_.quiet, "Cannot create search thread", "Error");
     start_connection_thread();
     languages_->refresh_menu_states();
     window_->info().apply_shown_flags();
@@ -103,13 +103,6 @@ void Desktop::after_window_shown() {
     for (int command : {CMD_TEST_MOVE_GENERATOR, CMD_TEST_INDEXING, CMD_TEST_EVAL}) window_->menu().remove_item(command);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start(TICK_MS);
-}
-
-void Desktop::hand_settings_to_engine() {
-    const Settings &s = app_settings();
-    engine_->set_threads(s.search_threads);
-    engine_->set_hash_size(s.hash_mb);
-    engine_->set_book_mode(s.book_mode);  // its check marks follow with all menu states
 }
 
 int Desktop::exec_dialog(QDialog &dialog) { return run_dialog ? run_dialog(dialog) : dialog.exec(); }
@@ -159,7 +152,7 @@ void Desktop::start_connection_thread() {
     match_.listener = listener_.get();
     attach_match_manager(match_, c_);
     c_.match.commands.update_menu_items = [this] { refresh_dxp_items(*view_, connection_.state.load(), c_.gui_mode == DXP_MODE); };
-    dxp_listener_start(*listener_);
+    if (!dxp_listener_start(*listener_)) error_box(options_.quiet, "Cannot create connection thread", "Error");
 }
 
 // The 50 ms timer; the connection state also changes on the listener's
@@ -180,9 +173,12 @@ Desktop::~Desktop() {
     if (window_) controller_shutdown(c_);
     if (listener_) dxp_listener_stop(*listener_);
     dxp_close(connection_);
-    if (search_thread_) stop_search_thread();
     window_.reset();
-    if (engine_) close_databases(*engine_);
+    if (engine_) {
+        engine_->stop();
+        engine_->wait();
+        databases_.close(*engine_);
+    }
     engine_.reset();
 }
 

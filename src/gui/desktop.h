@@ -13,6 +13,7 @@
 #include "dxp/dxp_listener.h"
 #include "game/analysis_run.h"
 #include "game/controller.h"
+#include "game/database_startup.h"
 #include "game/game_selection.h"
 #include "game/match_manager.h"
 #include "gui/main_window.h"
@@ -72,15 +73,13 @@ public:
     void set_search_threads(int threads);
     // The hash table size setting handed to the engine.
     void set_hash_size(int megabytes);
-    // The database and hash table settings the engine was given last.
-    Settings database_settings_in_engine;
+    DatabaseStartup &databases() { return databases_; }
     // The game chosen last in the game selection list.
     GameSelection game_selection;
 
 private:
     Desktop() = default;
     bool start_engine();
-    void hand_settings_to_engine();
     void build_window();
     void after_window_shown();
     void apply_interface_font();
@@ -91,6 +90,7 @@ private:
     DesktopOptions options_;
     bool option_file_ = false;
     std::unique_ptr<Engine> engine_;
+    DatabaseStartup databases_;
     Controller c_;
     AnalysisRun analysis_;
     DxpConnection connection_;
@@ -101,5 +101,4 @@ private:
     std::unique_ptr<QtView> view_;
     std::unique_ptr<FrameLanguageView> languages_;
     QTimer timer_;
-    bool search_thread_ = false;
 };

@@ -10,7 +10,6 @@
 #include "game/database_verify.h"
 #include "game/game_info_form.h"
 #include "game/match_files.h"
-#include "game/search_thread.h"
 #include "gui/connection_dialog.h"
 #include "gui/database_dialog.h"
 #include "gui/desktop.h"
@@ -69,7 +68,7 @@ void match_command(Desktop &d) {
 
 void verify_command(Desktop &d, QWidget *owner) {
     VerifyDialog::Check check;
-    if (EgdbDriver *handle = wld_handle_to_verify(d.engine()))
+    if (EgdbDriver *handle = wld_handle_to_verify(d.databases(), d.engine()))
         check = [handle](const std::function<void(const std::string &)> &report, std::atomic<int> &abort) {
             verify_wld_files(handle, report, abort);
         };
@@ -83,17 +82,17 @@ void database_command(Desktop &d) {
     dialog.show_message = [&c](const std::string &text, const std::string &caption) {
         c.view->message_box(text, caption, MessageKind::INFO);
     };
-    dialog.verify_possible = [&d] { return wld_database_ready(d.engine()) && !search_running(); };
+    dialog.verify_possible = [&d] { return wld_database_ready(d.engine()) && !d.controller().search.running(); };
     dialog.verify_files = [&d, &dialog] { verify_command(d, &dialog); };
     if (d.exec_dialog(dialog) != QDialog::Accepted) return;
     DatabaseChanges changes;
-    if (const int refusal = store_database_form(dialog.form(), app_settings(), d.database_settings_in_engine, changes)) {
+    if (const int refusal = store_database_form(dialog.form(), app_settings(), c.engine_database_settings, changes)) {
         refused(c, refusal);
         return;
     }
     if (changes.hash) d.set_hash_size(app_settings().hash_mb);
-    if (changes.wld) request_database_reinit(true, app_settings());
-    else if (changes.aux) request_database_reinit(false, app_settings());
+    if (changes.wld) d.databases().request_reinit(true, app_settings());
+    else if (changes.aux) d.databases().request_reinit(false, app_settings());
 }
 
 }  // namespace

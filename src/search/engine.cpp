@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <condition_variable>
+#include <system_error>
 #include <thread>
 
 #include "board/movegen.h"
@@ -12,6 +14,8 @@
 #include "platform/program_file.h"
 #include "search/allscores.h"
 #include "search/driver.h"
+#include "search/engine_internals.h"
+#include "search/engine_runner.h"
 #include "search/search_context.h"
 
 namespace {
@@ -115,7 +119,7 @@ void check_chosen_move(SearchContext &c, const SearchTask &task, const MoveList 
 
 std::string program_book_path() { return working_or_program_folder(BOOK_FILE_NAME); }
 
-bool is_forced_move(const Position &p, int side) {
+bool is_forced_move(const Position &p, Colour side) {
     MoveList list;
     const int n = generate_captures(p, side, list);
     if (n == 0) return false;
@@ -136,9 +140,27 @@ Engine::Engine(EngineConfig config)
     context_->weights = weights_.get();
     context_->table.log = log_;
     start_workers(*context_, config.created_threads);
+    runner_ = std::make_unique<Runner>();
+    try {
+        auto body = [this] { run(*runner_); };
+        runner_->thread = config.make_thread ? config.make_thread(body) : std::thread(body);
+    } catch (const std::system_error &) {
+        log_to(log_, "Cannot create the engine's search thread\n");
+    }
 }
 
-Engine::~Engine() { stop_workers(*context_); }
+Engine::~Engine() {
+    if (runner_->thread.joinable()) {
+        stop();
+        {
+            std::lock_guard<std::mutex> lock(runner_->mutex);
+            runner_->quit = true;
+        }
+        runner_->changed.notify_all();
+        runner_->thread.join();
+    }
+    stop_workers(*context_);
+}
 
 int Engine::created_threads() const { return ::created_threads(*context_); }
 
@@ -173,6 +195,35 @@ void Engine::clear_table() {
 
 std::uint64_t Engine::nodes() const { return total_nodes(context_->shared); }
 
+std::uint64_t Engine::splits_opened() const { return context_->pool.splits_opened.load(); }
+
+SearchContext &engine_context(Engine &engine) { return *engine.context_; }
+
+void Engine::attach_databases(const EngineDatabases &d) {
+    BusyHold hold(busy_);
+    std::lock_guard<std::mutex> lock(db_mutex_);
+    context_->db = d.wld;
+    context_->auxiliary = d.auxiliary;
+}
+
+EngineDatabases Engine::detach_databases() {
+    BusyHold hold(busy_);
+    std::lock_guard<std::mutex> lock(db_mutex_);
+    EngineDatabases d{context_->db, context_->auxiliary};
+    context_->db = WldDescriptor{};
+    context_->auxiliary = AuxiliaryDatabase{};
+    return d;
+}
+
+EngineDatabases Engine::databases() const {
+    std::lock_guard<std::mutex> lock(db_mutex_);
+    return {context_->db, context_->auxiliary};
+}
+
+void Engine::set_database_status(int status) { context_->db_status.store(status, std::memory_order_release); }
+
+int Engine::database_status() const { return context_->db_status.load(std::memory_order_acquire); }
+
 BookLoad Engine::load_book(const std::string &path) {
     std::lock_guard<std::mutex> lock(book_mutex_);
     book_loaded_.store(false);
@@ -197,7 +248,7 @@ void Engine::unload_book() {
     book_ = OpeningBook{};
 }
 
-bool Engine::book_answer(const Position &p, int side, const MoveList &moves, Move *best, int *score,
+bool Engine::book_answer(const Position &p, Colour side, const MoveList &moves, Move *best, int *score,
                          std::string *text) {
     const int mode = book_mode_.load();
     if (mode <= BOOK_MODE_OFF || !book_loaded_.load()) return false;
@@ -212,7 +263,14 @@ bool Engine::book_answer(const Position &p, int side, const MoveList &moves, Mov
 
 void Engine::prepare_root(const SearchTask &task) {
     SearchShared &s = context_->shared;
-    s.game_history = task.history;
+    s.game_history.clear();
+    for (const GamePosition &g : task.history) {
+        SearchNode n;
+        n.position = g.position;
+        n.side = g.side;
+        n.reversible = g.reversible;
+        s.game_history.push_back(n);
+    }
     if (s.game_history.empty() || !(s.game_history.back().position == task.position) ||
         s.game_history.back().side != task.side) {
         s.game_history.clear();
@@ -226,10 +284,11 @@ void Engine::prepare_root(const SearchTask &task) {
 }
 
 SearchResult Engine::search(const SearchTask &task) {
-    return search(task, limits_for(task.limits.time_per_move, task.limits.analysis));
+    if (task.time_limits) return search_with(task, *task.time_limits);
+    return search_with(task, limits_for(task.limits.time_per_move, task.limits.analysis));
 }
 
-SearchResult Engine::search(const SearchTask &task, const TimeLimits &limits) {
+SearchResult Engine::search_with(const SearchTask &task, const TimeLimits &limits) {
     BusyHold hold(busy_);
     SearchShared &s = context_->shared;
     StopWord stop(s, task.stop);

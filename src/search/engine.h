@@ -1,10 +1,14 @@
 #pragma once
 // The engine: one object holding the transposition table, the search threads
-// with their split points, the weights in use, the opening book and the
-// database descriptor. Several engines may live in one process; each is
-// driven by one caller thread at a time.
+// with their split points, the weights in use, the opening book, the
+// endgame databases and a thread of its own that runs the searches started
+// with `go`. Several engines may live in one process, each searching on its
+// own threads; an engine may be destroyed while it searches.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,9 +22,8 @@
 #include "search/search_info.h"
 #include "search/search_limits.h"
 #include "search/search_result.h"
-#include "search/search_state.h"
-
-struct SearchContext;
+#include "search/search_task.h"
+#include "egdb/egdb_driver.h"
 
 // The time per move of the short search that predicts the reply to ponder on.
 inline constexpr double PONDER_SECONDS = 0.02;
@@ -32,6 +35,16 @@ struct EngineConfig {
     int book_mode = 3;        // 0 off, 1 all kinds of moves, 2 good moves, 3 best moves
     std::shared_ptr<const EvalWeights> weights;  // required before the first search
     LogSink log;              // the main log; may be empty
+    // Creates the engine's own search thread (std::thread when empty); a
+    // factory that throws std::system_error stands for a system out of threads.
+    std::function<std::thread(std::function<void()>)> make_thread;
+};
+
+// The endgame databases an engine reads: the win/loss/draw database and
+// the distance (auxiliary) database.
+struct EngineDatabases {
+    WldDescriptor wld;
+    AuxiliaryDatabase auxiliary;
 };
 
 // An engine for one job of a tool: one search thread, no book, its own
@@ -46,31 +59,36 @@ inline EngineConfig single_thread_config(std::shared_ptr<const EvalWeights> weig
     return config;
 }
 
-// One search asked of the engine.
-struct SearchTask {
-    Position position;
-    Colour side = WHITE;
-    // The game's positions up to and including the root, oldest first, for
-    // repetitions; empty means the root alone.
-    std::vector<SearchNode> history;
-    SearchLimits limits;
-    std::atomic<int> *stop = nullptr;  // polled; cleared when the search ends
-    InfoSink on_info;                  // every report of the running search
-};
+struct SearchContext;
 
 class Engine {
 public:
     explicit Engine(EngineConfig config);
+    // Stops a running search and waits for the engine's threads to end.
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
 
-    // Chooses a move: book, distance database, no move, or a search. Calls
-    // from several threads wait for each other.
+    // Starts `task` on the engine's own thread and returns at once; a search
+    // still running is first waited for. The callbacks run on the engine's
+    // thread. False when the engine has no search thread (it could not be
+    // created): nothing is called back.
+    bool go(SearchTask task, SearchCallbacks callbacks);
+    // Asks the running search to end soon; its result is still called back.
+    void stop();
+    // The predicted reply of the running ponder search was played: the
+    // search is the engine's real search from now on.
+    void ponder_hit();
+    // Waits until the last search started with go has been called back.
+    void wait();
+    // A search started with go has not been called back yet.
+    bool searching() const;
+    // Whether the engine's own search thread runs.
+    bool can_search() const;
+
+    // Chooses a move on the calling thread: book, distance database, no
+    // move, or a search. Calls from several threads wait for each other.
     SearchResult search(const SearchTask &task);
-    // The same with time limits of the caller's own instead of those that
-    // follow from the time per move.
-    SearchResult search(const SearchTask &task, const TimeLimits &limits);
 
     // The opponent's predicted reply to ponder on when it is known without
     // a search: 0 with the move in `predicted` (a single reply, the book's
@@ -102,17 +120,36 @@ public:
     bool book_loaded() const { return book_loaded_.load(); }
     // The book's answer for the root, false when it has none (mode off, no
     // book, or not in the book).
-    bool book_answer(const Position &p, int side, const MoveList &moves, Move *best, int *score, std::string *text);
+    bool book_answer(const Position &p, Colour side, const MoveList &moves, Move *best, int *score, std::string *text);
 
-    // What the search threads share, for the database start-up and for tests.
-    SearchContext &context() { return *context_; }
-    const SearchContext &context() const { return *context_; }
+    // The endgame databases: attached and detached between searches (both
+    // wait for a running search). Detaching hands the handles back for
+    // closing; the engine then reads none.
+    void attach_databases(const EngineDatabases &d);
+    EngineDatabases detach_databases();
+    // The descriptors in use (handles owned by whoever attached them).
+    EngineDatabases databases() const;
+    // The win/loss/draw database's start-up state (DB_STATUS_*), written by
+    // whoever opens it; while it initialises the engine searches with one
+    // thread fewer.
+    void set_database_status(int status);
+    int database_status() const;
+
     // Empties the table in place (benchmarks start each position from it).
     void clear_table();
     // Nodes of the last search, over all threads.
     std::uint64_t nodes() const;
 
+    // Split points opened by the parallel search since the engine started.
+    std::uint64_t splits_opened() const;
+
 private:
+    struct Runner;
+    friend SearchContext &engine_context(Engine &engine);
+    void run(Runner &r);
+    void run_task(SearchTask &task, const SearchCallbacks &callbacks);
+    bool predict_reply(const SearchTask &task, Move *reply);
+    SearchResult search_with(const SearchTask &task, const TimeLimits &limits);
     void apply_pending_settings();
     SearchResult choose(const SearchTask &task, const MoveList &moves);
     void prepare_root(const SearchTask &task);
@@ -125,15 +162,17 @@ private:
     std::atomic<bool> hash_change_pending_{true};
     std::atomic<int> threads_;
     std::atomic<int> book_mode_;
+    mutable std::mutex db_mutex_;  // the descriptors, against readers outside the searches
     std::mutex book_mutex_;  // the probe writes the book's scratch records
     OpeningBook book_;
     BookRandom book_random_;
     std::atomic<bool> book_loaded_{false};
+    std::unique_ptr<Runner> runner_;  // last: its thread ends before the rest goes
 };
 
 // Whether the root's captures all lead to one position once every chain of
 // compulsory replies is followed (or there is exactly one capture).
-bool is_forced_move(const Position &p, int side);
+bool is_forced_move(const Position &p, Colour side);
 
 // "weights.bin" / "Tarnwick.odb" in the working folder when there, else the
 // copies next to the running executable.

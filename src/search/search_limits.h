@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// The most search threads one engine runs.
+inline constexpr int MAX_THREADS = 16;
+
 struct SearchLimits {
     double time_per_move = 1.0;  // seconds the search may use (the soft and hard limits follow from it)
     int depth = 0;               // stop after this iteration; 0: only time stops the search
@@ -23,3 +26,13 @@ inline SearchLimits fixed_depth_limits(int depth) {
     l.book = false;
     return l;
 }
+
+// Time limits in seconds, set from the time per move before a search.
+struct TimeLimits {
+    double time_per_move = 1.0;
+    double soft = 0.65;
+    double double_step = 0.34;
+    double hard = 2.9;
+};
+// The limits for a time per move; `analysis` switches the double step off.
+TimeLimits limits_for(double time_per_move, bool analysis);

@@ -1,20 +1,5 @@
 #include "search/search_state.h"
 
-#include <chrono>
-
-TimeLimits limits_for(double t, bool analysis) {
-    TimeLimits l;
-    l.time_per_move = t;
-    l.soft = 0.65 * t;
-    l.double_step = (t <= 0.005 || analysis) ? 0.0 : 0.34 * t;
-    l.hard = 2.9 * t;
-    return l;
-}
-
-std::int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 double elapsed_seconds(const SearchShared &s) {
     std::int64_t ms = now_ms() - s.start_ms;

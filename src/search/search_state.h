@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "board/move_list.h"
+#include "platform/monotonic_clock.h"
+#include "search/search_limits.h"
 
 // Search depth is counted in eighths of a ply.
 inline constexpr int ONE_PLY = 8;
@@ -16,7 +18,6 @@ inline constexpr int WIN_SCORE = 4000;
 inline constexpr int REPETITION_SCORE = -7;
 inline constexpr int MAX_SEARCH_PLY = 61;  // horizon and capture searches evaluate from here on
 inline constexpr int STOPPED_SCORE = INT_MAX;
-inline constexpr int MAX_THREADS = 16;
 inline constexpr int KILLER_PLIES = 72;
 
 // One position on the search path, or of the game history.
@@ -39,16 +40,6 @@ inline SearchNode make_child(const SearchNode &parent, const Move &move, bool ca
     child.parent = &parent;
     return child;
 }
-
-// Time limits in seconds, set from the time per move before a search.
-struct TimeLimits {
-    double time_per_move = 1.0;
-    double soft = 0.65;
-    double double_step = 0.34;
-    double hard = 2.9;
-};
-// The limits for a time per move; `analysis` switches the double step off.
-TimeLimits limits_for(double time_per_move, bool analysis);
 
 struct KillerMove {
     std::uint8_t from = 0, to = 0;
@@ -112,8 +103,6 @@ inline constexpr std::uint64_t CLOCK_CHECK_NODES = 2000;
 // loaded database (0: none).
 int probe_depth_limit(int root_pieces, int database_pieces);
 
-// Milliseconds from a monotonic clock.
-std::int64_t now_ms();
 // Seconds since the search started; never 0.
 double elapsed_seconds(const SearchShared &s);
 

@@ -179,7 +179,7 @@ TEST_F(EngineBook, BookMoveFollowsTheBookMode) {
     Move best;
     int score = 0;
     std::string text;
-    const auto answers = [&](Engine &e) { return e.book_answer(r.f.position, r.f.side, r.moves, &best, &score, &text); };
+    const auto answers = [&](Engine &e) { return e.book_answer(r.f.position, static_cast<Colour>(r.f.side), r.moves, &best, &score, &text); };
     const SearchTask with_book = depth_task(r.f.position, r.f.side, 2, true);
 
     EXPECT_EQ(engine.book_mode(), 3);  // the default: best moves

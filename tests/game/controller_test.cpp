@@ -65,7 +65,7 @@ protected:
     }
     bool wait_finished() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (search_running() || !search_finished()) {
+        while (c.search.running() || !c.search.finished()) {
             if (std::chrono::steady_clock::now() > end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -85,7 +85,7 @@ constexpr const char *ONE_REPLY = "B:W46:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15";
 TEST_F(Play, AUserMoveStartsTheEnginesReply) {
     play("32-28");
     EXPECT_EQ(c.searches_started, 1);
-    EXPECT_EQ(search_request().side, BLACK);
+    EXPECT_EQ(c.search.question().side, BLACK);
     EXPECT_EQ(c.clock.engine_colour.load(), BLACK);
     EXPECT_TRUE(c.clock.running.load());
     // Clicks on the board are refused while the engine thinks for itself.
@@ -107,7 +107,7 @@ TEST_F(Play, AUserMoveStartsTheEnginesReply) {
     EXPECT_EQ(view.clock.substr(0, 5), "W 00:");
     EXPECT_NE(view.clock.find("moves 1\r\n"), std::string::npos) << view.clock;
     // The search thread's toolbar pictures arrive through the event queue.
-    wait_for_search_thread();
+    wait_for_search(c);
     c.events.drain();
     EXPECT_EQ(view.pictures[SEARCH_BUTTON], IMAGE_IDLE);
 }
@@ -141,16 +141,16 @@ TEST_F(Play, PonderHitContinuesAsTheEnginesSearch) {
     command_start_stop_search(c);  // the engine plays Black
     app_settings().seconds_per_move = 0.5;  // the ponder search lasts
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
-    ASSERT_TRUE(search_running());
+    ASSERT_TRUE(c.search.running());
     ASSERT_EQ(c.pondering, 1);
     EXPECT_EQ(c.history.history_end, c.history.history_pos);  // the prediction is not in the game
     Position predicted;
-    ASSERT_TRUE(tick_until([&] { return search_request().predicted(&predicted); }));
+    ASSERT_TRUE(tick_until([&] { return c.search.predicted(&predicted); }));
     const int started = c.searches_started;
     play("46-41");
     EXPECT_EQ(c.pondering, 0);
     EXPECT_EQ(c.searches_started, started);  // no new search
-    EXPECT_EQ(search_request().position, predicted);
+    EXPECT_TRUE(c.search.question().ponder);  // the ponder search goes on as the real one
     EXPECT_TRUE(engine_thinking(c));
     EXPECT_EQ(view.pictures[SEARCH_BUTTON], IMAGE_SEARCHING);
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 4; }));
@@ -166,7 +166,7 @@ TEST_F(Play, FinishedPonderResultIsPlayedAtOnce) {
     command_start_stop_search(c);
     ASSERT_TRUE(tick_until([&] { return c.ponder_result_ready == 1; }));
     EXPECT_EQ(c.history.history_end, 2);
-    const Move prepared = search_request().best_move;
+    const Move prepared = c.search.answer().best;
     const int started = c.searches_started;
     play("46-41");
     // The user's move and the engine's prepared answer, without a search.
@@ -181,32 +181,32 @@ TEST_F(Play, PonderMissStartsANewSearch) {
     app_settings().pondering = 1;
     set_position("B:W45,46:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15");
     // White has two moves; predict 46-41 as the engine would from its table.
-    // The prediction runs on the search thread, never on the interface's.
-    // The search thread may predict again after the test's end: the flags
-    // live as long as the function that sets them.
+    // The prediction runs on the engine's thread, never on the interface's.
+    // The engine may predict again after the test's end: the flags live as
+    // long as the function that sets them.
     struct Seen {
         std::atomic<bool> on_interface{false}, predicted{false};
     };
     const auto seen = std::make_shared<Seen>();
     const std::thread::id interface = std::this_thread::get_id();
-    c.predict = [seen, interface](const Position &p, int side, Move *m) {
+    c.predict = [seen, interface](const Position &p, Colour side, Move *m) {
         if (std::this_thread::get_id() == interface) seen->on_interface = true;
         seen->predicted = true;
         *m = find_move(p, side, "46-41");
-        return 0;
+        return true;
     };
     command_start_stop_search(c);
     app_settings().seconds_per_move = 0.5;
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
     ASSERT_EQ(c.pondering, 1);
-    ASSERT_TRUE(search_running());
+    ASSERT_TRUE(c.search.running());
     const int started = c.searches_started;
     app_settings().seconds_per_move = 0.05;
     play("45-40");
     EXPECT_EQ(c.pondering, 0);
     EXPECT_EQ(c.searches_started, started + 1);
-    EXPECT_EQ(search_request().position, c.current_position);
-    EXPECT_EQ(search_request().side, BLACK);
+    EXPECT_EQ(c.search.question().position, c.current_position);
+    EXPECT_EQ(c.search.question().side, BLACK);
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 4; }));
     EXPECT_EQ(c.history.entries[2].position, find_move(c.history.entries[1].position, WHITE, "45-40"));
     EXPECT_TRUE(seen->predicted.load());
@@ -216,9 +216,9 @@ TEST_F(Play, PonderMissStartsANewSearch) {
 TEST_F(Play, NothingToPonderOnLeavesTheEngineIdle) {
     app_settings().pondering = 1;
     set_position(ONE_REPLY);
-    c.predict = [](const Position &, int, Move *) { return 1; };
+    c.predict = [](const Position &, Colour, Move *) { return false; };
     command_start_stop_search(c);  // the engine plays Black, then finds nothing to ponder on
-    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2 && !search_running() && c.pondering == 0; }));
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2 && !c.search.running() && c.pondering == 0; }));
     EXPECT_EQ(c.ponder_result_ready, 0);
     EXPECT_TRUE(view.messages.empty());
     const int started = c.searches_started;
@@ -236,9 +236,9 @@ void Play::autoplay_with_draw_scores(const char *fen, bool expect_draw) {
     start_search(c);
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(wait_finished()) << i;
-        SearchRequest &r = search_request();
+        EngineAnswer &r = c.search.answer();
         r.score = i % 2 ? 1 : -3;
-        r.reliable = 1;
+        r.reliable = true;
         search_done(c);
     }
     if (expect_draw) {
@@ -247,7 +247,7 @@ void Play::autoplay_with_draw_scores(const char *fen, bool expect_draw) {
         EXPECT_EQ(view.status.back(), "Draw declared");
     } else {
         EXPECT_EQ(c.gui_mode, AUTOPLAY_MODE);
-        EXPECT_TRUE(search_running() || search_finished());
+        EXPECT_TRUE(c.search.running() || c.search.finished());
         stop_search_and_wait(c, true);
         set_gui_mode(c, NORMAL_MODE);
     }
@@ -301,7 +301,7 @@ TEST_F(Play, NewGameThrowsTheRunningSearchAway) {
     app_settings().seconds_per_move = 0.3;
     play("32-28");
     command_new_game(c);
-    EXPECT_FALSE(search_running());
+    EXPECT_FALSE(c.search.running());
     for (int i = 0; i < 5; ++i) controller_tick(c);
     EXPECT_EQ(c.history.history_end, 1);
     EXPECT_EQ(c.current_position, start_position());
@@ -319,10 +319,10 @@ TEST_F(Play, AnalysisWithTheGameClockSwitchesToInfiniteTime) {
     EXPECT_EQ(app_settings().time_command, 40021);
     EXPECT_TRUE(view.checks[40021]);
     EXPECT_FALSE(view.checks[CMD_GAME_CLOCK]);
-    EXPECT_TRUE(search_running());
+    EXPECT_TRUE(c.search.running());
     run_command(c, CMD_NORMAL);
     EXPECT_EQ(c.gui_mode, NORMAL_MODE);
-    EXPECT_FALSE(search_running());
+    EXPECT_FALSE(c.search.running());
 }
 
 TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
@@ -337,7 +337,7 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     std::string text_when_handed;
     c.match.after_search = [&](Controller &, const EngineMove &m, int verdict) {
         handed.push_back(m);
-        if (handed.size() == 1) text_when_handed = search_request().text();
+        if (handed.size() == 1) text_when_handed = c.search.text();
         return verdict != VERDICT_PLAY_ON || handed.size() == 2;  // the second move ends the game
     };
     set_position("W:W32,45,50:B27,17,5,6");
@@ -345,7 +345,7 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     EXPECT_EQ(view.title, "Tarnwick vs Them:  0 wins, 0 losses, 0 draws, 0 unknowns");
     start_search(c);
     EXPECT_TRUE(c.clock.running.load());
-    EXPECT_LT(search_request().time_per_move, 1.0);
+    EXPECT_LT(c.search.question().time_per_move, 1.0);
     ASSERT_TRUE(tick_until([&] { return handed.size() == 1; }));
     const EngineMove &m = handed[0];
     EXPECT_EQ(m.side, WHITE);
@@ -364,7 +364,7 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     // has one; the opponent's move reaches the engine either way.
     MoveList replies;
     ASSERT_GT(generate_moves(c.current_position, BLACK, replies), 0);
-    wait_for_search_thread();
+    wait_for_search(c);
     apply_opponent_move(c, replies.moves[0]);
     // The reply is in; a ponder search that had already finished on it may
     // have given the engine's answer at once.
@@ -373,7 +373,7 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     EXPECT_EQ(c.history.history_end, 4);
     // Ended: no ponder search follows.
     EXPECT_EQ(c.pondering, 0);
-    EXPECT_FALSE(search_running());
+    EXPECT_FALSE(c.search.running());
 }
 
 TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
@@ -391,7 +391,7 @@ TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
     start_search(c);
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
     ASSERT_FALSE(chat.empty());
-    EXPECT_EQ(chat.back(), search_request().text());  // the last line, once more
+    EXPECT_EQ(chat.back(), c.search.text());  // the last line, once more
     for (std::size_t i = 0; i + 1 < chat.size(); ++i) {
         EXPECT_NE(chat[i].find("value="), std::string::npos) << chat[i];
         EXPECT_GE(sent_at[i] - started, 300);
@@ -404,11 +404,12 @@ TEST_F(Play, ServerSwitchSendsTheEnginesLinesWhileItSearches) {
 TEST_F(Play, SearchDoneReportsAFailedDatabaseAndPlaysTheSound) {
     app_settings().sound = 1;
     app_settings().wld_enable = 1;
-    std::atomic<int> &database_status = environment_engine()->context().db_status;
-    const int status = database_status.exchange(DB_STATUS_FAILED);
+    Engine &engine = *environment_engine();
+    const int status = engine.database_status();
+    engine.set_database_status(DB_STATUS_FAILED);
     play("32-28");
     const bool replied = tick_until([&] { return c.history.history_end == 3; });
-    database_status.store(status);
+    engine.set_database_status(status);
     ASSERT_TRUE(replied);
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].text.substr(0, 51), "Tarnwick is not using an endgame database, but you ");
@@ -423,7 +424,7 @@ TEST_F(Play, AnalysisRunsGetEverySearchResult) {
     int next = 0;
     c.analysis.step = [&](Controller &ctl) {
         std::string comment(1, '{');
-        comment.append(search_request().text()).push_back('}');
+        comment.append(c.search.text()).push_back('}');
         comments.push_back(comment);
         if (next == 3) {
             set_gui_mode(ctl, NORMAL_MODE);

@@ -1,4 +1,4 @@
-// getmove in database positions: the distance database's text becomes the
+// The program's questions in database positions: the distance database's text becomes the
 // information line and its score is returned; a searched move that throws
 // away the win/loss/draw database's result is replaced, with a line in the
 // main log.
@@ -16,8 +16,7 @@
 #include "egdb/open_database.h"
 #include "egdb/position_index.h"
 #include "engine_environment.h"
-#include "game/getmove.h"
-#include "search/search_context.h"
+#include "game/engine_answer.h"
 
 namespace {
 
@@ -54,15 +53,18 @@ struct DatabaseEngine {
         if (load_weights(TW_SHIPPED_WEIGHTS, *weights) != 0) throw std::runtime_error("no weights");
         config.weights = weights;
         engine = std::make_unique<Engine>(config);
-        SearchContext &c = engine->context();
-        c.db.handle = cached ? real_set : &uncached;
-        c.db.kind = EGDB_WLD_IDX1;
-        real_set->get_pieces(real_set, &c.db.max_pieces, &c.db.max_pieces_one_side);
-        c.db_status = DB_STATUS_IN_USE;
+        EngineDatabases d;
+        d.wld.handle = cached ? real_set : &uncached;
+        d.wld.kind = EGDB_WLD_IDX1;
+        real_set->get_pieces(real_set, &d.wld.max_pieces, &d.wld.max_pieces_one_side);
+        engine->attach_databases(d);
+        engine->set_database_status(DB_STATUS_IN_USE);
     }
     void add_distances() {
         dtw = open_raw_value_driver(EGDB_DTW, TARNWICK_EGDB_DIR, 4);
-        engine->context().auxiliary = AuxiliaryDatabase{dtw, EGDB_DTW, 4};
+        EngineDatabases d = engine->databases();
+        d.auxiliary = AuxiliaryDatabase{dtw, EGDB_DTW, 4};
+        engine->attach_databases(d);
     }
     ~DatabaseEngine() {
         engine.reset();
@@ -78,15 +80,14 @@ TEST(DatabaseAnswers, DistanceTextIsTheInformationLineAndItsScoreIsReturned) {
     Position p;
     int side;
     fen_to_position("B:W40,K46:BK10,K15", p, side);
-    char text[2000];
-    Move best;
-    int reliable = 0;
-    std::atomic<int> stop{0};
-    const int score = getmove(*e.engine, p, side, text, &stop, 0, &best, &reliable);
-    EXPECT_EQ(score, 3993);
-    EXPECT_EQ(reliable, 1);
+    EngineQuestion q;
+    q.position = p;
+    q.side = static_cast<Colour>(side);
+    const EngineAnswer a = ask_engine(*e.engine, q);
+    EXPECT_EQ(a.score, 3993);
+    EXPECT_TRUE(a.reliable);
     char move[16];
-    EXPECT_EQ(std::string(text), std::string(move_text(p, best, move)) + " (black wins in 7)*");
+    EXPECT_EQ(a.text, std::string(move_text(p, a.best, move)) + " (black wins in 7)*");
 }
 
 TEST(DatabaseAnswers, ThrownAwayWinIsReplacedAndLogged) {
@@ -97,15 +98,14 @@ TEST(DatabaseAnswers, ThrownAwayWinIsReplacedAndLogged) {
         const Position p = index_to_position(i, m);
         if (!is_win(raw_value(e.values, p, BLACK))) continue;
         std::ofstream(app_folders().main_log_path, std::ios::trunc).close();
-        char text[2000];
-        Move best;
-        int reliable = 0;
-        GetmoveOptions options;
-        options.depth = 1;
-        options.time_per_move = 1e9;
-        options.book = false;
-        const int flags = found == 0 ? 0 : GM_FAST;
-        getmove(*e.engine, p, BLACK, text, nullptr, flags, &best, &reliable, options);
+        EngineQuestion q;
+        q.position = p;
+        q.side = BLACK;
+        q.depth = 1;
+        q.time_per_move = 1e9;
+        q.book = false;
+        q.flags = found == 0 ? 0 : GM_FAST;
+        const Move best = ask_engine(*e.engine, q).best;
         const std::string log = main_log();
         const std::size_t at = log.find("egdb move changed from ");
         if (at == std::string::npos) {
@@ -128,7 +128,7 @@ TEST(DatabaseAnswers, ThrownAwayWinIsReplacedAndLogged) {
             if (from == move_text(p, moves.moves[k], to)) thrown += !is_loss(raw_value(e.values, moves.moves[k], WHITE));
         EXPECT_EQ(thrown, 1) << line;
         // A fast game logs the position before the line.
-        if (flags & GM_FAST) {
+        if (q.flags & GM_FAST) {
             EXPECT_NE(log.rfind(position_to_fen(p, BLACK), at), std::string::npos) << log;
         }
     }

@@ -12,8 +12,7 @@
 #include "board/fen.h"
 #include "board/move_text.h"
 #include "game/database_startup.h"
-#include "game/getmove.h"
-#include "search/search_context.h"
+#include "game/engine_answer.h"
 #include "engine_environment.h"
 
 namespace {
@@ -40,9 +39,9 @@ std::unique_ptr<Engine> small_engine() {
 }
 
 int wait_while_initialising(Engine &e) {
-    for (int i = 0; i < 1000 && e.context().db_status.load() == DB_STATUS_INITIALISING; ++i)
+    for (int i = 0; i < 1000 && e.database_status() == DB_STATUS_INITIALISING; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return e.context().db_status.load();
+    return e.database_status();
 }
 
 std::string database_log() {
@@ -54,14 +53,15 @@ std::string database_log() {
 
 TEST(DatabaseStartup, ParallelStartIsTakenOverAtTheNextRequest) {
     auto e = small_engine();
+    DatabaseStartup startup;
     const Settings s = database_settings(TARNWICK_WLD_DIR, true);
-    start_databases(*e, s);
+    startup.start(*e, s);
     ASSERT_EQ(wait_while_initialising(*e), DB_STATUS_READY);
     // Not published to the search before the engine's next request.
-    EXPECT_EQ(e->context().db.handle, nullptr);
-    database_on_request(*e);
-    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
-    const WldDescriptor &d = e->context().db;
+    EXPECT_EQ(e->databases().wld.handle, nullptr);
+    startup.on_request(*e);
+    EXPECT_EQ(e->database_status(), DB_STATUS_IN_USE);
+    const WldDescriptor d = e->databases().wld;
     ASSERT_NE(d.handle, nullptr);
     EXPECT_EQ(d.max_pieces, 4);
     EXPECT_EQ(d.max_pieces_one_side, 3);
@@ -72,33 +72,34 @@ TEST(DatabaseStartup, ParallelStartIsTakenOverAtTheNextRequest) {
     // Settings changed to "disabled": a full re-initialisation at the next request.
     Settings off = s;
     off.wld_enable = 0;
-    request_database_reinit(true, off);
-    database_on_request(*e);
-    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_DISABLED);
-    EXPECT_EQ(e->context().db.handle, nullptr);
-    EXPECT_EQ(e->context().db.max_pieces, 0);
+    startup.request_reinit(true, off);
+    startup.on_request(*e);
+    EXPECT_EQ(e->database_status(), DB_STATUS_DISABLED);
+    EXPECT_EQ(e->databases().wld.handle, nullptr);
+    EXPECT_EQ(e->databases().wld.max_pieces, 0);
 
     // And back on, opened at once on this thread.
     Settings on = database_settings(TARNWICK_WLD_DIR, false);
-    request_database_reinit(true, on);
-    database_on_request(*e);
-    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
-    EXPECT_NE(e->context().db.handle, nullptr);
-    close_databases(*e);
-    EXPECT_EQ(e->context().db.handle, nullptr);
+    startup.request_reinit(true, on);
+    startup.on_request(*e);
+    EXPECT_EQ(e->database_status(), DB_STATUS_IN_USE);
+    EXPECT_NE(e->databases().wld.handle, nullptr);
+    startup.close(*e);
+    EXPECT_EQ(e->databases().wld.handle, nullptr);
 }
 
 // The distance database of the settings opens with the win/loss/draw one,
-// answers through getmove, and goes with an auxiliary re-initialisation.
+// answers the program's question, and goes with an auxiliary re-initialisation.
 TEST(DatabaseStartup, AuxiliaryDatabaseOpensAnswersAndIsReinitialisedAlone) {
     auto e = small_engine();
+    DatabaseStartup startup;
     Settings s = database_settings(TARNWICK_WLD_DIR, false);
     s.aux_enable = 1;
     std::snprintf(s.aux_directory, sizeof s.aux_directory, "%s", TARNWICK_DTW_DIR);
-    start_databases(*e, s);
-    database_on_request(*e);
-    ASSERT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
-    const AuxiliaryDatabase &aux = e->context().auxiliary;
+    startup.start(*e, s);
+    startup.on_request(*e);
+    ASSERT_EQ(e->database_status(), DB_STATUS_IN_USE);
+    const AuxiliaryDatabase aux = e->databases().auxiliary;
     ASSERT_NE(aux.handle, nullptr);
     EXPECT_EQ(aux.kind, EGDB_DTW);
     EXPECT_EQ(aux.pieces, 4);
@@ -106,43 +107,46 @@ TEST(DatabaseStartup, AuxiliaryDatabaseOpensAnswersAndIsReinitialisedAlone) {
     Position p;
     int side = 0;
     fen_to_position("B:W40,K46:BK10,K15", p, side);
-    char text[2000];
-    Move best;
-    int reliable = 0;
-    std::atomic<int> stop{0};
-    EXPECT_EQ(getmove(*e, p, side, text, &stop, 0, &best, &reliable), 3993);
+    EngineQuestion q;
+    q.position = p;
+    q.side = static_cast<Colour>(side);
+    q.databases = &startup;
+    const EngineAnswer won = ask_engine(*e, q);
+    EXPECT_EQ(won.score, 3993);
     char move[16];
-    EXPECT_EQ(std::string(text), std::string(move_text(p, best, move)) + " (black wins in 7)*");
+    EXPECT_EQ(won.text, std::string(move_text(p, won.best, move)) + " (black wins in 7)*");
 
     // Only the auxiliary database goes; the win/loss/draw one stays in use.
     Settings no_aux = s;
     no_aux.aux_enable = 0;
-    request_database_reinit(false, no_aux);
-    database_on_request(*e);
-    EXPECT_EQ(e->context().auxiliary.handle, nullptr);
-    EXPECT_EQ(e->context().auxiliary.pieces, 0);
-    EXPECT_NE(e->context().db.handle, nullptr);
-    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_IN_USE);
-    getmove(*e, p, side, text, &stop, GM_FAST, &best, &reliable);
-    EXPECT_EQ(std::string(text).find("wins in"), std::string::npos) << text;  // a search's line
-    close_databases(*e);
+    startup.request_reinit(false, no_aux);
+    startup.on_request(*e);
+    EXPECT_EQ(e->databases().auxiliary.handle, nullptr);
+    EXPECT_EQ(e->databases().auxiliary.pieces, 0);
+    EXPECT_NE(e->databases().wld.handle, nullptr);
+    EXPECT_EQ(e->database_status(), DB_STATUS_IN_USE);
+    q.flags = GM_FAST;
+    const std::string line = ask_engine(*e, q).text;
+    EXPECT_EQ(line.find("wins in"), std::string::npos) << line;  // a search's line
+    startup.close(*e);
 }
 
 TEST(DatabaseStartup, FailuresAndDisabled) {
     auto e = small_engine();
-    start_databases(*e, database_settings(std::string(TARNWICK_WLD_DIR) + "/none", false));
-    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_FAILED);
+    DatabaseStartup startup;
+    startup.start(*e, database_settings(std::string(TARNWICK_WLD_DIR) + "/none", false));
+    EXPECT_EQ(e->database_status(), DB_STATUS_FAILED);
     Settings off = database_settings(TARNWICK_WLD_DIR, true);
     off.wld_enable = 0;
-    start_databases(*e, off);
-    EXPECT_EQ(e->context().db_status.load(), DB_STATUS_DISABLED);
+    startup.start(*e, off);
+    EXPECT_EQ(e->database_status(), DB_STATUS_DISABLED);
     // A limit of 3 pieces.
     Settings three = database_settings(TARNWICK_WLD_DIR, false);
     three.wld_max_pieces = 3;
-    start_databases(*e, three);
-    database_on_request(*e);
-    EXPECT_EQ(e->context().db.max_pieces, 3);
-    close_databases(*e);
+    startup.start(*e, three);
+    startup.on_request(*e);
+    EXPECT_EQ(e->databases().wld.max_pieces, 3);
+    startup.close(*e);
 }
 
 TEST(DatabaseStartup, StatisticsLine) {

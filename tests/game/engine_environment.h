@@ -1,6 +1,6 @@
 #pragma once
-// Test programs that run the real engine: one search thread and one weights
-// load for the whole program; logs, settings and documents in a temporary
+// Test programs that run the real engine: one engine and one weights load
+// for the whole program; logs, settings and documents in a temporary
 // home folder. Also a move looked up by its short text.
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 #include "board/movegen.h"
 #include "board/move_text.h"
 #include "eval/weights.h"
-#include "game/search_thread.h"
 #include "search/engine.h"
 
 // Default settings with quick engine moves and no endgame databases.
@@ -62,10 +61,8 @@ public:
         config.weights = std::move(weights);
         engine = std::make_unique<Engine>(config);
         environment_engine() = engine.get();
-        start_search_thread(*engine);
     }
     void TearDown() override {
-        stop_search_thread();
         engine.reset();
         std::filesystem::remove_all(home);
     }

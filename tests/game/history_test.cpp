@@ -156,14 +156,11 @@ TEST(RepetitionHistory, StopsAtTheLastIrreversibleMove) {
     const char *moves[] = {"31-27", "5-10", "47-42", "10-5", "42-47"};
     for (const char *m : moves) ASSERT_TRUE(play_user_move(c, find_move(c.current_position, c.side_to_move, m))) << m;
     // 31-27 moved a man: the walk back stops at the position after it.
-    std::vector<SearchNode> nodes = repetition_history(c.history);
+    std::vector<GamePosition> nodes = repetition_history(c.history);
     ASSERT_EQ(nodes.size(), 5u);
     EXPECT_EQ(nodes.back().position, c.current_position);
     EXPECT_EQ(nodes.front().position, c.history.entries[1].position);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        EXPECT_EQ(nodes[i].reversible, static_cast<int>(i));
-        EXPECT_EQ(nodes[i].parent, i ? &nodes[i - 1] : nullptr);
-    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(nodes[i].reversible, static_cast<int>(i));
     // From an earlier entry on display the walk starts there.
     move_in_game_history(c, 3);
     EXPECT_EQ(repetition_history(c.history).size(), 2u);

@@ -15,7 +15,6 @@
 #include "board/fen.h"
 #include "game/board_geometry.h"
 #include "game/commands.h"
-#include "game/search_thread.h"
 
 DesktopFixture &fixture() {
     static DesktopFixture f;
@@ -59,7 +58,7 @@ void DesktopFixture::start() {
 
 void DesktopFixture::reset() {
     run_command(c(), CMD_NORMAL);
-    wait_search_idle(10000);
+    c().search.wait_idle(10000);
     run_command(c(), CMD_NEW_GAME);
     app_settings().seconds_per_move = 0.05;
     app_settings().invert_board = 0;

@@ -21,7 +21,6 @@
 #include "game/board_geometry.h"
 #include "game/analysis_run.h"
 #include "game/commands.h"
-#include "game/search_thread.h"
 #include "gui/screenshot.h"
 #include "desktop_fixture.h"
 
@@ -60,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(c.clicks.count, 1);  // 32-27 or 32-28: the click waits
         fixture().left_click(28);
         QVERIFY(c.history.history_end >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == 3 && !search_running(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == 3 && !c.search.running(), 15000);
         QCOMPARE(c.side_to_move, int(WHITE));
         QVERIFY(fixture().desktop->window().board().picture().position == c.current_position);
         QVERIFY(fixture().desktop->view().game_text().find("32-28") != std::string::npos);

@@ -32,7 +32,6 @@
 #include "app/settings_store.h"
 #include "game/match_ballots.h"
 #include "game/database_startup.h"
-#include "game/search_thread.h"
 #include "gui/connection_dialog.h"
 #include "gui/database_dialog.h"
 #include "gui/game_info_dialog.h"
@@ -437,8 +436,8 @@ private Q_SLOTS:
         s.wld_enable = 1;
         s.wld_parallel_init = 0;
         set_text_field(s.wld_directory, TW_WLD_DATABASE);
-        QVERIFY(wait_search_idle(10000));
-        start_databases(d.engine(), s);
+        QVERIFY(d.controller().search.wait_idle(10000));
+        d.databases().start(d.engine(), s);
         bool verify_was_possible = false;
         QString report;
         bool verify_finished = false;
@@ -472,7 +471,7 @@ private Q_SLOTS:
         stopped.start();
         d.command(CMD_ENDGAME_DB_AND_HASHTABLE);
         QVERIFY(stopped.elapsed() < 5000);
-        close_databases(d.engine());
+        d.databases().close(d.engine());
     }
 
     // Last: the language changes (and comes back).

@@ -19,7 +19,6 @@
 #include "game/analysis_run.h"
 #include "game/commands.h"
 #include "game/dxp_texts.h"
-#include "game/search_thread.h"
 #include "gui/analysis_progress_label.h"
 #include "gui/evaluation_view.h"
 #include "gui/info_sub_window.h"
@@ -140,10 +139,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(plain(InfoWindows::PONDER), QString(), 2000);
         // A whole engine answer with pondering off writes nothing there.
         stop_search_and_wait(c, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!search_running(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.search.running(), 5000);
         const int moves = c.history.history_end;
         d.command(CMD_START_STOP_SEARCH);
-        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == moves + 1 && !search_running(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == moves + 1 && !c.search.running(), 10000);
         QTest::qWait(600);
         QCOMPARE(plain(InfoWindows::PONDER), QString());
     }
@@ -246,7 +245,7 @@ private Q_SLOTS:
         Controller &c = fixture().c();
         fixture().left_click(32);
         fixture().left_click(28);
-        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == 3 && !search_running(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == 3 && !c.search.running(), 10000);
         const EvaluationGraph g = windows().evaluation().graph();
         QCOMPARE(g.points.size(), std::size_t(1));  // the user's move has no score
         QCOMPARE(g.points[0].entry, 2);

@@ -9,6 +9,7 @@
 
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "search/engine_internals.h"
 #include "search/search.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
@@ -82,17 +83,17 @@ TEST(ProbeDepthLimit, EachSearchSetsItFromItsRoot) {
     FakeDatabase fake;
     Engine &engine = test_engine();
     engine.set_threads(1);
-    WldDescriptor &db = engine.context().db;
+    WldDescriptor &db = engine_context(engine).db;
     db.handle = &fake.driver;
     db.max_pieces = 6;
     db.max_pieces_one_side = 5;
     run_search(engine, "W:W31-50:B1-20", limits(1000.0, 1, true));  // 40 pieces
-    EXPECT_EQ(engine.context().shared.probe_depth_limit, 14 - 40);
+    EXPECT_EQ(engine_context(engine).shared.probe_depth_limit, 14 - 40);
     run_search(engine, "W:W40,45:B10", limits(1000.0, 1, true));  // 3 pieces
-    EXPECT_EQ(engine.context().shared.probe_depth_limit, 2);
+    EXPECT_EQ(engine_context(engine).shared.probe_depth_limit, 2);
     db = WldDescriptor{};
     run_search(engine, "W:W40,45:B10", limits(1000.0, 1, true));
-    EXPECT_EQ(engine.context().shared.probe_depth_limit, -5);
+    EXPECT_EQ(engine_context(engine).shared.probe_depth_limit, -5);
 }
 
 TEST(DatabaseProbes, CacheOnlyLookupsUpToEightTimesTheLimit) {

@@ -6,6 +6,7 @@
 
 #include "../egdb/raw_value_drivers.h"
 #include "egdb/open_database.h"
+#include "search/engine_internals.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
 
@@ -27,7 +28,7 @@ struct DistanceEngine {
         engine = std::make_unique<Engine>(config);
         wld = open_database("", 16, TARNWICK_WLD_DIR, nullptr);
         if (!wld) throw std::runtime_error("cannot open the 2 to 4 piece set");
-        SearchContext &c = engine->context();
+        SearchContext &c = engine_context(*engine);
         c.db.handle = wld;
         c.db.kind = wld->get_kind(wld);
         wld->get_pieces(wld, &c.db.max_pieces, &c.db.max_pieces_one_side);

@@ -12,6 +12,7 @@
 #include "egdb/open_database.h"
 #include "egdb/position_index.h"
 #include "egdbsolve/slice_catalogue.h"
+#include "search/engine_internals.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
 
@@ -51,7 +52,7 @@ TEST(MoveCheck, SearchMoveThatThrowsAwayTheDatabaseResultIsReplacedUnlessTheGame
     config.book_mode = 0;
     config.weights = shipped_weights();
     Engine engine(config);
-    SearchContext &c = engine.context();
+    SearchContext &c = engine_context(engine);
     c.db.handle = &db.handle;
     c.db.kind = db.handle.get_kind(&db.handle);
     db.handle.get_pieces(&db.handle, &c.db.max_pieces, &c.db.max_pieces_one_side);

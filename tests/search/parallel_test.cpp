@@ -7,6 +7,7 @@
 
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "search/engine_internals.h"
 #include "search/allscores.h"
 #include "search/engine.h"
 #include "search/hash_table.h"
@@ -29,13 +30,13 @@ protected:
 
     bool parked_soon() {
         for (int i = 0; i < 200; ++i) {
-            if (all_workers_parked(test_engine().context())) return true;
+            if (all_workers_parked(engine_context(test_engine()))) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
     }
 
-    std::uint64_t splits_opened() { return test_engine().context().pool.splits_opened.load(); }
+    std::uint64_t splits_opened() { return engine_context(test_engine()).pool.splits_opened.load(); }
 
     std::atomic<int> stop{0};
     SearchRun last;
@@ -73,7 +74,7 @@ TEST(SplitRule, NeedsTwoThreadsFourPliesAndTwoMoves) {
 
 TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
     const MiddleGameNode m;
-    SearchContext &c = test_engine().context();
+    SearchContext &c = engine_context(test_engine());
     wake_workers(c, 2);
     c.shared.thread[0].splits_open = MAX_SPLITS_PER_THREAD;
     SplitRequest q{&m.node, &m.list, m.order, 0, 1, 40, true, false, false, -10, 10, -4001, 0};
@@ -84,7 +85,7 @@ TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
 
 TEST_F(Parallel, CutoffByTheJoinedThreadStopsTheOwner) {
     const MiddleGameNode m;
-    SearchContext &c = test_engine().context();
+    SearchContext &c = engine_context(test_engine());
     wake_workers(c, 2);
     SplitPoint sp;
     sp.node = &m.node;
@@ -141,14 +142,14 @@ TEST(Ponder, SingleReplyWithoutSearch) {
     int side;
     fen_to_position("B:W28:B23,1", p, side);  // black must take 28
     Engine &engine = test_engine();
-    engine.context().shared.thread[0].nodes.value = 12345;
+    engine_context(engine).shared.thread[0].nodes.value = 12345;
     Move predicted;
     std::string book_text;
     ASSERT_EQ(engine.ponder_answer(p, static_cast<Colour>(side), &predicted, &book_text), 0);
     MoveList list;
     ASSERT_EQ(generate_moves(p, side, list), 1);
     EXPECT_EQ(predicted, list.moves[0]);
-    EXPECT_EQ(engine.context().shared.thread[0].nodes.get(), 12345u);
+    EXPECT_EQ(engine_context(engine).shared.thread[0].nodes.get(), 12345u);
 }
 
 TEST(Ponder, DeepTableEntryGivesTheMove) {
@@ -156,15 +157,15 @@ TEST(Ponder, DeepTableEntryGivesTheMove) {
     engine.apply_settings();
     engine.clear_table();
     const Position p = start_position();
-    store_hash(engine.context().table, hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
-    engine.context().shared.thread[0].nodes.value = 777;
+    store_hash(engine_context(engine).table, hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
+    engine_context(engine).shared.thread[0].nodes.value = 777;
     Move predicted;
     std::string book_text;
     ASSERT_EQ(engine.ponder_answer(p, WHITE, &predicted, &book_text), 0);
     MoveList list;
     generate_moves(p, WHITE, list);
     EXPECT_EQ(predicted, list.moves[6]);
-    EXPECT_EQ(engine.context().shared.thread[0].nodes.get(), 777u);
+    EXPECT_EQ(engine_context(engine).shared.thread[0].nodes.get(), 777u);
 }
 
 TEST(Allscores, EqualScoresKeepTheirOrder) {

@@ -159,7 +159,7 @@ TEST(MoveSearches, ForcedCaptureChains) {
         Position p;
         int side;
         fen_to_position(c.fen, p, side);
-        EXPECT_EQ(is_forced_move(p, side), c.forced) << c.fen;
+        EXPECT_EQ(is_forced_move(p, static_cast<Colour>(side)), c.forced) << c.fen;
     }
 }
 

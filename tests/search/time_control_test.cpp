@@ -47,7 +47,8 @@ TimedSearch timed_search(const std::string &fen, const TimeLimits &limits, doubl
     engine.set_threads(1);
     engine.clear_table();
     const auto start = std::chrono::steady_clock::now();
-    t.best = engine.search(task, limits).best;
+    task.time_limits = limits;
+    t.best = engine.search(task).best;
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done.store(true);
     watchdog.join();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "egdb/open_database.h"
+#include "search/engine_internals.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
 
@@ -27,12 +28,12 @@ struct DatabaseEngine {
         if (!with_database) return;
         handle = open_database("", 16, dir, nullptr);
         if (!handle) throw std::runtime_error(std::string("cannot open the set in ") + dir);
-        WldDescriptor &d = engine->context().db;
+        WldDescriptor &d = engine_context(*engine).db;
         d.handle = handle;
         d.kind = handle->get_kind(handle);
         handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
         d.idx1_flag = d.kind == EGDB_WLD_IDX1;
-        engine->context().db_status = DB_STATUS_IN_USE;
+        engine_context(*engine).db_status = DB_STATUS_IN_USE;
     }
     ~DatabaseEngine() {
         engine.reset();
@@ -59,8 +60,8 @@ TEST(WldDatabaseSearch, FindsTheDatabasesResultWhereTheSearchAloneDoesNot) {
         EXPECT_LT(without, 2000) << c.fen << " (" << c.value << ")";
         EXPECT_GE(found, 2000) << c.fen << " (" << c.value << ")";
     }
-    EXPECT_GT(with.engine->context().shared.db_probes.load(), 0u);
-    EXPECT_EQ(alone.engine->context().shared.db_probes.load(), 0u);
+    EXPECT_GT(engine_context(*with.engine).shared.db_probes.load(), 0u);
+    EXPECT_EQ(engine_context(*alone.engine).shared.db_probes.load(), 0u);
 }
 
 // The same with a larger set than the build makes (5 or 6 pieces, written

@@ -14,7 +14,6 @@
 #include "game/commands.h"
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
-#include "game/search_thread.h"
 #include "pdn/pdn_error.h"
 #include "pdn/pdn_reader.h"
 
@@ -61,7 +60,6 @@ void run_analysis(const AnalysisOptions &o, bool whole_file) {
     if (!file_has_games(command, o.file)) return;
     Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
-    start_search_thread(*engine);
     Settings &s = app_settings();
     s.game_clock_mode = 0;
     s.seconds_per_move = o.time;
@@ -73,6 +71,7 @@ void run_analysis(const AnalysisOptions &o, bool whole_file) {
     auto c = std::make_unique<Controller>();
     AnalysisRun run;
     controller_init(*c, view, *engine);
+    c->databases = cli::engine_databases();
     attach_analysis_run(run, *c);
     run.go_on_after_bad_game = true;
     run.progress = [command](std::size_t game, int position, std::size_t games) {
@@ -98,7 +97,6 @@ void run_analysis(const AnalysisOptions &o, bool whole_file) {
         if (!started || run.write_failed || !run.game_errors.empty()) cli::exit_status() = 1;
     }
     controller_shutdown(*c);
-    stop_search_thread();
 }
 
 CLI::App *add_analysis_command(CLI::App &app, const char *name, const char *help,

@@ -16,7 +16,6 @@
 #include "game/commands.h"
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
-#include "game/search_thread.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ Engine *start_engine_from_settings(const DxpOptions &o) {
     s.sound = 0;
     Engine *engine = cli::start_engine(s.hash_mb, s.search_threads, true);
     if (!engine) return nullptr;
-    start_search_thread(*engine);
     return engine;
 }
 
@@ -99,6 +97,7 @@ struct Session {
 
 void set_up_session(Session &s, const DxpOptions &o, Engine &engine) {
     controller_init(s.c, s.view, engine);
+    s.c.databases = cli::engine_databases();
     s.connection.port = o.port;
     s.connection.listen_address = o.bind;
     s.connection.events = dxp_event_sink(s.c);
@@ -177,7 +176,6 @@ void follow(const DxpOptions &o) {
     controller_shutdown(c);
     dxp_listener_stop(listener);
     dxp_close(s->connection);
-    stop_search_thread();
 }
 
 void initiate(const DxpOptions &o) {
@@ -208,7 +206,6 @@ void initiate(const DxpOptions &o) {
     }
     controller_shutdown(c);
     dxp_close(s->connection);
-    stop_search_thread();
 }
 
 }  // namespace

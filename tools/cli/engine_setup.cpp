@@ -9,7 +9,7 @@
 #include "eval/program_weights.h"
 #include "app/settings_store.h"
 #include "game/database_startup.h"
-#include "game/getmove.h"
+#include "game/engine_answer.h"
 
 namespace cli {
 
@@ -32,8 +32,16 @@ void init_data() {
     std::cerr << "no usable documents folder: the logs and analysis files go to " << folders.data_folder << '\n';
 }
 
+namespace {
+
+std::unique_ptr<Engine> engine;
+DatabaseStartup *opened = nullptr;
+
+}  // namespace
+
+DatabaseStartup *engine_databases() { return opened; }
+
 Engine *start_engine(int hash_mb, int threads, bool databases) {
-    static std::unique_ptr<Engine> engine;
     init_data();
     EngineConfig config;
     config.hash_mb = hash_mb;
@@ -45,9 +53,11 @@ Engine *start_engine(int hash_mb, int threads, bool databases) {
         return nullptr;
     }
     if (databases) {
-        start_databases(*engine, app_settings());
+        static DatabaseStartup startup;
+        startup.start(*engine, app_settings());
+        opened = &startup;
         std::atexit([] {
-            if (engine) close_databases(*engine);
+            if (engine) opened->close(*engine);
         });
     }
     return engine.get();

@@ -6,6 +6,7 @@
 
 #include "board/position.h"
 
+class DatabaseStartup;
 class Engine;
 
 namespace cli {
@@ -26,5 +27,7 @@ void init_data();
 // and returns null.
 // With `databases` the endgame databases of the settings are opened too.
 Engine *start_engine(int hash_mb, int threads = 1, bool databases = false);
+// The databases start_engine opened; null when it opened none.
+DatabaseStartup *engine_databases();
 
 }  // namespace cli

@@ -14,7 +14,6 @@
 #include "game/controller_loop.h"
 #include "game/headless_view.h"
 #include "pdn/board_game.h"
-#include "game/search_thread.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ void autoplay(const AutoplayOptions &o) {
     if (!o.fen.empty() && !cli::read_position("autoplay", o.fen, p, side)) return;
     Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
-    start_search_thread(*engine);
     app_settings().seconds_per_move = o.time;
     app_settings().pondering = 0;
     HeadlessOptions view_options;
@@ -50,6 +48,7 @@ void autoplay(const AutoplayOptions &o) {
     HeadlessView view(stdout, view_options);
     Controller c;
     controller_init(c, view, *engine);
+    c.databases = cli::engine_databases();
     if (!o.fen.empty()) paste_text(c, o.fen);
     run_command(c, CMD_AUTOPLAY);
     const bool ended = run_controller_loop(c, [&] {
@@ -58,7 +57,6 @@ void autoplay(const AutoplayOptions &o) {
     const bool stopped_by_controller = c.gui_mode != AUTOPLAY_MODE;
     if (c.gui_mode == AUTOPLAY_MODE) run_command(c, CMD_NORMAL);
     controller_shutdown(c);
-    stop_search_thread();
     const GameInfo &i = c.info;
     const int result = autoplay_result(c, stopped_by_controller);
     std::printf("%s", board_game_file_text(i.event, i.date, i.white_name, i.black_name, result_text(result),

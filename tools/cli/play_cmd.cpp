@@ -12,7 +12,7 @@
 #include "commands.h"
 #include "engine_setup.h"
 #include "game/adjudicate.h"
-#include "game/getmove.h"
+#include "game/engine_answer.h"
 #include "game/gui_mode.h"
 #include "training/game_rules.h"
 #include "training/training_data.h"
@@ -167,11 +167,11 @@ bool engine_plays(const PlayOptions &o, int side) {
     return o.engine == "both" || (o.engine == "white" && side == WHITE) || (o.engine == "black" && side == BLACK);
 }
 
-std::vector<SearchNode> history_of(const GameState &g) {
-    std::vector<SearchNode> h(g.positions.size());
+std::vector<GamePosition> history_of(const GameState &g) {
+    std::vector<GamePosition> h(g.positions.size());
     for (std::size_t i = 0; i < g.positions.size(); ++i) {
         h[i].position = g.positions[i];
-        h[i].side = g.sides[i];
+        h[i].side = static_cast<Colour>(g.sides[i]);
         if (i == 0) continue;
         const Position &before = g.positions[i - 1];
         const int mover = g.sides[i - 1];
@@ -183,18 +183,20 @@ std::vector<SearchNode> history_of(const GameState &g) {
 }
 
 void engine_move(Engine &engine, const PlayOptions &o, GameState &g) {
-    GetmoveOptions options;
-    options.time_per_move = o.time;
-    options.history = history_of(g);
-    options.on_line = [](const std::string &line) {
+    EngineQuestion q;
+    q.position = g.position();
+    q.side = static_cast<Colour>(g.side());
+    q.time_per_move = o.time;
+    q.history = history_of(g);
+    q.databases = cli::engine_databases();
+    const EngineAnswer a = ask_engine(engine, q, [](const std::string &line) {
         if (line.find('=') == std::string::npos) return;
         std::printf("  %s\n", line.substr(0, 76).c_str());  // within 80 columns
         std::fflush(stdout);
-    };
-    char text[2000];
-    Move best;
-    int reliable = 0;
-    const int score = getmove(engine, g.position(), g.side(), text, nullptr, 0, &best, &reliable, options);
+    });
+    const Move best = a.best;
+    const int score = a.score;
+    const int reliable = a.reliable ? 1 : 0;
     char notation[96];
     move_notation(g.position(), best, g.side(), notation);
     std::printf("engine plays %s (score %d for Black)\n", notation, score);
@@ -222,7 +224,7 @@ std::string game_over(const GameState &g) {
     GameLine line;
     line.positions = g.positions;
     line.sides = g.sides;
-    for (const SearchNode &n : history_of(g)) line.reversible.push_back(n.reversible);
+    for (const GamePosition &n : history_of(g)) line.reversible.push_back(n.reversible);
     GameRules rules;
     rules.win_plies = 1 << 30;  // no score rule: a person plays one side
     rules.max_plies = 1 << 30;

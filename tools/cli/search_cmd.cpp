@@ -11,8 +11,8 @@
 #include "board/move_text.h"
 #include "engine_setup.h"
 #include "commands.h"
-#include "game/getmove.h"
-#include "search/search_context.h"
+#include "game/engine_answer.h"
+#include "search/engine.h"
 
 namespace {
 
@@ -46,20 +46,22 @@ void analyse(const AnalyseOptions &o) {
     }
     Engine *engine = cli::start_engine(o.hash, o.threads, true);
     if (!engine) return;
-    GetmoveOptions options;
-    options.time_per_move = o.depth > 0 ? 1e9 : o.time;
-    options.depth = o.depth;
-    options.book = false;  // analysis searches every position
+    EngineQuestion q;
+    q.position = p;
+    q.side = static_cast<Colour>(side);
+    q.time_per_move = o.depth > 0 ? 1e9 : o.time;
+    q.depth = o.depth;
+    q.book = false;  // analysis searches every position
+    q.flags = GM_ANALYSIS | (o.allscores ? GM_ALLSCORES : 0);
+    q.databases = cli::engine_databases();
     bool searched = false;
-    options.on_line = [&searched](const std::string &line) {
+    const EngineAnswer a = ask_engine(*engine, q, [&searched](const std::string &line) {
         searched = true;
         std::printf("%s\n", line.c_str()), std::fflush(stdout);
-    };
-    char text[2000];
-    Move best;
-    int reliable = 0;
-    const int flags = GM_ANALYSIS | (o.allscores ? GM_ALLSCORES : 0);
-    const int score = getmove(*engine, p, side, text, nullptr, flags, &best, &reliable, options);
+    });
+    const Move best = a.best;
+    const int score = a.score;
+    const char *text = a.text.c_str();
     if (o.allscores) std::printf("%s\n", text);
     char notation[96];
     // The distance database's answer comes without a search.
@@ -152,7 +154,7 @@ void bench_once(Engine &engine, const BenchOptions &o) {
     }
     if (o.threads > 1)
         std::printf("split points: %llu\n",
-                    static_cast<unsigned long long>(engine.context().pool.splits_opened.load()));
+                    static_cast<unsigned long long>(engine.splits_opened()));
     print_total("bench", total_nodes, total_seconds);
 }
 

@@ -7,14 +7,14 @@ namespace {
 
 // The game since the last irreversible move (or the line's start), up to and
 // including the root.
-std::vector<SearchNode> reversible_history(const GameLine &line) {
+std::vector<GamePosition> reversible_history(const GameLine &line) {
     const std::size_t last = line.positions.size() - 1;
     const std::size_t first = last - std::min(static_cast<std::size_t>(line.reversible[last]), last);
-    std::vector<SearchNode> history;
+    std::vector<GamePosition> history;
     for (std::size_t i = first; i <= last; ++i) {
-        SearchNode n;
+        GamePosition n;
         n.position = line.positions[i];
-        n.side = line.sides[i];
+        n.side = static_cast<Colour>(line.sides[i]);
         n.reversible = line.reversible[i];
         history.push_back(n);
     }

@@ -9,7 +9,6 @@
 #include "book/book.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/open_database.h"
-#include "search/search_context.h"
 
 #include "training/ballots.h"
 #include "platform/parallel_jobs.h"
@@ -81,8 +80,8 @@ void give_database(Engine &engine, EgdbDriver *handle) {
     d.kind = handle->get_kind(handle);
     handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
-    engine.context().db = d;
-    engine.context().db_status.store(DB_STATUS_IN_USE);
+    engine.attach_databases(EngineDatabases{d, AuxiliaryDatabase{}});
+    engine.set_database_status(DB_STATUS_IN_USE);
 }
 
 // Lets the engine play from the book at `path` ("": no book).

@@ -25,7 +25,8 @@ MarkedSearch marked_search(Engine &engine, const ShotEntry &shot, SearchTask &ta
     };
     engine.set_threads(1);
     engine.clear_table();
-    run.result = limits ? engine.search(task, *limits) : engine.search(task);
+    if (limits) task.time_limits = *limits;
+    run.result = engine.search(task);
     return run;
 }
 

@@ -1,0 +1,170 @@
+#include "game/engine_answer.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/folders.h"
+#include "app/languages.h"
+#include "app/log.h"
+#include "board/move_text.h"
+#include "board/movegen.h"
+#include "eval/program_weights.h"
+#include "game/database_startup.h"
+#include "game/gui_mode.h"
+#include "game/search_text.h"
+
+namespace {
+
+// The text a finished search leaves, and what goes to the log.
+std::string result_text(const SearchResult &r, int flags, const std::string &last_line) {
+    const bool logged = !(flags & GM_FAST);
+    switch (r.source) {
+    case ResultSource::ILLEGAL: return "Illegal position";
+    case ResultSource::BOOK:
+        log_printf("%s\n", r.answer_text.c_str());
+        return r.answer_text;
+    case ResultSource::DATABASE:
+        if (flags & GM_ALLSCORES) log_printf("%s\n", r.answer_text.c_str());
+        return r.answer_text;
+    case ResultSource::NO_MOVES: return language_text(247);
+    case ResultSource::SEARCH: break;
+    }
+    if (!(flags & GM_ALLSCORES)) {
+        if (logged) log_printf("%s", iteration_log_line(r.last).c_str());
+        return last_line;
+    }
+    if (logged && r.last.kind == InfoKind::ALLSCORES) log_printf("%s", allscores_log_line(r.last).c_str());
+    const std::string pv = principal_variation_text(r.last);
+    if (logged) log_printf("%s\n", pv.c_str());
+    return last_line + "  " + pv;
+}
+
+// The database check replaced the search's move.
+void log_move_change(const Position &p, Colour side, const SearchResult &r, int flags) {
+    if (flags & GM_FAST) log_position(p, side);
+    char from[16], to[16];
+    log_printf("egdb move changed from %s to %s\n", move_text(p, r.search_choice, from), move_text(p, r.best, to));
+}
+
+void log_database_stats(const Engine &engine, int flags) {
+    const WldDescriptor db = engine.databases().wld;
+    if (db.handle && !(flags & GM_FAST)) log_printf("%s", database_stats_line(db.handle->get_stats(db.handle)).c_str());
+}
+
+// The main log shows the position of every search.
+void log_search_start(const Position &p, Colour side, int flags) {
+    if (flags & GM_FAST || !is_legal_position(p)) return;
+    log_board(p);
+    log_position(p, side);
+}
+
+// What one question's callbacks share on the engine's thread.
+struct AnswerState {
+    std::string line;
+};
+
+EngineAnswer answer_from(const SearchOutcome &o, int flags, const std::string &line) {
+    EngineAnswer a;
+    a.searched = o.searched;
+    a.pondered = o.pondered;
+    a.root = o.root;
+    a.side = o.side;
+    a.seconds = o.seconds;
+    if (!o.searched) return a;
+    a.best = o.result.best;
+    a.score = o.result.score;
+    a.reliable = o.result.source == ResultSource::ILLEGAL ? false : o.result.reliable;
+    a.text = result_text(o.result, flags, line);
+    return a;
+}
+
+}  // namespace
+
+int flags_for_mode(int mode, double time_per_move) {
+    switch (mode) {
+    case ANALYSIS_MODE: return GM_ANALYSIS;
+    case ANALYSIS_ALLSCORES_MODE: return GM_ANALYSIS | GM_ALLSCORES;
+    case ANALYZE_GAME_ALLSCORES_MODE:
+    case ANALYZE_PDN_ALLSCORES_MODE: return GM_ALLSCORES;
+    case DXP_MODE: return time_per_move < 0.5 ? GM_FAST : 0;
+    default: return 0;
+    }
+}
+
+SearchTask task_for(const EngineQuestion &q) {
+    SearchTask task;
+    task.position = q.position;
+    task.side = q.side;
+    task.history = q.history;
+    task.limits.time_per_move = q.time_per_move;
+    task.limits.depth = q.depth;
+    task.limits.analysis = q.flags & GM_ANALYSIS;
+    task.limits.allscores = q.flags & GM_ALLSCORES;
+    task.limits.book = q.book;
+    task.limits.fast = q.flags & GM_FAST;
+    task.time_limits = q.time_limits;
+    task.ponder = q.ponder;
+    task.predict = q.predict;
+    return task;
+}
+
+SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSinks sinks) {
+    auto state = std::make_shared<AnswerState>();
+    state->line = language_text(248);
+    const int flags = q.flags;
+    SearchCallbacks cb;
+    DatabaseStartup *databases = q.databases;
+    const bool ponder = q.ponder;
+    const Position root = q.position;
+    const Colour side = q.side;
+    cb.on_start = [&engine, databases, ponder, root, side, flags] {
+        if (databases) databases->on_request(engine);
+        if (!ponder) log_search_start(root, side, flags);
+    };
+    const auto on_predicted = sinks.on_predicted;
+    cb.on_predicted = [on_predicted, side, flags](const Move &reply) {
+        log_search_start(reply, opposite(side), flags);
+        if (on_predicted) on_predicted(reply);
+    };
+    const auto on_line = sinks.on_line;
+    cb.on_info = [state, on_line](const SearchInfo &info) {
+        state->line = info.kind == InfoKind::ALLSCORES ? allscores_text(info) : info_line(info);
+        if (on_line) on_line(state->line);
+    };
+    const auto on_answer = sinks.on_answer;
+    cb.on_done = [&engine, state, flags, on_answer](const SearchOutcome &o) {
+        const EngineAnswer a = answer_from(o, flags, state->line);
+        if (o.searched && o.result.database_replaced) log_move_change(o.root, o.side, o.result, flags);
+        if (o.searched) log_database_stats(engine, flags);
+        if (on_answer) on_answer(a);
+    };
+    return cb;
+}
+
+EngineAnswer ask_engine(Engine &engine, const EngineQuestion &q, std::function<void(const std::string &line)> on_line) {
+    EngineAnswer answer;
+    answer.searched = false;
+    AnswerSinks sinks;
+    sinks.on_line = std::move(on_line);
+    sinks.on_answer = [&answer](const EngineAnswer &a) { answer = a; };
+    if (!engine.go(task_for(q), callbacks_for(engine, q, std::move(sinks)))) return answer;
+    engine.wait();
+    return answer;
+}
+
+LogSink main_log_sink() {
+    return [](const std::string &line) { log_printf("%s", line.c_str()); };
+}
+
+int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config) {
+    if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
+    if (!config.weights) {
+        auto weights = std::make_shared<EvalWeights>();
+        if (load_program_weights(*weights) != 0) return 1;
+        config.weights = std::move(weights);
+    }
+    if (!config.log) config.log = main_log_sink();
+    engine = std::make_unique<Engine>(std::move(config));
+    engine->load_book(program_book_path());
+    return 0;
+}

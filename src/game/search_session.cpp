@@ -1,0 +1,92 @@
+#include "game/search_session.h"
+
+#include <chrono>
+
+#include "app/languages.h"
+
+std::string SearchSession::text() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+}
+
+void SearchSession::set_text(const std::string &t) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_ = t;
+}
+
+bool SearchSession::predicted(Position *position) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!predicted_) return false;
+    *position = predicted_position_;
+    return true;
+}
+
+void SearchSession::set_predicted(const Position *p) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    predicted_ = p != nullptr;
+    if (p) predicted_position_ = *p;
+}
+
+// On the engine's thread, last of a search: the idle picture goes first,
+// since once the interface sees the search over it may post the next one or
+// tear down what the picture is posted to.
+void SearchSession::done(const EngineAnswer &a) {
+    const bool own = !question_.ponder;
+    if (own && on_engine_charge) on_engine_charge(a.seconds);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer_ = a;
+        if (a.searched) text_ = a.text;
+    }
+    if (own && toolbar) toolbar(8);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_.store(false);
+        finished_.store(true);
+    }
+    over_.notify_all();
+}
+
+bool SearchSession::post(const EngineQuestion &q) {
+    if (!engine_ || !engine_->can_search()) return false;
+    // The last search's callbacks are over once the engine is free.
+    engine_->wait();
+    question_ = q;
+    set_predicted(nullptr);
+    set_text(language_text(248));
+    finished_.store(false);
+    running_.store(true);
+    AnswerSinks sinks;
+    sinks.on_line = [this](const std::string &line) { set_text(line); };
+    sinks.on_predicted = [this](const Move &reply) { set_predicted(&reply); };
+    sinks.on_answer = [this](const EngineAnswer &a) { done(a); };
+    SearchCallbacks callbacks = callbacks_for(*engine_, question_, std::move(sinks));
+    if (!question_.ponder) {
+        auto start = std::move(callbacks.on_start);
+        callbacks.on_start = [this, start] {
+            if (start) start();
+            if (toolbar) toolbar(7);
+            if (on_engine_start) on_engine_start();
+        };
+    }
+    if (engine_->go(task_for(question_), std::move(callbacks))) return true;
+    running_.store(false);
+    return false;
+}
+
+void SearchSession::stop() {
+    if (engine_) engine_->stop();
+}
+
+void SearchSession::ponder_hit() {
+    if (engine_) engine_->ponder_hit();
+}
+
+bool SearchSession::wait_idle(int milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return over_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !running_.load(); });
+}
+
+void SearchSession::wait_engine() {
+    if (engine_) engine_->wait();
+}

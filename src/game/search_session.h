@@ -1,0 +1,73 @@
+#pragma once
+// The controller's searches: it hands a question to its engine, which
+// searches on its own thread, and learns the information line, the
+// prediction of a ponder search and the answer from the engine's callbacks.
+// The interface thread itself never searches; it polls `finished`.
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "game/engine_answer.h"
+
+class SearchSession {
+public:
+    SearchSession() = default;
+    SearchSession(const SearchSession &) = delete;
+    SearchSession &operator=(const SearchSession &) = delete;
+
+    void attach(Engine *engine) { engine_ = engine; }
+    Engine *engine() const { return engine_; }
+
+    // Called on the engine's thread around a search that did not start as
+    // a ponder search: the search button's picture (7 searching, 8 idle),
+    // and the game clock's stamp and charge.
+    std::function<void(int image)> toolbar;
+    std::function<void()> on_engine_start;
+    std::function<void(double seconds)> on_engine_charge;
+
+    // Hands `q` to the engine; false when the engine cannot search (none
+    // attached, or it has no search thread).
+    bool post(const EngineQuestion &q);
+    void stop();
+    // The running ponder search's reply was played.
+    void ponder_hit();
+    // Waits for the search to be over; false after the time-out.
+    bool wait_idle(int milliseconds);
+    // Waits for the engine without a time-out: no callback follows.
+    void wait_engine();
+
+    bool running() const { return running_.load(); }   // a search was posted and is not over
+    bool finished() const { return finished_.load(); }  // a search is over and not yet looked at
+    void clear_finished() { finished_.store(false); }
+
+    // The question of the last post.
+    const EngineQuestion &question() const { return question_; }
+    // The information line: the running search's latest, then the answer's.
+    std::string text() const;
+    // The predicted position once the engine has it; false before, and
+    // when there was no reply to predict.
+    bool predicted(Position *position) const;
+    // The answer of the last search once it is over; the controller's thread
+    // may change it (tests stand in for the engine that way).
+    EngineAnswer &answer() { return answer_; }
+    const EngineAnswer &answer() const { return answer_; }
+
+private:
+    void set_text(const std::string &t);
+    void set_predicted(const Position *p);
+    void done(const EngineAnswer &a);
+
+    Engine *engine_ = nullptr;
+    EngineQuestion question_;
+    EngineAnswer answer_;
+    mutable std::mutex mutex_;  // the text and the prediction, written on the engine's thread
+    std::condition_variable over_;
+    std::string text_;
+    bool predicted_ = false;
+    Position predicted_position_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> finished_{false};
+};
