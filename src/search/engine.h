@@ -14,7 +14,7 @@
 #include "book/book.h"
 #include "book/book_random.h"
 #include "eval/weights.h"
-#include "search/log_sink.h"
+#include "platform/log_sink.h"
 #include "search/search_info.h"
 #include "search/search_limits.h"
 #include "search/search_result.h"
