@@ -176,7 +176,7 @@ std::uint64_t Engine::nodes() const { return total_nodes(context_->shared); }
 BookLoad Engine::load_book(const std::string &path) {
     std::lock_guard<std::mutex> lock(book_mutex_);
     book_loaded_.store(false);
-    const BookLoad result = ::load_book(path, book_);
+    const BookLoad result = ::load_book(path, book_, log_);
     if (result != BookLoad::LOADED) return result;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())

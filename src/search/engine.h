@@ -93,7 +93,8 @@ public:
     int created_threads() const;
     int book_mode() const { return book_mode_.load(); }
 
-    // The opening book: a missing or outdated book is no failure.
+    // The opening book: a missing or outdated book is no failure. The
+    // reader's lines go to the engine's log.
     BookLoad load_book(const std::string &path);
     void unload_book();
     // Starts the book's random choices anew from `seed` (a loaded book seeds

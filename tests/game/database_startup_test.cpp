@@ -34,7 +34,7 @@ std::unique_ptr<Engine> small_engine() {
     config.created_threads = 1;
     config.book_mode = 0;
     auto weights = std::make_shared<EvalWeights>();
-    load_weights(TW_SHIPPED_WEIGHTS, *weights);
+    load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink());
     config.weights = std::move(weights);
     return std::make_unique<Engine>(config);
 }

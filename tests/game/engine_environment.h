@@ -17,6 +17,7 @@
 #include "board/movegen.h"
 #include "board/move_text.h"
 #include "eval/weights.h"
+#include "game/getmove.h"
 #include "game/search_thread.h"
 #include "search/engine.h"
 
@@ -55,7 +56,7 @@ public:
             f.short_name = "Tarnwick test";
         }
         auto weights = std::make_shared<EvalWeights>();
-        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *weights), 0);
+        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink()), 0);
         EngineConfig config;
         config.hash_mb = 4;
         config.book_mode = 0;

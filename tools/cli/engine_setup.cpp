@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/folders.h"
+#include "app/log.h"
 #include "board/fen_strict.h"
 #include "commands.h"
 #include "eval/program_weights.h"
@@ -30,6 +31,10 @@ void init_data() {
     const AppFolders &folders = app_folders();
     if (!folders.data_folder_is_fallback) return;
     std::cerr << "no usable documents folder: the logs and analysis files go to " << folders.data_folder << '\n';
+}
+
+LogSink main_log() {
+    return [](const std::string &line) { log_printf("%s", line.c_str()); };
 }
 
 Engine *start_engine(int hash_mb, int threads, bool databases) {
