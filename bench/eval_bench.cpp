@@ -59,7 +59,7 @@ void install_random_weights() {
     for (WeightPair &w : pairs) w = {static_cast<std::int16_t>(value(rng)), static_cast<std::int16_t>(value(rng))};
     pairs[MEN_TERM] = {5000, 5000};
     const std::string file = (std::filesystem::temp_directory_path() / "tarnwick_bench_weights.bin").string();
-    installed = save_weights(file, pairs) == 0 && load_weights(file, bench_weights()) == 0;
+    installed = save_weights(file, pairs) == 0 && load_weights(file, bench_weights(), [](const std::string &line) { std::fputs(line.c_str(), stderr); }) == 0;
     std::filesystem::remove(file);
     if (!installed) std::fprintf(stderr, "cannot install the benchmark weights through %s\n", file.c_str());
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "app/log.h"
 #include "board/movegen.h"
 #include "book/book_hash.h"
 #include "platform/regular_file.h"
@@ -36,7 +35,7 @@ const char *slot_fault(const OpeningBook &book, const BookSlot &s) {
     return nullptr;
 }
 
-void check_slots(OpeningBook &book) {
+void check_slots(OpeningBook &book, const LogSink &log) {
     int bad = 0;
     for (std::size_t i = 0; i < book.slots.size(); ++i) {
         if (book_slot_empty(book.slots[i])) continue;
@@ -44,9 +43,9 @@ void check_slots(OpeningBook &book) {
         if (!fault) continue;
         book.ignored[i] = 1;
         if (++bad <= MAX_LOGGED_BAD_SLOTS)
-            log_printf("%s: position in slot %zu ignored: %s\n", book.file_name.c_str(), i, fault);
+            log_to(log, "%s: position in slot %zu ignored: %s\n", book.file_name.c_str(), i, fault);
     }
-    if (bad > MAX_LOGGED_BAD_SLOTS) log_printf("%s: %d damaged positions ignored\n", book.file_name.c_str(), bad);
+    if (bad > MAX_LOGGED_BAD_SLOTS) log_to(log, "%s: %d damaged positions ignored\n", book.file_name.c_str(), bad);
 }
 
 }  // namespace
@@ -60,22 +59,22 @@ Position book_slot_position(const OpeningBook &book, const BookSlot &s) {
     return p;
 }
 
-BookLoad read_book(const std::string &raw, const std::string &name, OpeningBook &book) {
+BookLoad read_book(const std::string &raw, const std::string &name, OpeningBook &book, const LogSink &log) {
     book = OpeningBook{};
     book.file_name = name;
     if (raw.size() < BOOK_HEADER_SIZE) {
-        log_printf("%s: file too short, book not loaded\n", name.c_str());
+        log_to(log, "%s: file too short, book not loaded\n", name.c_str());
         return BookLoad::DAMAGED;
     }
     if (std::memcmp(raw.data(), BOOK_VERSION, 5) < 0) {
-        log_printf("Old version of Tarnwick.odb incompatible with this engine\n");
+        log_to(log, "Old version of Tarnwick.odb incompatible with this engine\n");
         return BookLoad::OLD_VERSION;
     }
     const auto n = static_cast<std::int32_t>(book_word(raw, 20));
     const auto l = static_cast<std::int32_t>(book_word(raw, 24));
     const auto k = static_cast<std::int32_t>(book_word(raw, 28));
     if (!header_fits(raw.size(), n, l, k)) {
-        log_printf("%s: header counts do not fit the file size, book not loaded\n", name.c_str());
+        log_to(log, "%s: header counts do not fit the file size, book not loaded\n", name.c_str());
         return BookLoad::DAMAGED;
     }
     book.version.assign(raw.data(), strnlen(raw.data(), BOOK_VERSION_SIZE));
@@ -95,14 +94,14 @@ BookLoad read_book(const std::string &raw, const std::string &name, OpeningBook 
     }
     book.ignored.assign(book.slots.size(), 0);
     book.scratch.assign(book.slots.size(), BookScratch{});
-    check_slots(book);
-    log_printf("Loading open book file %s, version %s, %d positions read\n", name.c_str(), book.version.c_str(),
-               book.positions);
+    check_slots(book, log);
+    log_to(log, "Loading open book file %s, version %s, %d positions read\n", name.c_str(), book.version.c_str(),
+           book.positions);
     book.loaded = true;
     return BookLoad::LOADED;
 }
 
-BookLoad load_book(const std::string &path, OpeningBook &book, std::string *why) {
+BookLoad load_book(const std::string &path, OpeningBook &book, const LogSink &log, std::string *why) {
     book = OpeningBook{};
     std::string reason;
     std::uint64_t size = 0;
@@ -124,7 +123,7 @@ BookLoad load_book(const std::string &path, OpeningBook &book, std::string *why)
         if (why) *why = "cannot be read";
         return BookLoad::MISSING;
     }
-    return read_book(raw, path, book);
+    return read_book(raw, path, book, log);
 }
 
 int book_find(const OpeningBook &book, const Position &p, int side) {

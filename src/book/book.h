@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "book/book_format.h"
+#include "platform/log_sink.h"
 
 struct BookScratch {
     std::int16_t value = 0;
@@ -30,12 +31,13 @@ struct OpeningBook {
 enum class BookLoad { LOADED, MISSING, OLD_VERSION, DAMAGED };
 
 // Reads and checks a book file. A damaged or older file leaves `book`
-// unloaded with a line in the main log; damaged positions are ignored one by one.
+// unloaded with a line in `log`; damaged positions are ignored one by one
+// (a line each, up to ten); a book that loads says so in `log`.
 // `why`, when given, is set to the reason a file could not be read (MISSING).
-BookLoad load_book(const std::string &path, OpeningBook &book, std::string *why = nullptr);
+BookLoad load_book(const std::string &path, OpeningBook &book, const LogSink &log, std::string *why = nullptr);
 
 // Checks the bytes of a whole file; `name` is used in the log lines.
-BookLoad read_book(const std::string &bytes, const std::string &name, OpeningBook &book);
+BookLoad read_book(const std::string &bytes, const std::string &name, OpeningBook &book, const LogSink &log);
 
 inline bool book_slot_empty(const BookSlot &s) { return s.black == 0; }
 

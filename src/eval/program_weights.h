@@ -9,5 +9,5 @@
 // The path that load_program_weights reads.
 std::string program_weights_path();
 
-// load_weights on that path; 0 on success, 1 on failure (logged).
-int load_program_weights(EvalWeights &weights);
+// load_weights on that path; 0 on success, 1 on failure (a line in `log`).
+int load_program_weights(EvalWeights &weights, const LogSink &log);

@@ -10,7 +10,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "app/log.h"
 #include "eval/patterns.h"
 #include "platform/regular_file.h"
 
@@ -33,12 +32,12 @@ std::int16_t scaled(std::int16_t value, double scale) {
 
 // Reads the whole file; returns 1 (logged) when it cannot be opened or its
 // size is not that of a weights file.
-int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes) {
+int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes, const LogSink &log) {
     std::string why;  // the log line stays the same whatever the reason
     std::uint64_t size = 0;
     const int fd = open_regular_file(path, why, &size);
     if (fd < 0) {
-        log_printf("Cannot open %s for reading\n", path.c_str());
+        log_to(log, "Cannot open %s for reading\n", path.c_str());
         return 1;
     }
     std::string data;
@@ -46,7 +45,7 @@ int read_weights_file(const std::string &path, std::vector<unsigned char> &bytes
                       read_some(fd, static_cast<std::size_t>(WEIGHTS_FILE_SIZE), data);
     ::close(fd);
     if (!read || data.size() != static_cast<std::size_t>(WEIGHTS_FILE_SIZE)) {
-        log_printf("Weights file %s has %llu bytes, expected %ld\n", path.c_str(),
+        log_to(log, "Weights file %s has %llu bytes, expected %ld\n", path.c_str(),
                    static_cast<unsigned long long>(size), WEIGHTS_FILE_SIZE);
         return 1;
     }
@@ -134,16 +133,16 @@ int save_weights(const std::string &path, const std::vector<WeightPair> &pairs) 
     return 1;
 }
 
-int load_weights(EvalWeights &weights) { return load_weights(WEIGHTS_FILE_NAME, weights); }
+int load_weights(EvalWeights &weights, const LogSink &log) { return load_weights(WEIGHTS_FILE_NAME, weights, log); }
 
-int load_weights(const std::string &path, EvalWeights &weights) {
+int load_weights(const std::string &path, EvalWeights &weights, const LogSink &log) {
     std::vector<unsigned char> bytes;
-    if (read_weights_file(path, bytes) != 0) return 1;
+    if (read_weights_file(path, bytes, log) != 0) return 1;
     std::vector<WeightPair> pairs = weights_from_bytes(bytes);
     if (normalise_weights(pairs) != 0) {
         const WeightPair men = pairs[MEN_TERM];
-        log_printf("Weights file %s: the men weights %d and %d blend to 0, cannot normalise\n", path.c_str(),
-                   men.opening, men.endgame);
+        log_to(log, "Weights file %s: the men weights %d and %d blend to 0, cannot normalise\n", path.c_str(),
+               men.opening, men.endgame);
         return 1;
     }
     weights.assign(pairs);

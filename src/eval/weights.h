@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/log_sink.h"
+
 struct WeightPair {
     std::int16_t opening;
     std::int16_t endgame;
@@ -53,9 +55,9 @@ private:
 // Reads "weights.bin" from the working folder (or the given file), normalises
 // it into `weights` and checks the region tables. Returns 0 on success; 1
 // when the file cannot be opened, has the wrong size or cannot be normalised
-// (each logged). On failure `weights` is left as it was.
-int load_weights(EvalWeights &weights);
-int load_weights(const std::string &path, EvalWeights &weights);
+// (each with a line in `log`). On failure `weights` is left as it was.
+int load_weights(EvalWeights &weights, const LogSink &log);
+int load_weights(const std::string &path, EvalWeights &weights, const LogSink &log);
 
 // The value of one man blended at phase 47, in evaluation units before
 // normalisation: round(((A - B) * 47 + B * 80) / 4000), halves away from zero.

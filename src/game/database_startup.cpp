@@ -14,6 +14,7 @@
 #include "egdb/detect_database.h"
 #include "egdb/open_database.h"
 #include "search/engine.h"
+#include "search/engine_databases.h"
 
 namespace {
 

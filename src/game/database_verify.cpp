@@ -4,6 +4,7 @@
 #include "egdb/egdb_driver.h"
 #include "game/database_startup.h"
 #include "search/engine.h"
+#include "search/engine_databases.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "game/database_startup.h"
 #include "game/gui_mode.h"
 #include "game/search_text.h"
+#include "search/engine_databases.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config) {
     if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
     if (!config.weights) {
         auto weights = std::make_shared<EvalWeights>();
-        if (load_program_weights(*weights) != 0) return 1;
+        if (load_program_weights(*weights, main_log_sink()) != 0) return 1;
         config.weights = std::move(weights);
     }
     if (!config.log) config.log = main_log_sink();

@@ -1,4 +1,5 @@
 #include "search/engine.h"
+#include "search/engine_databases.h"
 
 #include <chrono>
 #include <cstdio>
@@ -227,7 +228,7 @@ int Engine::database_status() const { return context_->db_status.load(std::memor
 BookLoad Engine::load_book(const std::string &path) {
     std::lock_guard<std::mutex> lock(book_mutex_);
     book_loaded_.store(false);
-    const BookLoad result = ::load_book(path, book_);
+    const BookLoad result = ::load_book(path, book_, log_);
     if (result != BookLoad::LOADED) return result;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())

@@ -18,12 +18,11 @@
 #include "book/book.h"
 #include "book/book_random.h"
 #include "eval/weights.h"
-#include "search/log_sink.h"
+#include "platform/log_sink.h"
 #include "search/search_info.h"
 #include "search/search_limits.h"
 #include "search/search_result.h"
 #include "search/search_task.h"
-#include "egdb/egdb_driver.h"
 
 // The time per move of the short search that predicts the reply to ponder on.
 inline constexpr double PONDER_SECONDS = 0.02;
@@ -40,13 +39,6 @@ struct EngineConfig {
     std::function<std::thread(std::function<void()>)> make_thread;
 };
 
-// The endgame databases an engine reads: the win/loss/draw database and
-// the distance (auxiliary) database.
-struct EngineDatabases {
-    WldDescriptor wld;
-    AuxiliaryDatabase auxiliary;
-};
-
 // An engine for one job of a tool: one search thread, no book, its own
 // table of `hash_mb`, the weights shared with other jobs.
 inline EngineConfig single_thread_config(std::shared_ptr<const EvalWeights> weights, int hash_mb) {
@@ -60,6 +52,7 @@ inline EngineConfig single_thread_config(std::shared_ptr<const EvalWeights> weig
 }
 
 struct SearchContext;
+struct EngineDatabases;  // search/engine_databases.h
 
 class Engine {
 public:
@@ -111,7 +104,8 @@ public:
     int created_threads() const;
     int book_mode() const { return book_mode_.load(); }
 
-    // The opening book: a missing or outdated book is no failure.
+    // The opening book: a missing or outdated book is no failure. The
+    // reader's lines go to the engine's log.
     BookLoad load_book(const std::string &path);
     void unload_book();
     // Starts the book's random choices anew from `seed` (a loaded book seeds

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/position.h"
-#include "search/log_sink.h"
+#include "platform/log_sink.h"
 
 inline constexpr int BUCKET_ENTRIES = 7;
 

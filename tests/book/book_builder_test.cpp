@@ -293,7 +293,7 @@ TEST_F(BookBuilder, WriterSkipsWhatTheFileCannotHold) {
     EXPECT_EQ(image.positions, 1);
     EXPECT_EQ(image.skipped, 2);
     OpeningBook book;
-    ASSERT_EQ(read_book(image.bytes, "w.odb", book), BookLoad::LOADED);
+    ASSERT_EQ(read_book(image.bytes, "w.odb", book, sink()), BookLoad::LOADED);
     EXPECT_EQ(decode_book_info(book.slots[book_find(book, start, WHITE)].info).best, 0);  // the first record wins
     const std::string path = (folder / "out.odb").string();
     ASSERT_TRUE(write_book_file(path, image));

@@ -1,5 +1,6 @@
 #include "book_test_support.h"
 
+#include <algorithm>
 #include <set>
 
 #include "board/move_text.h"
@@ -215,6 +216,30 @@ TEST_F(EngineBook, BookMoveFollowsTheBookMode) {
     EXPECT_FALSE(engine.book_loaded());
     EXPECT_FALSE(answers(engine));
     EXPECT_EQ(engine.search(with_book).source, ResultSource::SEARCH);
+}
+
+// The engine's book lines go to the log its owner gave it, not elsewhere:
+// a book that loads says so, a damaged one says why it was refused.
+TEST_F(EngineBook, ReaderLinesGoToTheEnginesLog) {
+    Root r(START);
+    r.store(0, 127, 0);
+    const std::string bytes = make_book_image(r.records).bytes;
+    const std::string good = write_bytes(bytes);
+    const std::string short_file = write_bytes(bytes.substr(0, 20), "short.odb");
+    EngineConfig config = small_engine_config();
+    config.log = sink();
+    Engine engine(std::move(config));
+    ASSERT_EQ(engine.load_book(good), BookLoad::LOADED);
+    EXPECT_EQ(log_text(), "Loading open book file " + good + ", version " + BOOK_VERSION + ", 1 positions read\n");
+    EXPECT_EQ(engine.load_book(short_file), BookLoad::DAMAGED);
+    EXPECT_FALSE(engine.book_loaded());
+    EXPECT_EQ(log_text().substr(log_text().find('\n') + 1), short_file + ": file too short, book not loaded\n");
+
+    Engine silent(small_engine_config());  // no log: the same results, no lines
+    EXPECT_EQ(silent.load_book(short_file), BookLoad::DAMAGED);
+    EXPECT_EQ(silent.load_book(good), BookLoad::LOADED);
+    const std::string lines = log_text();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
 }
 
 }  // namespace

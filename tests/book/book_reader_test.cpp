@@ -78,7 +78,7 @@ TEST_F(BookReader, LookupStopsAtAnEmptySlotOrAfterTheProbeRun) {
     };
     for (const Case &c : {Case{false, 2, false}, Case{true, 2, true}, Case{true, 1, false}}) {
         OpeningBook book;
-        ASSERT_EQ(read_book(displaced_book(f, n, c.probe_run, c.occupied ? &other : nullptr).bytes(), "t", book),
+        ASSERT_EQ(read_book(displaced_book(f, n, c.probe_run, c.occupied ? &other : nullptr).bytes(), "t", book, sink()),
                   BookLoad::LOADED);
         EXPECT_EQ(book_find(book, f.position, f.side) == 0, c.found) << c.occupied << " " << c.probe_run;
     }
@@ -95,7 +95,7 @@ TEST_F(BookReader, VersionCheck) {
         RawBook raw = displaced_book(f, 4, 4, nullptr);
         raw.version = c.version;
         OpeningBook book;
-        EXPECT_EQ(load_book(write_bytes(raw.bytes()), book), c.result) << c.version;
+        EXPECT_EQ(load_book(write_bytes(raw.bytes()), book, sink()), c.result) << c.version;
         EXPECT_EQ(book.loaded, c.result == BookLoad::LOADED);
     }
     EXPECT_EQ(log_text().find("Loading open book file " + (folder / "Tarnwick.odb").string() + ", version 3.00, 1 positions read\n"), 0U);
@@ -108,7 +108,7 @@ TEST_F(BookReader, VersionCheck) {
 
 TEST_F(BookReader, MissingFileLeavesTheBookUnloadedWithoutALogLine) {
     OpeningBook book;
-    EXPECT_EQ(load_book((folder / "none.odb").string(), book), BookLoad::MISSING);
+    EXPECT_EQ(load_book((folder / "none.odb").string(), book, sink()), BookLoad::MISSING);
     EXPECT_FALSE(book.loaded);
     EXPECT_EQ(log_text(), "");
     EXPECT_LT(book_find(book, from_fen(START).position, WHITE), 0);
@@ -136,10 +136,10 @@ TEST_F(BookReader, HeaderCountsThatDoNotFitTheFileAreRefused) {
     };
     for (const std::string &bytes : damaged) {
         OpeningBook book;
-        EXPECT_EQ(read_book(bytes, "bad.odb", book), BookLoad::DAMAGED);
+        EXPECT_EQ(read_book(bytes, "bad.odb", book, sink()), BookLoad::DAMAGED);
         EXPECT_FALSE(book.loaded);
         EXPECT_LT(book_find(book, f.position, f.side), 0);
-        EXPECT_EQ(load_book(write_bytes(bytes, "bad.odb"), book), BookLoad::DAMAGED);
+        EXPECT_EQ(load_book(write_bytes(bytes, "bad.odb"), book, sink()), BookLoad::DAMAGED);
         EXPECT_FALSE(book.loaded);
     }
     EXPECT_NE(log_text().find("bad.odb: header counts do not fit the file size, book not loaded\n"), std::string::npos);
@@ -167,7 +167,7 @@ TEST_F(BookReader, DamagedPositionsAreIgnoredOneByOne) {
     illegal.white |= square_number_bit(3);  // a white man on its crowning row
     put(FenPosition{illegal, WHITE}, slot_for(illegal, WHITE, 0, 127, 0));
     OpeningBook book;
-    ASSERT_EQ(read_book(raw.bytes(), "part.odb", book), BookLoad::LOADED);
+    ASSERT_EQ(read_book(raw.bytes(), "part.odb", book, sink()), BookLoad::LOADED);
     EXPECT_GE(book_find(book, good.position, good.side), 0);
     EXPECT_LT(book_find(book, kings.position, kings.side), 0);
     EXPECT_LT(book_find(book, after.position, after.side), 0);
@@ -179,7 +179,7 @@ TEST_F(BookReader, DamagedPositionsAreIgnoredOneByOne) {
 
     raw.slots[static_cast<std::size_t>(book_find(book, good.position, good.side))] =
         slot_for(good.position, good.side, start_moves, 127, 3);  // best move past the list
-    ASSERT_EQ(read_book(raw.bytes(), "part.odb", book), BookLoad::LOADED);
+    ASSERT_EQ(read_book(raw.bytes(), "part.odb", book, sink()), BookLoad::LOADED);
     EXPECT_LT(book_find(book, good.position, good.side), 0);
     EXPECT_NE(log_text().find("ignored: best move index out of range\n"), std::string::npos);
 }

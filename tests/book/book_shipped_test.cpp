@@ -12,7 +12,7 @@ using ShippedBook = BookFiles;
 
 TEST_F(ShippedBook, LoadsWholeAndAnswersTheStartPosition) {
     OpeningBook book;
-    ASSERT_EQ(load_book(shipped_book_path(), book), BookLoad::LOADED);
+    ASSERT_EQ(load_book(shipped_book_path(), book, sink()), BookLoad::LOADED);
     EXPECT_EQ(book.version, BOOK_VERSION);
     EXPECT_GE(book.positions, 10000);
     int stored = 0, ignored = 0;

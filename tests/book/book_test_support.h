@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the book tests: a temporary folder holding the main log, books
+// Helpers of the book tests: a temporary folder and a log of its own, books
 // written from records or from raw slots, and positions from FEN.
 
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/folders.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "book/book.h"
 #include "book/book_format.h"
 #include "book/book_writer.h"
 #include "eval/weights.h"
+#include "platform/log_sink.h"
 #include "search/engine.h"
 
 struct FenPosition {
@@ -74,10 +74,12 @@ inline BookSlot slot_for(const Position &p, int side, int best, int second, int 
     return BookSlot{encode_book_info(info), p.black, p.white};
 }
 
-// Each test writes its files and its main log into a folder of its own.
+// Each test writes its files into a folder of its own and keeps the lines
+// written to its sink.
 class BookFiles : public ::testing::Test {
 protected:
     std::filesystem::path folder;
+    std::shared_ptr<std::string> log = std::make_shared<std::string>();
 
     void SetUp() override {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -85,11 +87,13 @@ protected:
                  ("tarnwick-book-" + std::to_string(::getpid()) + "-" + info->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        mutable_app_folders().main_log_path = (folder / "Tarnwick.log").string();
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    std::string log_text() const { return slurp(folder / "Tarnwick.log"); }
+    LogSink sink() const {
+        return [log = log](const std::string &line) { *log += line; };
+    }
+    std::string log_text() const { return *log; }
 
     std::string write_bytes(const std::string &bytes, const std::string &name = "Tarnwick.odb") const {
         const std::string path = (folder / name).string();
@@ -100,7 +104,7 @@ protected:
     // A loaded book holding `records`.
     OpeningBook book_of(const std::vector<BookRecord> &records) const {
         OpeningBook book;
-        EXPECT_EQ(read_book(make_book_image(records).bytes, "test.odb", book), BookLoad::LOADED);
+        EXPECT_EQ(read_book(make_book_image(records).bytes, "test.odb", book, sink()), BookLoad::LOADED);
         return book;
     }
 };
@@ -127,7 +131,8 @@ inline int move_index(const Position &p, int side, const Move &m) {
 inline std::shared_ptr<const EvalWeights> shipped_weights() {
     static const std::shared_ptr<const EvalWeights> weights = [] {
         auto w = std::make_shared<EvalWeights>();
-        EXPECT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *w), 0);
+        std::string why;
+        EXPECT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *w, [&why](const std::string &line) { why += line; }), 0) << why;
         return w;
     }();
     return weights;

@@ -3,30 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "app/folders.h"
 
 ScratchFolder::ScratchFolder() {
     std::string templ = (std::filesystem::temp_directory_path() / "tw_eval_XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("cannot create a temp folder");
     dir_ = templ;
-    saved_log_ = app_folders().main_log_path;
-    mutable_app_folders().main_log_path = path("Tarnwick.log").string();
 }
 
 ScratchFolder::~ScratchFolder() {
-    mutable_app_folders().main_log_path = saved_log_;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
 
-std::string ScratchFolder::log_text() const {
-    std::ifstream in(path("Tarnwick.log"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+LogSink ScratchFolder::sink() const {
+    return [log = log_](const std::string &line) { *log += line; };
 }
 
 std::vector<WeightPair> unit_scale_weights() {
@@ -50,7 +40,7 @@ std::vector<WeightPair> random_weights(unsigned seed, int limit) {
 void install_weights(const ScratchFolder &folder, const std::vector<WeightPair> &pairs) {
     const std::string file = folder.path("weights.bin").string();
     ASSERT_EQ(save_weights(file, pairs), 0);
-    ASSERT_EQ(load_weights(file, test_weights()), 0) << folder.log_text();
+    ASSERT_EQ(load_weights(file, test_weights(), folder.sink()), 0) << folder.log_text();
 }
 
 Position make_position(std::vector<int> black, std::vector<int> white, std::vector<int> kings) {

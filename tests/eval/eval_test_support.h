@@ -3,25 +3,28 @@
 // and logs, weight arrays loaded through real files, random positions.
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/position.h"
 #include "eval/weights.h"
+#include "platform/log_sink.h"
 
-// A fresh folder under the system temp folder, removed on destruction. The
-// main log is pointed into it while it lives.
+// A fresh folder under the system temp folder, removed on destruction, and
+// a log that keeps the lines written to its sink.
 class ScratchFolder {
 public:
     ScratchFolder();
     ~ScratchFolder();
     std::filesystem::path path(const std::string &name) const { return dir_ / name; }
-    std::string log_text() const;
+    LogSink sink() const;
+    std::string log_text() const { return *log_; }
 
 private:
     std::filesystem::path dir_;
-    std::string saved_log_;
+    std::shared_ptr<std::string> log_ = std::make_shared<std::string>();
 };
 
 // All pairs 0 except the men pair (5000, 5000), which normalises with scale 1.

@@ -90,7 +90,7 @@ TEST(LoadWeights, LoadsAndNormalisesAFileWrittenByTheTest) {
     const std::string file = folder.path("w.bin").string();
     ASSERT_EQ(save_weights(file, pairs), 0);
     ASSERT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(WEIGHTS_FILE_SIZE));
-    ASSERT_EQ(load_weights(file, test_weights()), 0);
+    ASSERT_EQ(load_weights(file, test_weights(), folder.sink()), 0);
     // Every value scaled by 100 / 160, computed here independently.
     for (int i = 0; i < WEIGHT_PAIRS; i += 997) {
         ASSERT_EQ(test_weights()[i].opening, static_cast<int>(std::round(pairs[i].opening * 0.625))) << i;
@@ -117,7 +117,7 @@ TEST(LoadWeights, RejectsFilesOfTheWrongSizeAndKeepsTheWeightsInUse) {
     for (std::size_t size : sizes) {
         const auto file = folder.path("bad" + std::to_string(size) + ".bin");
         write_bytes(file, size);
-        EXPECT_EQ(load_weights(file.string(), test_weights()), 1) << size;
+        EXPECT_EQ(load_weights(file.string(), test_weights(), folder.sink()), 1) << size;
         const std::string expected = file.string() + " has " + std::to_string(size) + " bytes, expected 8503076";
         EXPECT_NE(folder.log_text().find(expected), std::string::npos) << folder.log_text();
     }
@@ -134,28 +134,32 @@ TEST(LoadWeights, RejectsMenWeightsThatBlendToZero) {
         const std::string file = folder.path("zero.bin").string();
         ASSERT_EQ(save_weights(file, pairs), 0);
         EXPECT_EQ(men_divisor(men), 0);
-        EXPECT_EQ(load_weights(file, test_weights()), 1) << men.opening << ", " << men.endgame;
+        EXPECT_EQ(load_weights(file, test_weights(), folder.sink()), 1) << men.opening << ", " << men.endgame;
         EXPECT_NE(folder.log_text().find(file + ": the men weights"), std::string::npos) << folder.log_text();
     }
     EXPECT_TRUE(same_weights(in_use));
 }
 
-TEST(LoadWeights, MissingFileIsLogged) {
+// The line goes to the sink the caller gives, whole and once; without a
+// sink the failure is the same, only unlogged.
+TEST(LoadWeights, MissingFileIsLoggedToTheSinkGiven) {
     ScratchFolder folder;
     const std::string file = folder.path("absent.bin").string();
-    EXPECT_EQ(load_weights(file, test_weights()), 1);
-    EXPECT_NE(folder.log_text().find("Cannot open " + file + " for reading\n"), std::string::npos);
+    EXPECT_EQ(load_weights(file, test_weights(), folder.sink()), 1);
+    EXPECT_EQ(folder.log_text(), "Cannot open " + file + " for reading\n");
+    EXPECT_EQ(load_weights(file, test_weights(), LogSink{}), 1);
+    EXPECT_EQ(folder.log_text(), "Cannot open " + file + " for reading\n");
 }
 
 TEST(LoadWeights, WithoutAPathReadsWeightsBinInTheWorkingFolder) {
     ScratchFolder folder;
     const auto old_dir = std::filesystem::current_path();
     std::filesystem::current_path(folder.path(""));
-    EXPECT_EQ(load_weights(test_weights()), 1);
+    EXPECT_EQ(load_weights(test_weights(), folder.sink()), 1);
     EXPECT_NE(folder.log_text().find("Cannot open weights.bin for reading\n"), std::string::npos);
     std::vector<WeightPair> pairs = random_weights(13, 500);
     EXPECT_EQ(save_weights("weights.bin", pairs), 0);
-    EXPECT_EQ(load_weights(test_weights()), 0);
+    EXPECT_EQ(load_weights(test_weights(), folder.sink()), 0);
     std::filesystem::current_path(old_dir);
     EXPECT_TRUE(same_weights(pairs));
 }
@@ -171,7 +175,8 @@ TEST(BaselineWeights, ShippedFileKeepsTheBaselineManValue) {
 
 TEST(BaselineWeights, ShippedFileLoadsWithAManWorth100) {
     ScratchFolder folder;
-    ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, test_weights()), 0) << folder.log_text();
+    ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, test_weights(), folder.sink()), 0) << folder.log_text();
+    EXPECT_EQ(folder.log_text(), "");  // a good file loads without a line
     EXPECT_EQ(men_divisor(test_weights()[MEN_TERM]), 100);
     EXPECT_TRUE(same_weights(weights_from_bytes(read_bytes(TW_SHIPPED_WEIGHTS))));  // scaled by 100 / 100
     // A king is worth more than two men where a man is worth 100 (blended at phase 47).

@@ -22,7 +22,6 @@
 #include "egdb/egdb_driver.h"
 #include "eval/weights.h"
 #include "engine_environment.h"
-#include "search/search_context.h"
 #include "fake_view.h"
 #include "game/commands.h"
 #include "search/engine.h"

@@ -17,6 +17,7 @@
 #include "egdb/position_index.h"
 #include "engine_environment.h"
 #include "game/engine_answer.h"
+#include "search/engine_databases.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ struct DatabaseEngine {
         config.created_threads = 1;
         config.book_mode = 0;
         auto weights = std::make_shared<EvalWeights>();
-        if (load_weights(TW_SHIPPED_WEIGHTS, *weights) != 0) throw std::runtime_error("no weights");
+        if (load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink()) != 0) throw std::runtime_error("no weights");
         config.weights = weights;
         engine = std::make_unique<Engine>(config);
         EngineDatabases d;

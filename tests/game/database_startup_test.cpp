@@ -13,6 +13,7 @@
 #include "board/move_text.h"
 #include "game/database_startup.h"
 #include "game/engine_answer.h"
+#include "search/engine_databases.h"
 #include "engine_environment.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::unique_ptr<Engine> small_engine() {
     config.created_threads = 1;
     config.book_mode = 0;
     auto weights = std::make_shared<EvalWeights>();
-    load_weights(TW_SHIPPED_WEIGHTS, *weights);
+    load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink());
     config.weights = std::move(weights);
     return std::make_unique<Engine>(config);
 }

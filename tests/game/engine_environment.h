@@ -17,6 +17,7 @@
 #include "board/movegen.h"
 #include "board/move_text.h"
 #include "eval/weights.h"
+#include "game/engine_answer.h"
 #include "search/engine.h"
 
 // Default settings with quick engine moves and no endgame databases.
@@ -54,7 +55,7 @@ public:
             f.short_name = "Tarnwick test";
         }
         auto weights = std::make_shared<EvalWeights>();
-        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *weights), 0);
+        ASSERT_EQ(load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink()), 0);
         EngineConfig config;
         config.hash_mb = 4;
         config.book_mode = 0;

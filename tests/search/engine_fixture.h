@@ -14,7 +14,9 @@
 inline std::shared_ptr<const EvalWeights> shipped_weights() {
     static std::shared_ptr<const EvalWeights> weights = [] {
         auto w = std::make_shared<EvalWeights>();
-        if (load_weights(TW_SHIPPED_WEIGHTS, *w) != 0) throw std::runtime_error("cannot load the shipped weights");
+        std::string why;
+        if (load_weights(TW_SHIPPED_WEIGHTS, *w, [&why](const std::string &line) { why += line; }) != 0)
+            throw std::runtime_error("cannot load the shipped weights: " + why);
         return std::shared_ptr<const EvalWeights>(std::move(w));
     }();
     return weights;

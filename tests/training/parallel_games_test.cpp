@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/folders.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "book/book_writer.h"
@@ -62,16 +61,21 @@ TEST(RunJobs, JobsRunAtTheSameTime) {
     EXPECT_TRUE(run_jobs(jobs, work));
 }
 
-// Weights files in a folder of the test's own, which also holds the main log.
+// Weights files in a folder of the test's own, and a log keeping the lines
+// written to its sink.
 class ParallelGames : public ::testing::Test {
 protected:
     std::filesystem::path dir;
     std::string base, backward;
+    std::shared_ptr<std::string> log = std::make_shared<std::string>();
+
+    LogSink sink() const {
+        return [log = log](const std::string &line) { *log += line; };
+    }
 
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("tw_parallel_games_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        mutable_app_folders().main_log_path = (dir / "Tarnwick.log").string();
         base = (dir / "base.bin").string();
         ASSERT_EQ(save_weights(base, baseline_weights()), 0);
         // A player that fears every step forward more than the loss of a man.
@@ -214,25 +218,41 @@ TEST_F(ParallelGames, MatchPlayerPlaysFromItsOwnBook) {
     o.book_b = book;
     EXPECT_EQ(score_of(), std::tuple(2, 0, 0));  // B in the second
 
+    // The book's lines go to the match's log: once when the match checks
+    // the file, once for the player engine of the only job.
+    o.log = sink();
+    EXPECT_EQ(score_of(), std::tuple(2, 0, 0));
+    const std::string loaded = "Loading open book file " + book + ", version 3.00, 1 positions read\n";
+    EXPECT_EQ(*log, loaded + loaded);
+
     o.book_b = (dir / "missing.odb").string();
     MatchScore score;
     EXPECT_FALSE(run_match(o, score, error));
     EXPECT_NE(error.find("missing.odb"), std::string::npos) << error;
 }
 
+// The error names the file; the reader's line goes to the log the caller gave.
 TEST_F(ParallelGames, UnreadableWeightsAreAnError) {
     const std::string missing = (dir / "missing.bin").string();
+    const std::string line = "Cannot open " + missing + " for reading\n";
     std::vector<TrainingRecord> records;
     SelfplaySummary summary;
     std::string error;
-    EXPECT_FALSE(run_selfplay(quick_selfplay(missing, 1, 2), records, summary, error));
+    SelfplayOptions selfplay = quick_selfplay(missing, 1, 2);
+    selfplay.log = sink();
+    EXPECT_FALSE(run_selfplay(selfplay, records, summary, error));
     EXPECT_NE(error.find("missing.bin"), std::string::npos) << error;
     EXPECT_TRUE(records.empty());
+    EXPECT_EQ(*log, line);
     for (const auto &[a, b] : {std::pair{missing, base}, std::pair{base, missing}}) {
         MatchScore score;
+        MatchOptions o = quick_match(a, b, 2);
+        o.log = sink();
+        log->clear();
         error.clear();
-        EXPECT_FALSE(run_match(quick_match(a, b, 2), score, error));
+        EXPECT_FALSE(run_match(o, score, error));
         EXPECT_NE(error.find("missing.bin"), std::string::npos) << error;
+        EXPECT_EQ(*log, line);
     }
 }
 

@@ -83,7 +83,7 @@ TEST(Relabel, ScoresAreFreshSearchesWhateverTheJobs) {
         EXPECT_EQ(one[i].result, chosen[i].result) << i;
         EXPECT_EQ(one[i].game, chosen[i].game) << i;
     }
-    const auto engine = make_player_engine(read_normalised_weights(g.weights));
+    const auto engine = make_player_engine(read_normalised_weights(g.weights, {}));
     for (std::size_t i : {std::size_t{0}, one.size() / 2, one.size() - 1}) {
         GameLine line;
         line.positions = {one[i].position};

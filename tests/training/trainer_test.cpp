@@ -71,7 +71,8 @@ TEST_F(TrainerTest, LossFallsAndTheWrittenFileLoadsUnchangedAndStartsTheNextFit)
     const std::string path = (dir / "trained.bin").string();
     ASSERT_EQ(save_weights(path, weights), 0);
     EvalWeights loaded;
-    ASSERT_EQ(load_weights(path, loaded), 0);
+    std::string why;
+    ASSERT_EQ(load_weights(path, loaded, [&why](const std::string &line) { why += line; }), 0) << why;
     EXPECT_EQ(men_divisor(loaded[MEN_TERM]), 100);
     for (int j : {int{MEN_TERM}, int{TEMPO_TERM}, int{BALANCE_TERM}, PATTERN_CENTRE, 2 * PATTERN_PAIRS + 17}) {
         EXPECT_EQ(loaded[j].opening, weights[static_cast<std::size_t>(j)].opening) << j;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/folders.h"
-#include "app/log.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
@@ -43,7 +42,7 @@ int build_depth(const BuildOptions &o) { return o.time > 0 ? 0 : (o.depth > 0 ? 
 bool open_book(const std::string &path, OpeningBook &book) {
     cli::init_data();
     std::string why;
-    switch (load_book(path, book, &why)) {
+    switch (load_book(path, book, cli::main_log(), &why)) {
     case BookLoad::LOADED: return true;
     case BookLoad::MISSING: cli::fail_input("book: cannot read " + path + ": " + why); return false;
     case BookLoad::OLD_VERSION: cli::fail_input("book: older book version in " + path); return false;
@@ -59,7 +58,7 @@ bool open_book(const std::string &path, OpeningBook &book) {
 std::shared_ptr<const EvalWeights> shared_program_weights() {
     cli::init_data();
     auto weights = std::make_shared<EvalWeights>();
-    if (load_program_weights(*weights) == 0) return weights;
+    if (load_program_weights(*weights, cli::main_log()) == 0) return weights;
     std::fprintf(stderr, "cannot load the weights file %s\n", program_weights_path().c_str());
     return nullptr;
 }
@@ -68,7 +67,7 @@ std::shared_ptr<const EvalWeights> shared_program_weights() {
 // table, the weights shared with the other jobs.
 BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<const EvalWeights> weights) {
     EngineConfig config = single_thread_config(std::move(weights), o.hash);
-    config.log = [](const std::string &line) { log_printf("%s", line.c_str()); };
+    config.log = cli::main_log();
     auto engine = std::make_shared<Engine>(std::move(config));
     const BookValueFunction value = engine_book_value(*engine, depth, o.time);
     return [engine, value](const Position &p, int side) { return value(p, side); };

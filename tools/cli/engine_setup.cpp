@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/folders.h"
+#include "app/log.h"
 #include "board/fen_strict.h"
 #include "commands.h"
 #include "eval/program_weights.h"
@@ -40,6 +41,10 @@ DatabaseStartup *opened = nullptr;
 }  // namespace
 
 DatabaseStartup *engine_databases() { return opened; }
+
+LogSink main_log() {
+    return [](const std::string &line) { log_printf("%s", line.c_str()); };
+}
 
 Engine *start_engine(int hash_mb, int threads, bool databases) {
     init_data();

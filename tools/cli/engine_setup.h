@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "platform/log_sink.h"
 
 class DatabaseStartup;
 class Engine;
@@ -20,6 +21,9 @@ bool read_position(const std::string &command, const std::string &fen, Position 
 // The data folder, the instance number and the logs; says on stderr where
 // the data folder is when the documents folder cannot be used.
 void init_data();
+
+// The main log as a sink, for the lines of the weights and book readers.
+LogSink main_log();
 
 // Data folder and logs, weights, a table of `hash_mb`, `threads` search
 // threads and the settings' book mode: the command's engine, which lives

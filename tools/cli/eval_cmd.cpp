@@ -34,7 +34,7 @@ void run_eval(const std::string &fen) {
     if (!cli::read_position("eval", fen, p, side, false)) return;
     const std::string path = program_weights_path();
     auto weights = std::make_unique<EvalWeights>();
-    if (load_weights(path, *weights) != 0) {
+    if (load_weights(path, *weights, cli::main_log()) != 0) {
         std::cerr << "eval: cannot load the weights file " << path << '\n';
         cli::exit_status() = 1;
         return;

@@ -10,6 +10,7 @@
 #include "app/folders.h"
 #include "board/move_text.h"
 #include "commands.h"
+#include "engine_setup.h"
 #include "eval/program_weights.h"
 #include "search/engine.h"
 #include "training/engine_player.h"
@@ -67,7 +68,7 @@ void run_shots(ShotsOptions opt) {
     if (!errors.empty()) return cli::fail_input("shots: the table has faults");
     init_data_folder();  // the main log, where weights that cannot be read are reported
     const std::string path = opt.weights.empty() ? program_weights_path() : opt.weights;
-    auto weights = read_normalised_weights(path);
+    auto weights = read_normalised_weights(path, cli::main_log());
     if (!weights) {
         std::cerr << "shots: cannot load the weights file " << path << '\n';
         cli::exit_status() = 1;

@@ -131,6 +131,7 @@ void add_search_options(CLI::App *cmd, SearchBudget &budget, bool with_time) {
 
 cli::RegisterCommand reg([](CLI::App &app) {
     auto sp = std::make_shared<SelfplayOptions>();
+    sp->log = cli::main_log();
     auto sp_out = std::make_shared<std::string>();
     auto *sp_cmd = app.add_subcommand("selfplay", "Play engine-against-engine games and write a training file");
     sp_cmd->add_option("--weights", sp->weights, "Weights of both players")->required();
@@ -146,6 +147,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     sp_cmd->callback([sp, sp_out] { selfplay(*sp, *sp_out); });
 
     auto rl = std::make_shared<RelabelOptions>();
+    rl->log = cli::main_log();
     auto rl_data = std::make_shared<std::vector<std::string>>();
     auto rl_out = std::make_shared<std::string>();
     auto *rl_cmd = app.add_subcommand("relabel", "Search the quiet positions of training files again, deeper");
@@ -159,6 +161,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     rl_cmd->callback([rl, rl_data, rl_out] { relabel_positions(*rl, *rl_data, *rl_out); });
 
     auto tr = std::make_shared<TrainOptions>();
+    tr->log = cli::main_log();
     auto tr_data = std::make_shared<std::vector<std::string>>();
     auto tr_out = std::make_shared<std::string>();
     auto *tr_cmd = app.add_subcommand("train", "Fit the evaluation weights to self-play games");
@@ -178,6 +181,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     tr_cmd->callback([tr, tr_data, tr_out] { train(*tr, *tr_data, *tr_out); });
 
     auto m = std::make_shared<MatchOptions>();
+    m->log = cli::main_log();
     auto *m_cmd = app.add_subcommand("match", "Play two weight files against each other");
     m_cmd->add_option("--a", m->a, "Weights of player A")->required();
     m_cmd->add_option("--b", m->b, "Weights of player B")->required();

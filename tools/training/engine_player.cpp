@@ -33,8 +33,10 @@ SearchLimits budget_limits(const SearchBudget &budget) {
 
 }  // namespace
 
-std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights) {
-    return std::make_unique<Engine>(single_thread_config(std::move(weights), PLAYER_HASH_MB));
+std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights, LogSink log) {
+    EngineConfig config = single_thread_config(std::move(weights), PLAYER_HASH_MB);
+    config.log = std::move(log);
+    return std::make_unique<Engine>(std::move(config));
 }
 
 SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget) {
@@ -48,8 +50,8 @@ SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBud
     return SearchAnswer{r.best, r.score};
 }
 
-std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path) {
+std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path, const LogSink &log) {
     auto weights = std::make_shared<EvalWeights>();
-    if (load_weights(path, *weights) != 0) return nullptr;
+    if (load_weights(path, *weights, log) != 0) return nullptr;
     return weights;
 }

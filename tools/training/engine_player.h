@@ -8,6 +8,7 @@
 #include <string>
 
 #include "eval/weights.h"
+#include "platform/log_sink.h"
 #include "search/engine.h"
 #include "training/game_rules.h"
 
@@ -23,12 +24,14 @@ struct SearchAnswer {
 
 inline constexpr int PLAYER_HASH_MB = 4;
 
-// A player engine evaluating with `weights`.
-std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights);
+// A player engine evaluating with `weights`; `log` is the engine's log (its
+// book and table lines).
+std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights, LogSink log = {});
 
 // Searches the line's last position; the game since its last irreversible
 // move counts for repetitions.
 SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget);
 
-// Reads and normalises a weights file as load_weights does; null on failure.
-std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path);
+// Reads and normalises a weights file as load_weights does; null on failure
+// (with a line in `log`).
+std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path, const LogSink &log);

@@ -12,6 +12,7 @@
 
 #include "training/ballots.h"
 #include "platform/parallel_jobs.h"
+#include "search/engine_databases.h"
 #include "training/training_data.h"
 
 namespace {
@@ -93,11 +94,11 @@ bool give_book(Engine &engine, const std::string &path, int mode) {
 }
 
 // Whether `path` ("": no book) holds a book that loads.
-bool check_book(const std::string &path, std::string &error) {
+bool check_book(const std::string &path, const LogSink &log, std::string &error) {
     if (path.empty()) return true;
     OpeningBook book;
     std::string why;
-    if (load_book(path, book, &why) == BookLoad::LOADED) return true;
+    if (load_book(path, book, log, &why) == BookLoad::LOADED) return true;
     error = "cannot use the book " + path + (why.empty() ? "" : ": " + why);
     return false;
 }
@@ -105,7 +106,7 @@ bool check_book(const std::string &path, std::string &error) {
 // Job `job` of `jobs` plays games job, job + jobs, ... with players of its own.
 bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<const EvalWeights> &a,
                const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results) {
-    MatchPlayers players{make_player_engine(a), make_player_engine(b)};
+    MatchPlayers players{make_player_engine(a, o.log), make_player_engine(b, o.log)};
     give_database(*players.a, db.a);
     give_database(*players.b, db.b);
     if (!give_book(*players.a, o.book_a, o.book_mode) || !give_book(*players.b, o.book_b, o.book_mode)) return false;
@@ -139,14 +140,14 @@ int match_opening(const MatchOptions &o, int game) {
 int match_a_side(int game, int side_to_move) { return game % 2 == 0 ? side_to_move : side_to_move ^ 1; }
 
 bool run_match(const MatchOptions &o, MatchScore &score, std::string &error) {
-    const std::shared_ptr<const EvalWeights> a = read_normalised_weights(o.a);
-    const std::shared_ptr<const EvalWeights> b = read_normalised_weights(o.b);
+    const std::shared_ptr<const EvalWeights> a = read_normalised_weights(o.a, o.log);
+    const std::shared_ptr<const EvalWeights> b = read_normalised_weights(o.b, o.log);
     if (!a || !b) {
         error = "cannot read the weights " + (a ? o.b : o.a);
         return false;
     }
     MatchDatabases db;
-    if (!check_book(o.book_a, error) || !check_book(o.book_b, error)) return false;
+    if (!check_book(o.book_a, o.log, error) || !check_book(o.book_b, o.log, error)) return false;
     if (!open_match_database(o.egdb_a, db.a, error) || !open_match_database(o.egdb_b, db.b, error)) return false;
     const int games = (o.games + 1) / 2 * 2;
     std::vector<int> results(static_cast<std::size_t>(games), RESULT_DRAW);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log_sink.h"
 #include "training/ballots.h"
 #include "training/engine_player.h"
 #include "training/game_rules.h"
@@ -26,6 +27,7 @@ struct MatchOptions {
     std::string egdb_a, egdb_b;        // database folders of the players ("": none)
     std::string book_a, book_b;        // opening books of the players ("": none)
     int book_mode = 3;                 // how the books choose (1 all kinds, 2 good, 3 best moves)
+    LogSink log;                       // the main log, for the weights and book readers' lines; may be empty
 };
 
 // Starting positions of a file, one FEN a line ("#" lines and blank lines

@@ -24,7 +24,7 @@ std::vector<TrainingRecord> positions_to_relabel(const std::vector<TrainingRecor
 
 bool relabel(const RelabelOptions &o, const std::vector<TrainingRecord> &in, std::vector<TrainingRecord> &out,
              RelabelSummary &summary, std::string &error) {
-    const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights);
+    const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights, o.log);
     if (!weights) {
         error = "cannot read the weights " + o.weights;
         return false;

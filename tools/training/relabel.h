@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/log_sink.h"
 #include "training/engine_player.h"
 #include "training/training_data.h"
 
@@ -16,6 +17,7 @@ struct RelabelOptions {
     int jobs = 1;
     int every = 1;  // keep every n-th quiet position of a game (1: all)
     bool progress = false;
+    LogSink log;  // the main log, for lines about weights files that cannot be read; may be empty
 };
 
 struct RelabelSummary {

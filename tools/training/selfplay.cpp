@@ -91,7 +91,7 @@ GameLine selfplay_start(std::uint64_t seed, int game, int max_random_plies) {
 
 bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records, SelfplaySummary &summary,
                   std::string &error) {
-    const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights);
+    const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights, o.log);
     if (!weights) {
         error = "cannot read the weights " + o.weights;
         return false;

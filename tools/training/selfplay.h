@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log_sink.h"
 #include "training/engine_player.h"
 #include "training/game_rules.h"
 #include "training/training_data.h"
@@ -19,6 +20,7 @@ struct SelfplayOptions {
     int max_random_plies = 3;  // 1..max after the ballot
     GameRules rules;
     bool progress = false;
+    LogSink log;  // the main log, for lines about weights files that cannot be read; may be empty
 };
 
 struct SelfplaySummary {

@@ -158,13 +158,13 @@ std::int16_t to_file_value(double units) {
     return static_cast<std::int16_t>(v > 32767 ? 32767 : v < -32767 ? -32767 : v);
 }
 
-bool start_weights(const std::string &init, std::vector<WeightPair> &pairs, std::string &error) {
+bool start_weights(const std::string &init, const LogSink &log, std::vector<WeightPair> &pairs, std::string &error) {
     if (init.empty()) {
         pairs = baseline_weights();
         return true;
     }
     EvalWeights loaded;
-    if (load_weights(init, loaded) != 0) {
+    if (load_weights(init, loaded, log) != 0) {
         error = "cannot load the starting weights " + init;
         return false;
     }
@@ -179,7 +179,7 @@ bool is_quiet(const Position &p) { return !has_capture(p, BLACK) && !has_capture
 bool train_weights(const TrainOptions &o, const std::vector<TrainingRecord> &records, std::vector<WeightPair> &out,
                    TrainReport &report, std::string &error) {
     std::vector<WeightPair> pairs;
-    if (!start_weights(o.init, pairs, error)) return false;
+    if (!start_weights(o.init, o.log, pairs, error)) return false;
     if (men_divisor(pairs[MEN_TERM]) == 0) {
         error = "the starting weights give a man no value";
         return false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eval/weights.h"
+#include "platform/log_sink.h"
 #include "training/training_data.h"
 
 struct TrainOptions {
@@ -25,6 +26,7 @@ struct TrainOptions {
     double holdout = 0.1;     // share of games held out
     double decisive_weight = 1;  // a position of a won or lost game counts this many times
     std::uint64_t seed = 1;
+    LogSink log;  // the main log, for a line when the starting weights cannot be read; may be empty
 };
 
 struct TrainReport {

@@ -1,5 +1,7 @@
 #pragma once
-// Where the engine writes its log lines; the program hands it the main log.
+// Where a library writes its log lines (the engine, the weights and the
+// book readers): the program hands them the main log; an empty sink drops
+// the lines. Each line is passed whole, with its newline.
 
 #include <functional>
 #include <string>
