@@ -28,7 +28,7 @@ constexpr BookCommand BOOK_COMMANDS[] = {{CMD_BOOK_BEST, 3}, {CMD_BOOK_GOOD, 2},
 
 bool in_dxp(const Controller &c) { return c.gui_mode == DXP_MODE; }
 
-void clear_ponder(Controller &c) { c.ponder_result_ready = 0; }
+void clear_ponder(Controller &c) { forget_ponder_result(c); }
 
 void stop_and_wait(Controller &c) {
     c.search.stop();

@@ -69,10 +69,10 @@ std::string ponder_window_text(const Controller &c) {
     char predicted[32], answer[32];
     std::string text;
     Position target;
-    if (c.search.running() && c.pondering) {
+    if (c.search.running() && c.phase.phase == SearchPhase::PONDERING) {
         if (!c.search.predicted(&target)) return "";
         text = language_text(208) + " " + move_text(c.current_position, target, predicted) + "\r\n";
-    } else if (c.ponder_result_ready) {
+    } else if (ponder_result_ready(c)) {
         text = language_text(209) + " " + move_text(c.current_position, a.root, predicted) + "\r\n" +
                language_text(210) + " " + move_text(a.root, a.best, answer) + "\r\n";
     }
@@ -83,7 +83,7 @@ std::string ponder_window_text(const Controller &c) {
 
 void poll_search(Controller &c) {
     const bool chat = c.gui_mode == DXP_MODE && c.match.server_switch && c.match.send_info_line;
-    if (c.search.running() && !c.pondering) {
+    if (c.search.running() && !pondering(c)) {
         const std::string line = c.search.text();
         c.view->status_bar(line);
         if (chat && controller_now() - c.search_started_ms >= 300 && line != c.last_info_line &&
@@ -92,7 +92,7 @@ void poll_search(Controller &c) {
             c.match.send_info_line(line);
         }
     } else if (!c.search.running() && c.search.finished()) {
-        if (chat && !c.pondering) c.match.send_info_line(c.search.text());
+        if (chat && !pondering(c)) c.match.send_info_line(c.search.text());
         search_done(c);
     }
 }
@@ -101,7 +101,11 @@ void poll_search(Controller &c) {
 
 std::int64_t controller_now() { return now_ms(); }
 
-bool engine_thinking(const Controller &c) { return c.search.running() && !c.pondering; }
+bool engine_thinking(const Controller &c) { return c.search.running() && !pondering(c); }
+
+void forget_ponder_result(Controller &c) {
+    if (ponder_result_ready(c)) c.phase.phase = SearchPhase::IDLE;
+}
 
 int total_pieces(const Position &p) { return bit_count(p.black | p.white); }
 
@@ -178,13 +182,13 @@ void set_gui_mode(Controller &c, int mode) {
         reset_history(c, c.current_position, c.side_to_move);
         refresh_game_window(c);
         c.view->status_bar(language_text(154));
-        c.ponder_result_ready = 0;
+        forget_ponder_result(c);
     } else {
         if (c.gui_mode == SETUP_MODE) {
             reset_history(c, c.current_position, c.side_to_move);
             refresh_game_window(c);
         }
-        if (mode != NORMAL_MODE) c.ponder_result_ready = 0;
+        if (mode != NORMAL_MODE) forget_ponder_result(c);
     }
     c.gui_mode = mode;
     refresh_analysis_items(c);

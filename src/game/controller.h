@@ -61,6 +61,7 @@
 #include "game/gui_mode.h"
 #include "game/gui_view.h"
 #include "game/score_track.h"
+#include "game/search_phase.h"
 #include "game/search_session.h"
 #include "pdn/history_entry.h"
 
@@ -107,10 +108,7 @@ struct Controller {
 
     // The searches of the engine and the phase they are in.
     SearchSession search;
-    int pondering = 0;            // the running or last search is a ponder search
-    int this_search_aborted = 0;  // the running search's result is thrown away
-    int ponder_result_ready = 0;  // a finished ponder search waits for the opponent's move
-    int ponder_hit = 0;           // the running search began as a ponder search
+    SearchPhaseState phase;
     int verdict = VERDICT_PLAY_ON;
     int draw_count = 0;
     std::atomic<int> operator_seconds{0};  // for the search thread's clock charge
@@ -170,6 +168,12 @@ void refresh_analysis_items(Controller &c);
 
 // True while a search that is no ponder search runs.
 bool engine_thinking(const Controller &c);
+// The running or last search is a ponder search.
+inline bool pondering(const Controller &c) { return is_ponder_phase(c.phase.phase); }
+// A finished ponder search's answer waits for the opponent's move.
+inline bool ponder_result_ready(const Controller &c) { return c.phase.phase == SearchPhase::PONDER_READY; }
+// Forgets a ready ponder answer (a new game, another mode).
+void forget_ponder_result(Controller &c);
 std::int64_t controller_now();
 
 void start_search(Controller &c);

@@ -44,7 +44,7 @@ int opponent_colour(const MatchManager &m) { return m.engine_colour ^ 1; }
 
 void stop_running_search(Controller &c) {
     if (c.search.running()) stop_search_and_wait(c, true);
-    c.ponder_result_ready = 0;
+    forget_ponder_result(c);
 }
 
 // "2-0" when White won, "0-2" when Black won.

@@ -23,12 +23,12 @@ bool ponder_target_is(const SearchSession &s, const Position &p) {
 // A ponder search that finished before its result was looked at becomes a
 // ready ponder result.
 void take_finished_ponder(Controller &c) {
-    if (c.pondering && !c.search.running() && c.search.finished()) search_done(c);
+    if (c.phase.phase == SearchPhase::PONDERING && !c.search.running() && c.search.finished()) search_done(c);
 }
 
 void charge_ponder_hit(Controller &c) {
-    if (!c.ponder_hit) return;
-    c.ponder_hit = 0;
+    if (!c.phase.after_ponder_hit) return;
+    c.phase.after_ponder_hit = false;
     const std::int64_t now = controller_now();
     if (c.clock.running.load())
         charge_engine(c.clock, static_cast<double>(now - c.clock.engine_stamp.load()) / 1000.0,
@@ -112,32 +112,33 @@ int controller_adjudicate(Controller &c, const Position &p, int side, int score,
 
 void search_done(Controller &c) {
     c.search.clear_finished();
-    if (c.pondering && !c.search.answer().searched) {
+    const bool ponder = c.phase.phase == SearchPhase::PONDERING;
+    if (ponder && !c.search.answer().searched) {
         // Nothing was searched: the opponent's move starts a normal search.
-        c.pondering = 0;
+        c.phase.phase = SearchPhase::IDLE;
         return;
     }
     ++c.searches_done;
     if (c.engine && c.engine->database_status() == DB_STATUS_FAILED && app_settings().wld_enable)
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
-    if (app_settings().sound && !c.pondering) c.view->play_sound("start.wav");
-    if (c.this_search_aborted) {
-        c.this_search_aborted = 0;
-        c.ponder_hit = 0;
+    if (app_settings().sound && !ponder) c.view->play_sound("start.wav");
+    if (c.phase.discard) {
+        c.phase = SearchPhaseState{};
         return;
     }
     charge_ponder_hit(c);
     const EngineAnswer &a = c.search.answer();
-    if (!c.pondering) c.view->status_bar(c.search.text());
+    if (!ponder) c.view->status_bar(c.search.text());
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE || c.gui_mode == SETUP_MODE) return;
     if (is_analysis_run_mode(c.gui_mode)) {
         run_analysis_step(c);
         return;
     }
-    if (c.pondering) {
-        c.ponder_result_ready = 1;
+    if (ponder) {
+        c.phase.phase = SearchPhase::PONDER_READY;
         return;
     }
+    c.phase.phase = SearchPhase::IDLE;
     c.verdict = controller_adjudicate(c, a.root, a.side, a.score, a.reliable ? 1 : 0);
     if (c.clock.running.load()) count_engine_move(c.clock, controller_now());
     if (!end_without_move(c)) play_engine_move(c);
@@ -152,15 +153,16 @@ namespace {
 // is a miss: the running search is stopped and a new one starts.
 void meet_opponent_move(Controller &c, const Position &p) {
     take_finished_ponder(c);
-    if (c.search.running() && c.pondering && ponder_target_is(c.search, p)) {
+    if (c.search.running() && c.phase.phase == SearchPhase::PONDERING && ponder_target_is(c.search, p)) {
         change_ponder_to_normal_search(c);
         c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
         return;
     }
     if (c.search.running()) {
         stop_search_and_wait(c, false);
-    } else if (c.ponder_result_ready && p == c.search.answer().root) {
-        c.pondering = 0;
+    } else if (ponder_result_ready(c) && p == c.search.answer().root) {
+        // The answer is the engine's own from now on.
+        c.phase.phase = SearchPhase::THINKING;
         search_done(c);
         return;
     }

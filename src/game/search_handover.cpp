@@ -27,7 +27,12 @@ void dispatch(Controller &c, double time_per_move, bool ponder = false) {
     ++c.searches_started;
     // An engine without a search thread (its creation failed at start-up,
     // which was reported then) leaves the game as it is.
-    if (!c.search.post(q)) c.pondering = 0;
+    const bool analysing = c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE ||
+                           is_analysis_run_mode(c.gui_mode);
+    c.phase.phase = ponder      ? SearchPhase::PONDERING
+                    : analysing ? SearchPhase::ANALYSING
+                                : SearchPhase::THINKING;
+    if (!c.search.post(q)) c.phase.phase = SearchPhase::IDLE;
 }
 
 double fixed_or_clock_time(Controller &c) {
@@ -42,15 +47,12 @@ void wait_for_search(Controller &c) { c.search.wait_idle(IDLE_WAIT_MS); }
 
 void stop_search_and_wait(Controller &c, bool discard) {
     c.search.stop();
-    if (discard) c.this_search_aborted = 1;
+    if (discard) c.phase.discard = true;
     wait_for_search(c);
 }
 
 void start_search(Controller &c) {
-    c.pondering = 0;
-    c.ponder_result_ready = 0;
-    c.this_search_aborted = 0;
-    c.ponder_hit = 0;
+    c.phase = SearchPhaseState{};
     const std::int64_t now = controller_now();
     switch (c.gui_mode) {
     case TWO_PLAYERS_MODE:
@@ -85,21 +87,18 @@ void start_search(Controller &c) {
 // after it; the interface learns the prediction from its callback.
 void start_ponder_search(Controller &c) {
     if (!app_settings().pondering || (c.gui_mode != NORMAL_MODE && c.gui_mode != DXP_MODE)) return;
-    c.ponder_result_ready = 0;
-    c.pondering = 1;
     dispatch(c, fixed_or_clock_time(c), true);
 }
 
 void change_ponder_to_normal_search(Controller &c) {
-    c.pondering = 0;
-    c.ponder_result_ready = 0;
+    c.phase.phase = SearchPhase::THINKING;
     if (c.gui_mode != NORMAL_MODE && c.gui_mode != DXP_MODE) return;
     const std::int64_t now = controller_now();
     if (c.gui_mode == NORMAL_MODE) c.clock.engine_colour.store(c.side_to_move);
     // The clock is neither stamped nor charged on the engine's thread for a
     // search that began as a ponder search: it is charged when its result
     // is taken.
-    c.ponder_hit = 1;
+    c.phase.after_ponder_hit = true;
     c.search.ponder_hit();
     stamp_engine(c.clock, now);
     c.search_started_ms = now;

@@ -141,13 +141,13 @@ TEST_F(Play, PonderHitContinuesAsTheEnginesSearch) {
     app_settings().seconds_per_move = 0.5;  // the ponder search lasts
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
     ASSERT_TRUE(c.search.running());
-    ASSERT_EQ(c.pondering, 1);
+    ASSERT_EQ(c.phase.phase, SearchPhase::PONDERING);
     EXPECT_EQ(c.history.history_end, c.history.history_pos);  // the prediction is not in the game
     Position predicted;
     ASSERT_TRUE(tick_until([&] { return c.search.predicted(&predicted); }));
     const int started = c.searches_started;
     play("46-41");
-    EXPECT_EQ(c.pondering, 0);
+    EXPECT_FALSE(pondering(c));
     EXPECT_EQ(c.searches_started, started);  // no new search
     EXPECT_TRUE(c.search.question().ponder);  // the ponder search goes on as the real one
     EXPECT_TRUE(engine_thinking(c));
@@ -163,7 +163,7 @@ TEST_F(Play, FinishedPonderResultIsPlayedAtOnce) {
     app_settings().pondering = 1;
     set_position(ONE_REPLY);
     command_start_stop_search(c);
-    ASSERT_TRUE(tick_until([&] { return c.ponder_result_ready == 1; }));
+    ASSERT_TRUE(tick_until([&] { return ponder_result_ready(c); }));
     EXPECT_EQ(c.history.history_end, 2);
     const Move prepared = c.search.answer().best;
     const int started = c.searches_started;
@@ -173,7 +173,7 @@ TEST_F(Play, FinishedPonderResultIsPlayedAtOnce) {
     EXPECT_EQ(c.history.entries[3].position, prepared);
     EXPECT_EQ(c.current_position, prepared);
     EXPECT_GE(c.searches_started, started);
-    EXPECT_EQ(c.searches_started - started, c.pondering);  // at most a new ponder search
+    EXPECT_EQ(c.searches_started - started, pondering(c) ? 1 : 0);  // at most a new ponder search
 }
 
 TEST_F(Play, PonderMissStartsANewSearch) {
@@ -197,12 +197,12 @@ TEST_F(Play, PonderMissStartsANewSearch) {
     command_start_stop_search(c);
     app_settings().seconds_per_move = 0.5;
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2; }));
-    ASSERT_EQ(c.pondering, 1);
+    ASSERT_EQ(c.phase.phase, SearchPhase::PONDERING);
     ASSERT_TRUE(c.search.running());
     const int started = c.searches_started;
     app_settings().seconds_per_move = 0.05;
     play("45-40");
-    EXPECT_EQ(c.pondering, 0);
+    EXPECT_FALSE(pondering(c));
     EXPECT_EQ(c.searches_started, started + 1);
     EXPECT_EQ(c.search.question().position, c.current_position);
     EXPECT_EQ(c.search.question().side, BLACK);
@@ -217,8 +217,8 @@ TEST_F(Play, NothingToPonderOnLeavesTheEngineIdle) {
     set_position(ONE_REPLY);
     c.predict = [](const Position &, Colour, Move *) { return false; };
     command_start_stop_search(c);  // the engine plays Black, then finds nothing to ponder on
-    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2 && !c.search.running() && c.pondering == 0; }));
-    EXPECT_EQ(c.ponder_result_ready, 0);
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 2 && !c.search.running() && !pondering(c); }));
+    EXPECT_FALSE(ponder_result_ready(c));
     EXPECT_TRUE(view.messages.empty());
     const int started = c.searches_started;
     play("46-41");
@@ -371,7 +371,7 @@ TEST_F(Play, DamExchangeGamesHandTheEngineMoveToTheMatch) {
     ASSERT_TRUE(tick_until([&] { return handed.size() == 2; }));
     EXPECT_EQ(c.history.history_end, 4);
     // Ended: no ponder search follows.
-    EXPECT_EQ(c.pondering, 0);
+    EXPECT_FALSE(pondering(c));
     EXPECT_FALSE(c.search.running());
 }
 

@@ -11,6 +11,11 @@
 #include "app/folders.h"
 #include "board/fen.h"
 #include "board/move_text.h"
+#include "app/command_ids.h"
+#include "app/settings_store.h"
+#include "fake_view.h"
+#include "game/commands.h"
+#include "game/controller.h"
 #include "game/database_startup.h"
 #include "game/engine_answer.h"
 #include "search/engine_databases.h"
@@ -157,5 +162,38 @@ TEST(DatabaseStartup, StatisticsLine) {
               "lru cache hits 5, lru cache loads 2, autoload hits 7, valid returns 75.0%, avg ht len 0.00\n");
 }
 
+
+}  // namespace
+
+namespace {
+
+// "Reset settings to default" hands the database settings to the engine as
+// the start-up does: the database of the old settings goes at the engine's
+// next request.
+TEST(DatabaseStartup, ResetSettingsHandsTheDatabasesToTheEngine) {
+    auto e = small_engine();
+    DatabaseStartup startup;
+    FakeView view;
+    Controller c;
+    controller_init(c, view, *e);
+    c.databases = &startup;
+    const Settings s = database_settings(TARNWICK_WLD_DIR, false);
+    app_settings() = s;
+    c.engine_database_settings = s;
+    startup.start(*e, s);
+    startup.on_request(*e);
+    ASSERT_EQ(e->database_status(), DB_STATUS_IN_USE);
+
+    run_command(c, CMD_RESET_SETTINGS);
+    // The test program has no database beside it nor in its data folder.
+    ASSERT_EQ(app_settings().wld_enable, 0);
+    EXPECT_EQ(c.engine_database_settings.wld_enable, 0);
+    startup.on_request(*e);  // what the engine's next search does first
+    EXPECT_EQ(e->database_status(), DB_STATUS_DISABLED);
+    EXPECT_EQ(e->databases().wld.handle, nullptr);
+    controller_shutdown(c);
+    startup.close(*e);
+    use_quick_test_settings();
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "board/move_text.h"
+#include "bench_positions.h"
 #include "engine_setup.h"
 #include "commands.h"
 #include "game/engine_answer.h"
@@ -75,34 +76,6 @@ void analyse(const AnalyseOptions &o) {
     std::printf("bestmove %s score %d\n", notation, score);
 }
 
-// Openings, middle games with captures pending, endgames and king endings.
-const char *const BENCH_POSITIONS[] = {
-    "W:W31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
-    "B:W28,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20",
-    "W:W27,28,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48:B1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,22",
-    "B:W27,28,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,48:B1,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18,19,21,23",
-    "W:W25,27,28,30,32,33,34,35,37,38:B12,13,14,16,18,19,21,23,24,26",
-    "W:W26,27,28,29,31,32,33,36,37,38,39,40,42,43,44,45,47:B3,4,7,8,9,10,12,13,14,15,16,17,18,19,20,23,24,25",
-    "B:W29,31,32,33,34,35,36,37,38,39,40,41,42,43,45:B2,3,4,6,7,8,9,10,11,12,13,15,16,17,19",
-    "W:W24,27,28,30,31,32,33,34,35,36,37,38,39,41,42,43:B3,5,6,8,9,10,11,12,13,14,15,16,17,18,20,21",
-    "B:W25,27,28,31,32,33,34,36,37,38,40,41,42,43,44,46:B1,3,4,6,7,8,9,11,12,13,14,16,17,18,19,22",
-    "W:W26,27,28,29,32,33,35,36,37,38,41,42,43,44:B4,6,7,8,9,11,12,13,14,15,17,18,19,20",
-    "B:W23,27,28,32,33,34,35,38,39,40,42,43:B3,7,9,11,12,13,14,16,17,18,19,22",  // captures pending
-    "W:W22,27,28,30,31,33,34,35,36,39:B2,8,9,12,13,14,17,18,19,23,24",            // captures pending
-    "B:W29,30,32,34,35,37,38,40,44,45:B6,7,11,12,13,16,17,18,21,26",
-    "W:W27,32,33,36,37,38,42,43:B8,9,12,13,17,18,19,24",
-    "B:W28,33,34,39,40,45:B11,13,16,17,21,22",
-    "W:W30,34,35,40,44:B6,11,16,17,21",
-    "W:W32,38,43,48:B7,12,18,23",
-    "B:W33,39,44:B8,13,24",
-    "W:WK46,33,38:BK5,18",
-    "B:WK3,K48:BK22,16,11",
-    "W:WK28,K39:BK12",
-    "B:WK1,K50,29:BK17,K35",
-    "W:W37,38,42:BK23,14",
-    "B:W16,31,36,41:BK45,20,15",
-};
-
 struct BenchOptions {
     int depth = 10;
     int hash = 64;
@@ -144,7 +117,7 @@ void bench_once(Engine &engine, const BenchOptions &o) {
     std::uint64_t total_nodes = 0;
     double total_seconds = 0;
     int n = 0;
-    for (const char *fen : BENCH_POSITIONS) {
+    for (const char *fen : cli::BENCH_POSITIONS) {
         const BenchResult r = bench_position(engine, fen, o.depth, o.threads);
         std::printf("%2d %-6s %12llu nodes %8.3f s\n", ++n, r.notation, static_cast<unsigned long long>(r.nodes),
                     r.seconds);
@@ -166,7 +139,7 @@ void bench_compare(Engine &engine, const BenchOptions &o) {
     const int counts[2] = {o.against, o.threads};
     for (int round = 0; round < o.rounds; ++round) {
         double round_seconds[2] = {0, 0};
-        for (const char *fen : BENCH_POSITIONS) {
+        for (const char *fen : cli::BENCH_POSITIONS) {
             for (int k = 0; k < 2; ++k) {
                 const int which = (k + round) % 2;
                 const BenchResult r = bench_position(engine, fen, o.depth, counts[which]);
