@@ -115,7 +115,8 @@ DxpListener::~DxpListener() { dxp_listener_stop(*this); }
 bool dxp_listener_start(DxpListener &l) {
     if (l.thread.joinable()) return true;
     try {
-        l.thread = std::thread(listener_body, std::ref(l));
+        auto body = [&l] { listener_body(l); };
+        l.thread = l.make_thread ? l.make_thread(body) : std::thread(body);
     } catch (const std::system_error &) {
         return false;
     }

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "dxp/dxp_listener.h"
 #include "dxp_test_support.h"
@@ -123,6 +125,19 @@ TEST_F(DxpListenerTest, StoppingTheListenerEndsListening) {
     dxp_listener_stop(listener);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(connection.listen_port, -1);
+}
+
+// A system out of threads: the start says so, nothing listens, and the
+// listener goes away cleanly.
+TEST(DxpListenerStart, AThreadThatCannotBeCreatedIsReported) {
+    DxpConnection connection;
+    DxpListener listener{connection};
+    listener.make_thread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    EXPECT_FALSE(dxp_listener_start(listener));
+    EXPECT_FALSE(listener.thread.joinable());
+    dxp_listener_stop(listener);
 }
 
 }  // namespace
