@@ -27,7 +27,7 @@ void sort_allscores(std::vector<AllscoresRecord> &records, int side);
 struct AllscoresResult {
     int score = 0;
     int best_index = 0;
-    int depth = 0;
+    int depth = 0;    // the last completed iteration, in plies
     SearchInfo last;  // the last completed iteration, with its principal variation
 };
 

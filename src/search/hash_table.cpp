@@ -107,8 +107,8 @@ HashKey hash_key(const Position &p, int side) {
     return {mix2(mix1(w0 ^ b) + w2), w1 ^ w3 ^ b};
 }
 
-std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bool protect) {
-    return (static_cast<std::uint32_t>(score) & 0x1FFF) | ((static_cast<std::uint32_t>(depth + 1) & 0x1FF) << 13) |
+std::uint32_t make_data_word(int score, Depth depth, int move_index, int bound, bool protect) {
+    return (static_cast<std::uint32_t>(score) & 0x1FFF) | ((static_cast<std::uint32_t>(depth.eighths + 1) & 0x1FF) << 13) |
            (protect ? 1u << 22 : 0u) | ((static_cast<std::uint32_t>(move_index) & 0x7F) << 23) |
            (static_cast<std::uint32_t>(bound & 3) << 30);
 }
@@ -167,7 +167,7 @@ HashSlot probe_hash(HashTable &t, const HashKey &key, HashEntry &entry) {
     return {};
 }
 
-void store_hash(HashTable &t, const HashKey &key, int score, int depth, int move_index, int bound) {
+void store_hash(HashTable &t, const HashKey &key, int score, Depth depth, int move_index, int bound) {
     if (!t.buffer) return;
     HashBucket &b = t.buffer[key.key0 & t.mask];
     std::uint32_t data = make_data_word(score, depth, move_index, bound, false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "search/depth.h"
 #include "search/log_sink.h"
 
 inline constexpr int BUCKET_ENTRIES = 7;
@@ -66,11 +67,11 @@ HashKey hash_key(const Position &p, int side);
 
 // Data word fields.
 inline int entry_score(std::uint32_t data) { return static_cast<int>(data << 19) >> 19; }
-inline int entry_depth(std::uint32_t data) { return static_cast<int>((data >> 13) & 0x1FF) - 1; }
+inline Depth entry_depth(std::uint32_t data) { return eighths(static_cast<int>((data >> 13) & 0x1FF) - 1); }
 inline bool entry_protected(std::uint32_t data) { return (data >> 22) & 1; }
 inline int entry_move(std::uint32_t data) { return static_cast<int>((data >> 23) & 0x7F); }
 inline int entry_bound(std::uint32_t data) { return static_cast<int>(data >> 30); }
-std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bool protect);
+std::uint32_t make_data_word(int score, Depth depth, int move_index, int bound, bool protect);
 
 // Builds the table for `megabytes` (rounded down to a power of two) when the
 // size differs; a failed allocation retries with half the size down to 1 MB.
@@ -86,7 +87,7 @@ void advance_hash_age(HashTable &t);
 HashSlot probe_hash(HashTable &t, const HashKey &key, HashEntry &entry);
 // Starts loading the bucket of `key` into the cache, for a probe soon after.
 void prefetch_hash(const HashTable &t, const HashKey &key);
-void store_hash(HashTable &t, const HashKey &key, int score, int depth, int move_index, int bound);
+void store_hash(HashTable &t, const HashKey &key, int score, Depth depth, int move_index, int bound);
 // Protects the entry when it still belongs to the key.
 void protect_hash(HashTable &t, const HashSlot &slot, const HashKey &key);
 void protect_and_store_hash(HashTable &t, const HashKey &key, std::uint32_t data);

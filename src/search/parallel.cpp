@@ -95,13 +95,13 @@ void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
         const int index = sp.order[position];
         const Move &move = sp.moves->moves[index];
         const int number = position + 1;
-        const int r = late_move_reduction(sp.depth, sp.capture_node, is_promotion(node.position, move, node.side),
+        const Depth r = late_move_reduction(sp.depth, sp.capture_node, is_promotion(node.position, move, node.side),
                                           sp.protected_node, number);
         const SearchNode child = make_child(node, move, sp.capture_node);
-        if (sp.depth >= 16 && position + 1 < sp.move_count) prefetch_child(c, node, sp.moves->moves[sp.order[position + 1]]);
+        if (sp.depth >= plies(2) && position + 1 < sp.move_count) prefetch_child(c, node, sp.moves->moves[sp.order[position + 1]]);
         int v = -node_search(c, child, sp.ply + 1, sp.depth - r - ONE_PLY, -sp.beta, -alpha, sp.prune, thread);
         if (cancelled(c, thread)) break;
-        if (r > 0 && v > alpha) {
+        if (r > Depth{} && v > alpha) {
             // The other thread may have raised alpha meanwhile: a move that no
             // longer beats it needs no search at full depth.
             const int raised = sp.alpha.load(std::memory_order_relaxed);
@@ -193,7 +193,7 @@ bool cancelled(SearchContext &c, int thread) {
     return false;
 }
 
-bool split_allowed(int threads, int depth, int moves_left) { return threads > 1 && depth >= 32 && moves_left >= 2; }
+bool split_allowed(int threads, Depth depth, int moves_left) { return threads > 1 && depth >= plies(4) && moves_left >= 2; }
 
 bool offer_split(SearchContext &c, SplitRequest &q, int thread) {
     const SearchShared &s = c.shared;

@@ -3,19 +3,14 @@
 // records, the history table and the words every search thread reads.
 
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "board/move_list.h"
+#include "search/depth.h"
+#include "search/score.h"
 
-// Search depth is counted in eighths of a ply.
-inline constexpr int ONE_PLY = 8;
-
-inline constexpr int WIN_SCORE = 4000;
-inline constexpr int REPETITION_SCORE = -7;
-inline constexpr int MAX_SEARCH_PLY = 61;  // horizon and capture searches evaluate from here on
-inline constexpr int STOPPED_SCORE = INT_MAX;
+inline constexpr Ply MAX_SEARCH_PLY{61};  // horizon and capture searches evaluate from here on
 inline constexpr int MAX_THREADS = 16;
 inline constexpr int KILLER_PLIES = 72;
 
@@ -85,8 +80,8 @@ struct alignas(64) ThreadRecord {
 // Words shared by all search threads of one engine for one search.
 struct SearchShared {
     std::atomic<int> *stop = nullptr;      // the caller's stop word
-    std::atomic<int> iteration_depth{0};
-    std::atomic<int> selective_depth{0};
+    std::atomic<int> iteration_depth{0};   // whole plies
+    std::atomic<int> selective_depth{0};   // the farthest ply from the root reached
     std::atomic<std::uint64_t> db_probes{0};
     TimeLimits limits;
     std::int64_t start_ms = 0;
@@ -106,7 +101,7 @@ struct SearchShared {
 // Nodes between two readings of the clock by thread 0.
 inline constexpr std::uint64_t CLOCK_CHECK_NODES = 2000;
 
-// The probe depth limit L in plies: below 8 * L eighths a database probe
+// The probe depth limit L in plies: at a depth of L plies or less a database probe
 // of an unprotected node only looks in the cache. It follows from the
 // pieces on the board at the root and the largest piece count of the
 // loaded database (0: none).
@@ -123,8 +118,8 @@ inline bool stop_requested(const SearchShared &s) {
 }
 
 void clear_history(SearchShared &s);
-void history_good(SearchShared &s, int from_bit, int to_bit, int depth);
-void history_bad(SearchShared &s, int from_bit, int to_bit, int depth);
+void history_good(SearchShared &s, int from_bit, int to_bit, Depth depth);
+void history_bad(SearchShared &s, int from_bit, int to_bit, Depth depth);
 // Node counters summed over the threads in use.
 std::uint64_t total_nodes(const SearchShared &s);
 

@@ -62,7 +62,7 @@ struct ProbeContext {
         SearchNode n;
         fen_to_position(fen, n.position, n.side);
         c->shared.probe_depth_limit = limit;
-        return node_search(*c, n, 1, depth, -4000, 4000, false, 0);
+        return node_search(*c, n, Ply{1}, eighths(depth), -4000, 4000, false, 0);
     }
     const Lookup &first() const { return fake.calls.at(0); }
 };
