@@ -19,7 +19,7 @@ std::vector<SearchNode> repetition_history(const GameHistory &h) {
     for (int i = last; i >= 0; --i) {
         SearchNode n;
         n.position = h.entries[i].position;
-        n.side = h.entries[i].side_to_move;
+        n.side = static_cast<Colour>(h.entries[i].side_to_move);
         nodes.push_back(n);
         if (i > 0 && irreversible_step(h.entries[i - 1].position, h.entries[i].position)) break;
     }
@@ -35,7 +35,7 @@ void extend_repetition_history(std::vector<SearchNode> &nodes, const Position &p
     if (!nodes.empty() && irreversible_step(nodes.back().position, p)) nodes.clear();
     SearchNode n;
     n.position = p;
-    n.side = side;
+    n.side = static_cast<Colour>(side);
     n.reversible = static_cast<int>(nodes.size());
     nodes.push_back(n);
     for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].parent = i ? &nodes[i - 1] : nullptr;

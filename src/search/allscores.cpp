@@ -5,6 +5,7 @@
 #include <string>
 
 #include "search/driver.h"
+#include "search/opponent.h"
 #include "search/search.h"
 #include "search/search_context.h"
 
@@ -35,7 +36,7 @@ bool score_move(SearchContext &c, const SearchNode &root, AllscoresRecord &r, in
         if (v == STOPPED_SCORE) return false;
         r.score = v;
         r.score = update_window(w, v);
-        if (iteration > 7) walk_principal_variation(c.table, r.move, root.side ^ 1, iteration + iteration / 5, &walked);
+        if (iteration > 7) walk_principal_variation(c.table, r.move, opponent(root.side), iteration + iteration / 5, &walked);
     } while (w.lower < w.upper);
     if (iteration > 7) {
         for (const WalkedEntry &e : walked) unprotect_hash(c.table, e.key);
@@ -46,7 +47,7 @@ bool score_move(SearchContext &c, const SearchNode &root, AllscoresRecord &r, in
 
 }  // namespace
 
-void sort_allscores(std::vector<AllscoresRecord> &records, int side) {
+void sort_allscores(std::vector<AllscoresRecord> &records, Colour side) {
     std::stable_sort(records.begin(), records.end(), [side](const AllscoresRecord &a, const AllscoresRecord &b) {
         return side == BLACK ? a.score > b.score : a.score < b.score;
     });

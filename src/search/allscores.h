@@ -13,7 +13,7 @@ struct SearchContext;
 
 struct AllscoresRecord {
     Move move;
-    int side = WHITE;
+    Colour side = WHITE;
     int score = 0;           // Black's point of view
     int previous_score = 0;  // of the last completed iteration
     int index = 0;           // in the generated root list
@@ -22,7 +22,7 @@ struct AllscoresRecord {
 
 // Best for the side to move first (descending for Black, ascending for
 // White); equal scores keep their order.
-void sort_allscores(std::vector<AllscoresRecord> &records, int side);
+void sort_allscores(std::vector<AllscoresRecord> &records, Colour side);
 
 struct AllscoresResult {
     int score = 0;

@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "search/hash_table.h"
+#include "search/opponent.h"
 #include "search/search.h"
 #include "search/search_context.h"
 
@@ -57,7 +58,7 @@ SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &
     SearchInfo info;
     info.kind = kind;
     info.root = root.position;
-    info.side = static_cast<Colour>(root.side);
+    info.side = root.side;
     std::uint64_t leaves = 0, leaf_ply_sum = 0;
     for (int i = 0; i < s.threads; ++i) {
         info.nodes += s.thread[i].nodes.get();
@@ -71,11 +72,11 @@ SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &
     return info;
 }
 
-std::vector<Move> principal_variation(HashTable &table, int side, const Move &best, int iteration) {
+std::vector<Move> principal_variation(HashTable &table, Colour side, const Move &best, int iteration) {
     std::vector<Move> pv{best};
     const int more = std::min(iteration + iteration / 5, 10);
     Position p = best;
-    int s = side ^ 1;
+    Colour s = opponent(side);
     std::uint64_t seen[16];
     int count = 0;
     for (int i = 0; i < more; ++i) {
@@ -91,7 +92,7 @@ std::vector<Move> principal_variation(HashTable &table, int side, const Move &be
         if (index >= list.count) break;
         pv.push_back(list.moves[index]);
         p = list.moves[index];
-        s ^= 1;
+        s = opponent(s);
     }
     return pv;
 }
@@ -128,7 +129,7 @@ DriverResult iterate(SearchContext &c, const SearchNode &root, const MoveList &m
             if (iteration >= 6) info.pv = principal_variation(c.table, root.side, info.best, iteration);
             report(on_info, info);
             if (iteration >= 8)
-                walk_principal_variation(c.table, moves.moves[current_best], root.side ^ 1, iteration + iteration / 5, nullptr);
+                walk_principal_variation(c.table, moves.moves[current_best], opponent(root.side), iteration + iteration / 5, nullptr);
         } while (w.lower < w.upper);
         if (abandoned) break;
         guess = bound;

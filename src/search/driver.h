@@ -40,7 +40,7 @@ DriverResult iterate(SearchContext &c, const SearchNode &root, const MoveList &m
 
 // The best move and what the table says follows it after an iteration of
 // `iteration` plies: up to min(iteration + iteration / 5, 10) further moves.
-std::vector<Move> principal_variation(HashTable &table, int side, const Move &best, int iteration);
+std::vector<Move> principal_variation(HashTable &table, Colour side, const Move &best, int iteration);
 
 // The counters of the threads in use, for a report.
 SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &root);

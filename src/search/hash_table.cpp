@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include "board/movegen.h"
+#include "search/opponent.h"
 
 namespace {
 
@@ -88,12 +89,12 @@ void reset_ages(HashTable &t) {
 
 HashTable::~HashTable() { std::free(buffer); }
 
-HashKey hash_key(const Position &p, int side) {
+HashKey hash_key(const Position &p, Colour side) {
     const std::uint32_t w0 = static_cast<std::uint32_t>(p.black), w1 = static_cast<std::uint32_t>(p.black >> 32);
     const std::uint32_t w2 = static_cast<std::uint32_t>(p.white), w3 = static_cast<std::uint32_t>(p.white >> 32);
     const std::uint32_t w4 = static_cast<std::uint32_t>(p.kings), w5 = static_cast<std::uint32_t>(p.kings >> 32);
     std::uint32_t h = w4;
-    if (side == 1) h += 0xd2d84a61u;
+    if (side == WHITE) h += 0xd2d84a61u;
     h *= 0x8001;
     h ^= h >> 13;
     h *= 65;
@@ -234,7 +235,7 @@ void unprotect_hash(HashTable &t, const HashKey &key) {
     }
 }
 
-void walk_principal_variation(HashTable &t, const Position &start, int side, int plies, std::vector<WalkedEntry> *walked) {
+void walk_principal_variation(HashTable &t, const Position &start, Colour side, int plies, std::vector<WalkedEntry> *walked) {
     if (plies > 63) plies = 63;
     Position p = start;
     std::uint64_t seen[64];
@@ -255,6 +256,6 @@ void walk_principal_variation(HashTable &t, const Position &start, int side, int
         const int index = entry_move(entry.data);
         if (index >= list.count) return;
         p = list.moves[index];
-        side ^= 1;
+        side = opponent(side);
     }
 }

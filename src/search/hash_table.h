@@ -63,7 +63,7 @@ struct HashTable {
     LogSink log;  // told when the size asked for could not be had
 };
 
-HashKey hash_key(const Position &p, int side);
+HashKey hash_key(const Position &p, Colour side);
 
 // Data word fields.
 inline int entry_score(std::uint32_t data) { return static_cast<int>(data << 19) >> 19; }
@@ -100,4 +100,4 @@ struct WalkedEntry {
     HashKey key;
     std::uint32_t data;
 };
-void walk_principal_variation(HashTable &t, const Position &p, int side, int plies, std::vector<WalkedEntry> *walked);
+void walk_principal_variation(HashTable &t, const Position &p, Colour side, int plies, std::vector<WalkedEntry> *walked);

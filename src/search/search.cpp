@@ -4,6 +4,7 @@
 #include "egdb/egdb_driver.h"
 #include "eval/evaluate.h"
 #include "search/hash_table.h"
+#include "search/opponent.h"
 #include "search/parallel.h"
 #include "search/search_context.h"
 
@@ -50,7 +51,7 @@ DatabaseView database_view(const SearchContext &c, const SearchNode &n, const Pi
     v.in_range = in_wld_range(db, pc.total, pc.larger);
     if (!v.in_range) return v;
     const bool risky = db.idx1_flag && pc.total > 6 && pc.kings[BLACK] + pc.kings[WHITE] > 1;
-    v.allowed = !risky || !has_capture(n.position, n.side ^ 1);
+    v.allowed = !risky || !has_capture(n.position, opponent(n.side));
     return v;
 }
 
@@ -67,8 +68,8 @@ int database_score(SearchContext &c, const SearchNode &n, PieceCounts &pc) {
     return evaluate_with_database(*c.weights, n.position, n.side, value, pc);
 }
 
-inline bool moves_are_captures(const Position &before, const Move &m, int side) {
-    return bit_count(colour_set(m, side ^ 1)) < bit_count(colour_set(before, side ^ 1));
+inline bool moves_are_captures(const Position &before, const Move &m, Colour side) {
+    return bit_count(colour_set(m, opponent(side))) < bit_count(colour_set(before, opponent(side)));
 }
 
 // Insertion sort of move indices by descending value; equal values keep
@@ -87,7 +88,7 @@ void sort_moves(int *order, int *values, int count) {
     }
 }
 
-int ordering_value(const SearchShared &s, const Position &p, const Move &m, int side, const KillerMove &killer) {
+int ordering_value(const SearchShared &s, const Position &p, const Move &m, Colour side, const KillerMove &killer) {
     const MoveBits b = move_bits(p, m, side);
     int v = s.history[b.from][b.to].load(std::memory_order_relaxed);
     if (b.from == killer.from && b.to == killer.to) v += 250;
@@ -159,7 +160,7 @@ int search_captures(SearchContext &c, const SearchNode &node, const MoveList &li
 
 }  // namespace
 
-int database_draw_score(const Position &p, int side) {
+int database_draw_score(const Position &p, Colour side) {
     const Bitboard bk = p.black & p.kings, wk = p.white & p.kings;
     const int b = 3 * (bit_count(bk) - bit_count(wk)) + (bit_count(p.black & ~p.kings) - bit_count(p.white & ~p.kings));
     int v;
@@ -195,14 +196,14 @@ int horizon_search(SearchContext &c, const SearchNode &node, Ply ply, Depth dept
     MoveList list;
     if (generate_captures(node.position, node.side, list) > 0) return search_captures(c, node, list, ply, alpha, beta, thread);
     const DatabaseView db = database_view(c, node, pc);
-    if (!has_capture(node.position, node.side ^ 1)) {
+    if (!has_capture(node.position, opponent(node.side))) {
         if (db.in_range) return leaf(c, thread, ply, database_score(c, node, pc));
         const int s = static_score(c, node, pc);
         if (pc.total >= 12 && pc.kings[BLACK] + pc.kings[WHITE] == 0 && alpha - 40 < s && s < beta) {
             int best = s;
             generate_non_captures(node.position, node.side, list);
             for (int i = 0; i < list.count && best < beta; ++i) {
-                if (!has_capture(list.moves[i], node.side ^ 1)) continue;
+                if (!has_capture(list.moves[i], opponent(node.side))) continue;
                 const SearchNode child = make_child(node, list.moves[i], false);
                 const int v = -capture_search(c, child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
                 if (v > best) best = v;
@@ -355,7 +356,7 @@ int node_search(SearchContext &c, const SearchNode &node, Ply ply, Depth depth, 
 }
 
 void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &move) {
-    prefetch_hash(c.table, hash_key(move, node.side ^ 1));
+    prefetch_hash(c.table, hash_key(move, opponent(node.side)));
 }
 
 int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {

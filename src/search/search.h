@@ -32,4 +32,4 @@ inline Depth late_move_reduction(Depth depth, bool capture_node, bool promotion,
 }
 
 // Database draw score by material balance, for the side to move.
-int database_draw_score(const Position &p, int side);
+int database_draw_score(const Position &p, Colour side);

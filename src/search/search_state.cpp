@@ -42,7 +42,7 @@ void history_bad(SearchShared &s, int from_bit, int to_bit, Depth depth) {
 }
 
 
-bool is_promotion(const Position &before, const Move &m, int side) {
+bool is_promotion(const Position &before, const Move &m, Colour side) {
     return bit_count(colour_set(m, side) & m.kings) > bit_count(colour_set(before, side) & before.kings);
 }
 

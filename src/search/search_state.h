@@ -8,6 +8,7 @@
 
 #include "board/move_list.h"
 #include "search/depth.h"
+#include "search/opponent.h"
 #include "search/score.h"
 
 inline constexpr Ply MAX_SEARCH_PLY{61};  // horizon and capture searches evaluate from here on
@@ -17,7 +18,7 @@ inline constexpr int KILLER_PLIES = 72;
 // One position on the search path, or of the game history.
 struct SearchNode {
     Position position;
-    int side = WHITE;
+    Colour side = WHITE;
     int reversible = 0;  // consecutive king moves without capture that led here
     const SearchNode *parent = nullptr;
 };
@@ -27,7 +28,7 @@ struct SearchNode {
 inline SearchNode make_child(const SearchNode &parent, const Move &move, bool captures) {
     SearchNode child;
     child.position = move;
-    child.side = parent.side ^ 1;
+    child.side = opponent(parent.side);
     const Bitboard men_before = colour_set(parent.position, parent.side) & ~parent.position.kings;
     const Bitboard men_after = colour_set(move, parent.side) & ~move.kings;
     child.reversible = (captures || men_before != men_after) ? 0 : parent.reversible + 1;
@@ -127,8 +128,8 @@ std::uint64_t total_nodes(const SearchShared &s);
 struct MoveBits {
     int from, to;
 };
-inline MoveBits move_bits(const Position &before, const Move &m, int side) {
+inline MoveBits move_bits(const Position &before, const Move &m, Colour side) {
     const Bitboard b = colour_set(before, side), a = colour_set(m, side);
     return {lowest_bit(b & ~a), lowest_bit(a & ~b)};
 }
-bool is_promotion(const Position &before, const Move &m, int side);
+bool is_promotion(const Position &before, const Move &m, Colour side);

@@ -32,6 +32,15 @@ inline Engine &test_engine() {
     return *engine;
 }
 
+// A search node of `fen` without history.
+inline SearchNode node_of(const std::string &fen) {
+    SearchNode n;
+    int side = WHITE;
+    if (fen_to_position(fen, n.position, side) != 0) throw std::runtime_error("bad FEN " + fen);
+    n.side = static_cast<Colour>(side);
+    return n;
+}
+
 struct SearchRun {
     SearchResult result;
     std::vector<SearchInfo> infos;

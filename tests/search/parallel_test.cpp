@@ -57,8 +57,7 @@ struct MiddleGameNode {
     SearchNode node;
     MoveList list;
     int order[MAX_MOVES];
-    MiddleGameNode() {
-        fen_to_position(MIDDLE_GAME, node.position, node.side);
+    MiddleGameNode() : node(node_of(MIDDLE_GAME)) {
         generate_moves(node.position, node.side, list);
         for (int i = 0; i < list.count; ++i) order[i] = i;
     }

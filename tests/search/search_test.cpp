@@ -173,7 +173,7 @@ TEST(MoveSearches, DatabaseDrawScoresByMaterial) {
         Position p;
         int side;
         fen_to_position(c.fen, p, side);
-        EXPECT_EQ(database_draw_score(p, side), c.score) << c.fen;
+        EXPECT_EQ(database_draw_score(p, static_cast<Colour>(side)), c.score) << c.fen;
     }
 }
 

@@ -171,7 +171,7 @@ std::vector<SearchNode> history_of(const GameState &g) {
     std::vector<SearchNode> h(g.positions.size());
     for (std::size_t i = 0; i < g.positions.size(); ++i) {
         h[i].position = g.positions[i];
-        h[i].side = g.sides[i];
+        h[i].side = static_cast<Colour>(g.sides[i]);
         if (i == 0) continue;
         const Position &before = g.positions[i - 1];
         const int mover = g.sides[i - 1];

@@ -14,7 +14,7 @@ std::vector<SearchNode> reversible_history(const GameLine &line) {
     for (std::size_t i = first; i <= last; ++i) {
         SearchNode n;
         n.position = line.positions[i];
-        n.side = line.sides[i];
+        n.side = static_cast<Colour>(line.sides[i]);
         n.reversible = line.reversible[i];
         history.push_back(n);
     }
