@@ -1,5 +1,6 @@
 #include "search/hash_table.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -109,9 +110,14 @@ HashKey hash_key(const Position &p, Colour side) {
 }
 
 std::uint32_t make_data_word(int score, Depth depth, int move_index, int bound, bool protect) {
-    return (static_cast<std::uint32_t>(score) & 0x1FFF) | ((static_cast<std::uint32_t>(depth.eighths + 1) & 0x1FF) << 13) |
-           (protect ? 1u << 22 : 0u) | ((static_cast<std::uint32_t>(move_index) & 0x7F) << 23) |
-           (static_cast<std::uint32_t>(bound & 3) << 30);
+    assert(bound == BOUND_EXACT || bound == BOUND_UPPER || bound == BOUND_LOWER);
+    const std::uint32_t data = (static_cast<std::uint32_t>(score) & 0x1FFF) |
+                               ((static_cast<std::uint32_t>(depth.eighths + 1) & 0x1FF) << 13) |
+                               (protect ? 1u << 22 : 0u) | ((static_cast<std::uint32_t>(move_index) & 0x7F) << 23) |
+                               (static_cast<std::uint32_t>(bound & 3) << 30);
+    assert(entry_score(data) == score && entry_depth(data) == depth && entry_move(data) == move_index &&
+           entry_bound(data) == bound && entry_protected(data) == protect);
+    return data;
 }
 
 int build_hash_table(HashTable &t, int megabytes) {
@@ -236,6 +242,7 @@ void unprotect_hash(HashTable &t, const HashKey &key) {
 }
 
 void walk_principal_variation(HashTable &t, const Position &start, Colour side, int plies, std::vector<WalkedEntry> *walked) {
+    assert(side == BLACK || side == WHITE);
     if (plies > 63) plies = 63;
     Position p = start;
     std::uint64_t seen[64];

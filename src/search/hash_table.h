@@ -25,6 +25,14 @@ static_assert(sizeof(HashBucket) == 64);
 
 enum HashBound : int { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
 
+// The ranges of the data word's fields: a 13-bit score, a 9-bit depth
+// stored plus one, a 7-bit move index and a 2-bit bound.
+inline constexpr int MIN_TABLE_SCORE = -4096;
+inline constexpr int MAX_TABLE_SCORE = 4095;
+inline constexpr Depth MIN_TABLE_DEPTH = eighths(-1);
+inline constexpr Depth MAX_TABLE_DEPTH = eighths(510);
+inline constexpr int MAX_TABLE_MOVE = 127;
+
 struct HashKey {
     std::uint32_t key0;  // bucket and slots
     std::uint32_t key1;  // check value
@@ -65,7 +73,8 @@ struct HashTable {
 
 HashKey hash_key(const Position &p, Colour side);
 
-// Data word fields.
+// Data word fields. A data word packs a score, a depth, a move index and a
+// bound inside the ranges above (checked in debug builds), and a protection flag.
 inline int entry_score(std::uint32_t data) { return static_cast<int>(data << 19) >> 19; }
 inline Depth entry_depth(std::uint32_t data) { return eighths(static_cast<int>((data >> 13) & 0x1FF) - 1); }
 inline bool entry_protected(std::uint32_t data) { return (data >> 22) & 1; }

@@ -1,5 +1,6 @@
 #include "search/parallel.h"
 
+#include <cassert>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,7 @@ void record_split_result(SearchContext &c, SplitPoint &sp, int thread, int v, in
 
 void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
     const SearchNode &node = *sp.node;
+    assert(is_searchable(node, sp.ply) && thread >= 0 && thread < MAX_THREADS);
     while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(c, thread)) {
         sp.lock.lock();
         const int position = sp.next_move.load(std::memory_order_relaxed);
@@ -196,6 +198,7 @@ bool cancelled(SearchContext &c, int thread) {
 bool split_allowed(int threads, Depth depth, int moves_left) { return threads > 1 && depth >= plies(4) && moves_left >= 2; }
 
 bool offer_split(SearchContext &c, SplitRequest &q, int thread) {
+    assert(q.alpha < q.beta && q.best < q.beta && q.next_move >= 0 && q.next_move <= q.moves->count);
     const SearchShared &s = c.shared;
     if (!split_allowed(c.pool.threads_in_use.load(std::memory_order_relaxed), q.depth, q.moves->count - q.next_move))
         return false;

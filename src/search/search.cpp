@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <cassert>
+
 #include "board/movegen.h"
 #include "egdb/egdb_driver.h"
 #include "eval/evaluate.h"
@@ -173,6 +175,7 @@ int database_draw_score(const Position &p, Colour side) {
 }
 
 int capture_search(SearchContext &c, const SearchNode &node, Ply ply, int alpha, int beta, int thread) {
+    assert(is_searchable(node, ply) && alpha < beta && thread >= 0 && thread < MAX_THREADS);
     record(c, thread).nodes.add(1);
     if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     PieceCounts pc;
@@ -188,6 +191,8 @@ int capture_search(SearchContext &c, const SearchNode &node, Ply ply, int alpha,
 }
 
 int horizon_search(SearchContext &c, const SearchNode &node, Ply ply, Depth depth, int alpha, int beta, int thread) {
+    assert(is_searchable(node, ply) && alpha < beta && thread >= 0 && thread < MAX_THREADS);
+    assert(depth < eighths(1) && depth > plies(-3));  // at or just below the horizon
     record(c, thread).nodes.add(1);
     if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     PieceCounts pc;
@@ -218,6 +223,9 @@ int horizon_search(SearchContext &c, const SearchNode &node, Ply ply, Depth dept
 }
 
 int node_search(SearchContext &c, const SearchNode &node, Ply ply, Depth depth, int alpha, int beta, bool prune, int thread) {
+    assert(is_searchable(node, ply) && is_legal_position(node.position));
+    assert(alpha < beta && thread >= 0 && thread < MAX_THREADS);
+    assert(depth > plies(-3) && depth <= MAX_TABLE_DEPTH);  // the table must hold it
     if (node_stopped(c, thread)) return 0;
     raise_selective_depth(c.shared, ply);
     if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
@@ -362,6 +370,8 @@ void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &
 int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
     SearchShared &s = c.shared;
     const Depth depth = plies(s.iteration_depth.load(std::memory_order_relaxed));
+    assert(is_searchable(root, Ply{0}) && is_legal_position(root.position));
+    assert(alpha < beta && depth >= ONE_PLY && depth <= MAX_TABLE_DEPTH);
     if (root.side == WHITE) {
         const int a = alpha;
         alpha = -beta;

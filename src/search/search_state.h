@@ -12,6 +12,10 @@
 #include "search/score.h"
 
 inline constexpr Ply MAX_SEARCH_PLY{61};  // horizon and capture searches evaluate from here on
+// Farther than any line of the search goes: forced replies searched without
+// reduction end long before. Wins and losses up to it stay clear of every
+// static and database score.
+inline constexpr Ply MAX_PLY{256};
 inline constexpr int MAX_THREADS = 16;
 inline constexpr int KILLER_PLIES = 72;
 
@@ -22,6 +26,11 @@ struct SearchNode {
     int reversible = 0;  // consecutive king moves without capture that led here
     const SearchNode *parent = nullptr;
 };
+
+// What every search routine may assume of the node it is given at `ply`.
+inline bool is_searchable(const SearchNode &n, Ply ply) {
+    return (n.side == BLACK || n.side == WHITE) && n.reversible >= 0 && ply >= Ply{0} && ply < MAX_PLY;
+}
 
 // The child of `parent` reached by `move`; `captures` tells whether the
 // parent's moves were captures.

@@ -60,7 +60,12 @@ TEST(HashTable, DataWordFieldsRoundTrip) {
         int score, depth, move, bound;
         bool prot;
     } cases[] = {{-4000, 0, 0, BOUND_EXACT, false}, {4000, 480, 127, BOUND_LOWER, true},
-                 {-7, 7, 3, BOUND_UPPER, false},    {1, 511 - 1, 64, BOUND_EXACT, true}};
+                 {-7, 7, 3, BOUND_UPPER, false},    {1, 511 - 1, 64, BOUND_EXACT, true},
+                 // Every field at both ends of its range.
+                 {MIN_TABLE_SCORE, MIN_TABLE_DEPTH.eighths, 0, BOUND_UPPER, true},
+                 {MAX_TABLE_SCORE, MAX_TABLE_DEPTH.eighths, MAX_TABLE_MOVE, BOUND_LOWER, false},
+                 {MAX_TABLE_SCORE, MIN_TABLE_DEPTH.eighths, MAX_TABLE_MOVE, BOUND_EXACT, true},
+                 {MIN_TABLE_SCORE, MAX_TABLE_DEPTH.eighths, 0, BOUND_LOWER, false}};
     for (const Case &c : cases) {
         const std::uint32_t d = make_data_word(c.score, eighths(c.depth), c.move, c.bound, c.prot);
         EXPECT_EQ(entry_score(d), c.score);
