@@ -86,12 +86,14 @@ void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
     while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(c, thread)) {
         sp.lock.lock();
         const int position = sp.next_move.load(std::memory_order_relaxed);
-        if (position >= sp.move_count) {
+        const int alpha = sp.alpha.load(std::memory_order_relaxed);
+        // Another thread's cutoff may have closed the window since the test
+        // above: no move is left to search then.
+        if (position >= sp.move_count || alpha >= sp.beta) {
             sp.lock.unlock();
             break;
         }
         sp.next_move.store(position + 1, std::memory_order_relaxed);
-        const int alpha = sp.alpha.load(std::memory_order_relaxed);
         sp.lock.unlock();
 
         const int index = sp.order[position];
@@ -108,7 +110,7 @@ void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
             // longer beats it needs no search at full depth.
             const int raised = sp.alpha.load(std::memory_order_relaxed);
             const int floor = raised > alpha ? raised : alpha;
-            if (v > floor) v = -node_search(c, child, sp.ply + 1, sp.depth - ONE_PLY, -sp.beta, -floor, sp.prune, thread);
+            if (v > floor && floor < sp.beta) v = -node_search(c, child, sp.ply + 1, sp.depth - ONE_PLY, -sp.beta, -floor, sp.prune, thread);
         }
 
         record_split_result(c, sp, thread, v, index);
