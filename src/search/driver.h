@@ -13,8 +13,8 @@ struct HashTable;
 
 struct BoundWindow {
     int max_step = 128;
-    int lower = -4000;
-    int upper = 4000;
+    int lower = loss_in(Ply{0});  // the bounds proved so far: none yet
+    int upper = win_in(Ply{0});
     int alpha = -1;
     int beta = 0;
     int step = 1;
