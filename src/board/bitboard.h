@@ -13,7 +13,8 @@ using Bitboard = std::uint64_t;
 
 enum Colour : int { BLACK = 0, WHITE = 1 };
 
-inline constexpr Colour opposite(Colour c) { return c == WHITE ? BLACK : WHITE; }
+// The other side.
+constexpr Colour opponent(Colour side) { return static_cast<Colour>(side ^ 1); }
 
 inline constexpr Bitboard GHOST_BITS = (1ULL << 10) | (1ULL << 21) | (1ULL << 32) | (1ULL << 43);
 inline constexpr Bitboard BOARD_MASK = 0x003FF7FEFFDFFBFFULL;  // the 50 square bits

@@ -124,7 +124,7 @@ SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSin
     };
     const auto on_predicted = sinks.on_predicted;
     cb.on_predicted = [on_predicted, side, flags](const Move &reply) {
-        log_search_start(reply, opposite(side), flags);
+        log_search_start(reply, opponent(side), flags);
         if (on_predicted) on_predicted(reply);
     };
     const auto on_line = sinks.on_line;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "search/search_state.h"
+#include "search/score.h"
 
 namespace {
 

@@ -87,7 +87,7 @@ void play_engine_move(Controller &c) {
         add_click(c.clicks, m.destination);
     }
     c.current_position = a.best;
-    set_side_to_move(c, opposite(a.side));
+    set_side_to_move(c, opponent(a.side));
     addto_game_history(c, c.current_position, c.side_to_move, 0);
     record_engine_score(c, c.history.history_pos - 1, a.score);
     refresh_game_window(c);

@@ -21,13 +21,13 @@ void reprotect(HashTable &table, const AllscoresRecord &r) {
     for (const WalkedEntry &e : r.protected_entries) protect_and_store_hash(table, e.key, e.data);
 }
 
-// Scores one root move at the current depth; false when the search stopped.
-bool score_move(SearchContext &c, const SearchNode &root, AllscoresRecord &r, int depth) {
+// Scores one root move at the current iteration; false when the search stopped.
+bool score_move(SearchContext &c, const SearchNode &root, AllscoresRecord &r, int iteration) {
     MoveList single;
     single.count = 1;
     single.moves[0] = r.move;
     BoundWindow w = start_window(r.score);
-    if (depth > 8) reprotect(c.table, r);
+    if (iteration > 8) reprotect(c.table, r);
     std::vector<WalkedEntry> walked;
     do {
         int index = 0;
@@ -35,9 +35,9 @@ bool score_move(SearchContext &c, const SearchNode &root, AllscoresRecord &r, in
         if (v == STOPPED_SCORE) return false;
         r.score = v;
         r.score = update_window(w, v);
-        if (depth > 7) walk_principal_variation(c.table, r.move, root.side ^ 1, depth + depth / 5, &walked);
+        if (iteration > 7) walk_principal_variation(c.table, r.move, opponent(root.side), iteration + iteration / 5, &walked);
     } while (w.lower < w.upper);
-    if (depth > 7) {
+    if (iteration > 7) {
         for (const WalkedEntry &e : walked) unprotect_hash(c.table, e.key);
         r.protected_entries = std::move(walked);
     }
@@ -46,7 +46,7 @@ bool score_move(SearchContext &c, const SearchNode &root, AllscoresRecord &r, in
 
 }  // namespace
 
-void sort_allscores(std::vector<AllscoresRecord> &records, int side) {
+void sort_allscores(std::vector<AllscoresRecord> &records, Colour side) {
     std::stable_sort(records.begin(), records.end(), [side](const AllscoresRecord &a, const AllscoresRecord &b) {
         return side == BLACK ? a.score > b.score : a.score < b.score;
     });
@@ -62,14 +62,14 @@ AllscoresResult allscores_iterate(SearchContext &c, const SearchNode &root, cons
         records[i].index = i;
     }
     AllscoresResult result;
-    int depth = 1;
+    int iteration = 1;
     for (;;) {
-        s.iteration_depth.store(depth, std::memory_order_relaxed);
+        s.iteration_depth.store(iteration, std::memory_order_relaxed);
         s.selective_depth.store(0, std::memory_order_relaxed);
         reset_leaf_counters(s);
         bool stopped = false;
         for (AllscoresRecord &r : records) {
-            if (!score_move(c, root, r, depth)) {
+            if (!score_move(c, root, r, iteration)) {
                 stopped = true;
                 break;
             }
@@ -80,22 +80,22 @@ AllscoresResult allscores_iterate(SearchContext &c, const SearchNode &root, cons
         }
         for (AllscoresRecord &r : records) r.previous_score = r.score;
         sort_allscores(records, root.side);
-        result.depth = depth;
+        result.depth = iteration;
         SearchInfo info = search_info(c, InfoKind::ALLSCORES, root);
         info.nodes = total_nodes(s);
-        info.depth = depth;
+        info.depth = iteration;
         info.best = records.front().move;
         info.score = records.front().score;
         for (const AllscoresRecord &r : records) info.scores.push_back({r.move, r.score});
         result.last = info;
         if (on_info) on_info(info);
         const double seconds = info.seconds;
-        if (depth > max_depth && depth > 5) break;
-        if (s.depth_limit > 0 && depth >= s.depth_limit) break;
-        if (seconds <= s.limits.double_step) depth += 2;
-        else if (seconds < s.limits.soft) depth += 1;
+        if (iteration > max_depth && iteration > 5) break;
+        if (s.depth_limit > 0 && iteration >= s.depth_limit) break;
+        if (seconds <= s.limits.double_step) iteration += 2;
+        else if (seconds < s.limits.soft) iteration += 1;
         else break;
-        if (s.depth_limit > 0) depth = std::min(depth, s.depth_limit);
+        if (s.depth_limit > 0) iteration = std::min(iteration, s.depth_limit);
     }
     const AllscoresRecord &first = records.front();
     result.score = first.score;

@@ -13,7 +13,7 @@ struct SearchContext;
 
 struct AllscoresRecord {
     Move move;
-    int side = WHITE;
+    Colour side = WHITE;
     int score = 0;           // Black's point of view
     int previous_score = 0;  // of the last completed iteration
     int index = 0;           // in the generated root list
@@ -22,12 +22,12 @@ struct AllscoresRecord {
 
 // Best for the side to move first (descending for Black, ascending for
 // White); equal scores keep their order.
-void sort_allscores(std::vector<AllscoresRecord> &records, int side);
+void sort_allscores(std::vector<AllscoresRecord> &records, Colour side);
 
 struct AllscoresResult {
     int score = 0;
     int best_index = 0;
-    int depth = 0;
+    int depth = 0;    // the last completed iteration, in plies
     SearchInfo last;  // the last completed iteration, with its principal variation
 };
 

@@ -57,7 +57,7 @@ SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &
     SearchInfo info;
     info.kind = kind;
     info.root = root.position;
-    info.side = static_cast<Colour>(root.side);
+    info.side = root.side;
     std::uint64_t leaves = 0, leaf_ply_sum = 0;
     for (int i = 0; i < s.threads; ++i) {
         info.nodes += s.thread[i].nodes.get();
@@ -71,11 +71,11 @@ SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &
     return info;
 }
 
-std::vector<Move> principal_variation(HashTable &table, int side, const Move &best, int depth) {
+std::vector<Move> principal_variation(HashTable &table, Colour side, const Move &best, int iteration) {
     std::vector<Move> pv{best};
-    const int more = std::min(depth + depth / 5, 10);
+    const int more = std::min(iteration + iteration / 5, 10);
     Position p = best;
-    int s = side ^ 1;
+    Colour s = opponent(side);
     std::uint64_t seen[16];
     int count = 0;
     for (int i = 0; i < more; ++i) {
@@ -91,7 +91,7 @@ std::vector<Move> principal_variation(HashTable &table, int side, const Move &be
         if (index >= list.count) break;
         pv.push_back(list.moves[index]);
         p = list.moves[index];
-        s ^= 1;
+        s = opponent(s);
     }
     return pv;
 }
@@ -102,11 +102,11 @@ DriverResult iterate(SearchContext &c, const SearchNode &root, const MoveList &m
     DriverResult result;
     int guess = 0;
     int current_best = 0;
-    for (int depth = 1;;) {
-        s.iteration_depth.store(depth, std::memory_order_relaxed);
+    for (int iteration = 1;;) {
+        s.iteration_depth.store(iteration, std::memory_order_relaxed);
         s.selective_depth.store(0, std::memory_order_relaxed);
         reset_leaf_counters(s);
-        if (depth >= 6 && (depth > max_depth || elapsed_seconds(s) > s.limits.soft)) break;
+        if (iteration >= 6 && (iteration > max_depth || elapsed_seconds(s) > s.limits.soft)) break;
         BoundWindow w = start_window(guess);
         int bound = 0;
         bool abandoned = false;
@@ -123,32 +123,32 @@ DriverResult iterate(SearchContext &c, const SearchNode &root, const MoveList &m
             SearchInfo info = search_info(c, InfoKind::ROOT_SEARCH, root);
             info.bound = v >= beta_before ? '>' : '<';
             info.score = bound;
-            info.depth = depth;
+            info.depth = iteration;
             info.best = moves.moves[current_best];
-            if (depth >= 6) info.pv = principal_variation(c.table, root.side, info.best, depth);
+            if (iteration >= 6) info.pv = principal_variation(c.table, root.side, info.best, iteration);
             report(on_info, info);
-            if (depth >= 8)
-                walk_principal_variation(c.table, moves.moves[current_best], root.side ^ 1, depth + depth / 5, nullptr);
+            if (iteration >= 8)
+                walk_principal_variation(c.table, moves.moves[current_best], opponent(root.side), iteration + iteration / 5, nullptr);
         } while (w.lower < w.upper);
         if (abandoned) break;
         guess = bound;
         result.score = bound;
         result.best_index = current_best;
-        result.depth = depth;
+        result.depth = iteration;
         SearchInfo info = search_info(c, InfoKind::ITERATION, root);
         info.bound = '=';
         info.score = bound;
-        info.depth = depth;
+        info.depth = iteration;
         info.best = moves.moves[current_best];
-        if (depth >= 6) info.pv = principal_variation(c.table, root.side, info.best, depth);
+        if (iteration >= 6) info.pv = principal_variation(c.table, root.side, info.best, iteration);
         result.last = info;
         report(on_info, info);
-        if (s.depth_limit > 0 && depth >= s.depth_limit) break;
+        if (s.depth_limit > 0 && iteration >= s.depth_limit) break;
         const double elapsed = elapsed_seconds(s);
-        if (elapsed <= s.limits.double_step) depth += 2;
-        else if (elapsed < s.limits.soft) depth += 1;
+        if (elapsed <= s.limits.double_step) iteration += 2;
+        else if (elapsed < s.limits.soft) iteration += 1;
         else break;
-        if (s.depth_limit > 0) depth = std::min(depth, s.depth_limit);
+        if (s.depth_limit > 0) iteration = std::min(iteration, s.depth_limit);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Iterative deepening with a bound-convergence window and time control.
+// Iteration depths, like the maximum depth, count whole plies.
 
 #include <vector>
 
@@ -12,8 +13,8 @@ struct HashTable;
 
 struct BoundWindow {
     int max_step = 128;
-    int lower = -4000;
-    int upper = 4000;
+    int lower = loss_in(Ply{0});  // the bounds proved so far: none yet
+    int upper = win_in(Ply{0});
     int alpha = -1;
     int beta = 0;
     int step = 1;
@@ -28,7 +29,7 @@ int update_window(BoundWindow &w, int v);
 struct DriverResult {
     int score = 0;        // Black's point of view
     int best_index = 0;   // into the root move list
-    int depth = 0;        // last completed iteration
+    int depth = 0;        // last completed iteration, in plies
     SearchInfo last;      // of the last completed iteration
 };
 
@@ -37,9 +38,9 @@ struct DriverResult {
 DriverResult iterate(SearchContext &c, const SearchNode &root, const MoveList &moves, int max_depth,
                      const InfoSink &on_info);
 
-// The best move and what the table says follows it: up to
-// min(depth + depth / 5, 10) further moves.
-std::vector<Move> principal_variation(HashTable &table, int side, const Move &best, int depth);
+// The best move and what the table says follows it after an iteration of
+// `iteration` plies: up to min(iteration + iteration / 5, 10) further moves.
+std::vector<Move> principal_variation(HashTable &table, Colour side, const Move &best, int iteration);
 
 // The counters of the threads in use, for a report.
 SearchInfo search_info(const SearchContext &c, InfoKind kind, const SearchNode &root);

@@ -31,7 +31,7 @@ bool collect_capture_ends(const Position &p, int side, std::vector<SearchNode> &
             if (e.position == p && e.side == side) return true;
         SearchNode n;
         n.position = p;
-        n.side = side;
+        n.side = static_cast<Colour>(side);
         ends.push_back(n);
         return ends.size() <= 1;
     }

@@ -16,7 +16,7 @@ void extend_history(std::vector<GamePosition> &history, const Position &before, 
     if (fewer || men_before != men_after) history.clear();
     GamePosition g;
     g.position = after;
-    g.side = opposite(side);
+    g.side = opponent(side);
     g.reversible = static_cast<int>(history.size());
     history.push_back(g);
 }
@@ -114,7 +114,7 @@ void Engine::run_task(SearchTask &task, const SearchCallbacks &callbacks) {
         }
         extend_history(task.history, task.position, reply, task.side);
         task.position = reply;
-        task.side = opposite(task.side);
+        task.side = opponent(task.side);
         if (callbacks.on_predicted) callbacks.on_predicted(reply);
     }
     task.stop = &r.stop;

@@ -1,5 +1,6 @@
 #include "search/hash_table.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -88,12 +89,12 @@ void reset_ages(HashTable &t) {
 
 HashTable::~HashTable() { std::free(buffer); }
 
-HashKey hash_key(const Position &p, int side) {
+HashKey hash_key(const Position &p, Colour side) {
     const std::uint32_t w0 = static_cast<std::uint32_t>(p.black), w1 = static_cast<std::uint32_t>(p.black >> 32);
     const std::uint32_t w2 = static_cast<std::uint32_t>(p.white), w3 = static_cast<std::uint32_t>(p.white >> 32);
     const std::uint32_t w4 = static_cast<std::uint32_t>(p.kings), w5 = static_cast<std::uint32_t>(p.kings >> 32);
     std::uint32_t h = w4;
-    if (side == 1) h += 0xd2d84a61u;
+    if (side == WHITE) h += 0xd2d84a61u;
     h *= 0x8001;
     h ^= h >> 13;
     h *= 65;
@@ -107,10 +108,15 @@ HashKey hash_key(const Position &p, int side) {
     return {mix2(mix1(w0 ^ b) + w2), w1 ^ w3 ^ b};
 }
 
-std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bool protect) {
-    return (static_cast<std::uint32_t>(score) & 0x1FFF) | ((static_cast<std::uint32_t>(depth + 1) & 0x1FF) << 13) |
-           (protect ? 1u << 22 : 0u) | ((static_cast<std::uint32_t>(move_index) & 0x7F) << 23) |
-           (static_cast<std::uint32_t>(bound & 3) << 30);
+std::uint32_t make_data_word(int score, Depth depth, int move_index, int bound, bool protect) {
+    assert(bound == BOUND_EXACT || bound == BOUND_UPPER || bound == BOUND_LOWER);
+    const std::uint32_t data = (static_cast<std::uint32_t>(score) & 0x1FFF) |
+                               ((static_cast<std::uint32_t>(depth.eighths + 1) & 0x1FF) << 13) |
+                               (protect ? 1u << 22 : 0u) | ((static_cast<std::uint32_t>(move_index) & 0x7F) << 23) |
+                               (static_cast<std::uint32_t>(bound & 3) << 30);
+    assert(entry_score(data) == score && entry_depth(data) == depth && entry_move(data) == move_index &&
+           entry_bound(data) == bound && entry_protected(data) == protect);
+    return data;
 }
 
 int build_hash_table(HashTable &t, int megabytes) {
@@ -167,7 +173,7 @@ HashSlot probe_hash(HashTable &t, const HashKey &key, HashEntry &entry) {
     return {};
 }
 
-void store_hash(HashTable &t, const HashKey &key, int score, int depth, int move_index, int bound) {
+void store_hash(HashTable &t, const HashKey &key, int score, Depth depth, int move_index, int bound) {
     if (!t.buffer) return;
     HashBucket &b = t.buffer[key.key0 & t.mask];
     std::uint32_t data = make_data_word(score, depth, move_index, bound, false);
@@ -234,7 +240,8 @@ void unprotect_hash(HashTable &t, const HashKey &key) {
     }
 }
 
-void walk_principal_variation(HashTable &t, const Position &start, int side, int plies, std::vector<WalkedEntry> *walked) {
+void walk_principal_variation(HashTable &t, const Position &start, Colour side, int plies, std::vector<WalkedEntry> *walked) {
+    assert(side == BLACK || side == WHITE);
     if (plies > 63) plies = 63;
     Position p = start;
     std::uint64_t seen[64];
@@ -255,6 +262,6 @@ void walk_principal_variation(HashTable &t, const Position &start, int side, int
         const int index = entry_move(entry.data);
         if (index >= list.count) return;
         p = list.moves[index];
-        side ^= 1;
+        side = opponent(side);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "board/position.h"
 #include "platform/log_sink.h"
+#include "search/depth.h"
 
 inline constexpr int BUCKET_ENTRIES = 7;
 
@@ -23,6 +24,14 @@ struct alignas(64) HashBucket {
 static_assert(sizeof(HashBucket) == 64);
 
 enum HashBound : int { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
+
+// The ranges of the data word's fields: a 13-bit score, a 9-bit depth
+// stored plus one, a 7-bit move index and a 2-bit bound.
+inline constexpr int MIN_TABLE_SCORE = -4096;
+inline constexpr int MAX_TABLE_SCORE = 4095;
+inline constexpr Depth MIN_TABLE_DEPTH = eighths(-1);
+inline constexpr Depth MAX_TABLE_DEPTH = eighths(510);
+inline constexpr int MAX_TABLE_MOVE = 127;
 
 struct HashKey {
     std::uint32_t key0;  // bucket and slots
@@ -62,15 +71,16 @@ struct HashTable {
     LogSink log;  // told when the size asked for could not be had
 };
 
-HashKey hash_key(const Position &p, int side);
+HashKey hash_key(const Position &p, Colour side);
 
-// Data word fields.
+// Data word fields. A data word packs a score, a depth, a move index and a
+// bound inside the ranges above (checked in debug builds), and a protection flag.
 inline int entry_score(std::uint32_t data) { return static_cast<int>(data << 19) >> 19; }
-inline int entry_depth(std::uint32_t data) { return static_cast<int>((data >> 13) & 0x1FF) - 1; }
+inline Depth entry_depth(std::uint32_t data) { return eighths(static_cast<int>((data >> 13) & 0x1FF) - 1); }
 inline bool entry_protected(std::uint32_t data) { return (data >> 22) & 1; }
 inline int entry_move(std::uint32_t data) { return static_cast<int>((data >> 23) & 0x7F); }
 inline int entry_bound(std::uint32_t data) { return static_cast<int>(data >> 30); }
-std::uint32_t make_data_word(int score, int depth, int move_index, int bound, bool protect);
+std::uint32_t make_data_word(int score, Depth depth, int move_index, int bound, bool protect);
 
 // Builds the table for `megabytes` (rounded down to a power of two) when the
 // size differs; a failed allocation retries with half the size down to 1 MB.
@@ -86,7 +96,7 @@ void advance_hash_age(HashTable &t);
 HashSlot probe_hash(HashTable &t, const HashKey &key, HashEntry &entry);
 // Starts loading the bucket of `key` into the cache, for a probe soon after.
 void prefetch_hash(const HashTable &t, const HashKey &key);
-void store_hash(HashTable &t, const HashKey &key, int score, int depth, int move_index, int bound);
+void store_hash(HashTable &t, const HashKey &key, int score, Depth depth, int move_index, int bound);
 // Protects the entry when it still belongs to the key.
 void protect_hash(HashTable &t, const HashSlot &slot, const HashKey &key);
 void protect_and_store_hash(HashTable &t, const HashKey &key, std::uint32_t data);
@@ -99,4 +109,4 @@ struct WalkedEntry {
     HashKey key;
     std::uint32_t data;
 };
-void walk_principal_variation(HashTable &t, const Position &p, int side, int plies, std::vector<WalkedEntry> *walked);
+void walk_principal_variation(HashTable &t, const Position &p, Colour side, int plies, std::vector<WalkedEntry> *walked);

@@ -1,5 +1,6 @@
 #include "search/parallel.h"
 
+#include <cassert>
 #include <thread>
 #include <vector>
 
@@ -81,32 +82,35 @@ void record_split_result(SearchContext &c, SplitPoint &sp, int thread, int v, in
 
 void search_split_point(SearchContext &c, SplitPoint &sp, int thread) {
     const SearchNode &node = *sp.node;
+    assert(is_searchable(node, sp.ply) && thread >= 0 && thread < MAX_THREADS);
     while (sp.best.load(std::memory_order_relaxed) < sp.beta && !cancelled(c, thread)) {
         sp.lock.lock();
         const int position = sp.next_move.load(std::memory_order_relaxed);
-        if (position >= sp.move_count) {
+        const int alpha = sp.alpha.load(std::memory_order_relaxed);
+        // Another thread's cutoff may have closed the window since the test
+        // above: no move is left to search then.
+        if (position >= sp.move_count || alpha >= sp.beta) {
             sp.lock.unlock();
             break;
         }
         sp.next_move.store(position + 1, std::memory_order_relaxed);
-        const int alpha = sp.alpha.load(std::memory_order_relaxed);
         sp.lock.unlock();
 
         const int index = sp.order[position];
         const Move &move = sp.moves->moves[index];
         const int number = position + 1;
-        const int r = late_move_reduction(sp.depth, sp.capture_node, is_promotion(node.position, move, node.side),
+        const Depth r = late_move_reduction(sp.depth, sp.capture_node, is_promotion(node.position, move, node.side),
                                           sp.protected_node, number);
         const SearchNode child = make_child(node, move, sp.capture_node);
-        if (sp.depth >= 16 && position + 1 < sp.move_count) prefetch_child(c, node, sp.moves->moves[sp.order[position + 1]]);
+        if (sp.depth >= plies(2) && position + 1 < sp.move_count) prefetch_child(c, node, sp.moves->moves[sp.order[position + 1]]);
         int v = -node_search(c, child, sp.ply + 1, sp.depth - r - ONE_PLY, -sp.beta, -alpha, sp.prune, thread);
         if (cancelled(c, thread)) break;
-        if (r > 0 && v > alpha) {
+        if (r > Depth{} && v > alpha) {
             // The other thread may have raised alpha meanwhile: a move that no
             // longer beats it needs no search at full depth.
             const int raised = sp.alpha.load(std::memory_order_relaxed);
             const int floor = raised > alpha ? raised : alpha;
-            if (v > floor) v = -node_search(c, child, sp.ply + 1, sp.depth - ONE_PLY, -sp.beta, -floor, sp.prune, thread);
+            if (v > floor && floor < sp.beta) v = -node_search(c, child, sp.ply + 1, sp.depth - ONE_PLY, -sp.beta, -floor, sp.prune, thread);
         }
 
         record_split_result(c, sp, thread, v, index);
@@ -193,9 +197,10 @@ bool cancelled(SearchContext &c, int thread) {
     return false;
 }
 
-bool split_allowed(int threads, int depth, int moves_left) { return threads > 1 && depth >= 32 && moves_left >= 2; }
+bool split_allowed(int threads, Depth depth, int moves_left) { return threads > 1 && depth >= plies(4) && moves_left >= 2; }
 
 bool offer_split(SearchContext &c, SplitRequest &q, int thread) {
+    assert(q.alpha < q.beta && q.best < q.beta && q.next_move >= 0 && q.next_move <= q.moves->count);
     const SearchShared &s = c.shared;
     if (!split_allowed(c.pool.threads_in_use.load(std::memory_order_relaxed), q.depth, q.moves->count - q.next_move))
         return false;

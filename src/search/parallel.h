@@ -41,8 +41,8 @@ struct SplitPoint {
     const int *order = nullptr;
     std::atomic<int> next_move{0};
     int move_count = 0;
-    int ply = 0;
-    int depth = 0;
+    Ply ply{};
+    Depth depth{};
     bool prune = false;
     bool capture_node = false;
     bool protected_node = false;
@@ -63,7 +63,8 @@ struct SplitRequest {
     const MoveList *moves;
     const int *order;  // the node's move order
     int next_move;     // position in `order` of the next move to search
-    int ply, depth;
+    Ply ply;
+    Depth depth;
     bool prune, capture_node, protected_node;
     int alpha, beta;
     int best, best_move;  // in and out
@@ -99,7 +100,7 @@ bool all_workers_parked(SearchContext &c);
 bool cancelled(SearchContext &c, int thread);
 
 // Whether a node may offer its moves: several threads, depth, moves left.
-bool split_allowed(int threads, int depth, int moves_left);
+bool split_allowed(int threads, Depth depth, int moves_left);
 
 // Opens a split point for the node and searches its remaining moves with
 // another thread. Returns false (and does nothing) when no split happened.

@@ -1,5 +1,7 @@
 #include "search/search.h"
 
+#include <cassert>
+
 #include "board/movegen.h"
 #include "egdb/egdb_driver.h"
 #include "eval/evaluate.h"
@@ -11,10 +13,10 @@ namespace {
 
 inline ThreadRecord &record(SearchContext &c, int thread) { return c.shared.thread[thread]; }
 
-inline int leaf(SearchContext &c, int thread, int ply, int score) {
+inline int leaf(SearchContext &c, int thread, Ply ply, int score) {
     ThreadRecord &t = record(c, thread);
     t.leaves.add(1);
-    t.leaf_ply_sum.add(static_cast<std::uint64_t>(ply));
+    t.leaf_ply_sum.add(static_cast<std::uint64_t>(ply.count));
     return score;
 }
 
@@ -50,7 +52,7 @@ DatabaseView database_view(const SearchContext &c, const SearchNode &n, const Pi
     v.in_range = in_wld_range(db, pc.total, pc.larger);
     if (!v.in_range) return v;
     const bool risky = db.idx1_flag && pc.total > 6 && pc.kings[BLACK] + pc.kings[WHITE] > 1;
-    v.allowed = !risky || !has_capture(n.position, n.side ^ 1);
+    v.allowed = !risky || !has_capture(n.position, opponent(n.side));
     return v;
 }
 
@@ -67,8 +69,8 @@ int database_score(SearchContext &c, const SearchNode &n, PieceCounts &pc) {
     return evaluate_with_database(*c.weights, n.position, n.side, value, pc);
 }
 
-inline bool moves_are_captures(const Position &before, const Move &m, int side) {
-    return bit_count(colour_set(m, side ^ 1)) < bit_count(colour_set(before, side ^ 1));
+inline bool moves_are_captures(const Position &before, const Move &m, Colour side) {
+    return bit_count(colour_set(m, opponent(side))) < bit_count(colour_set(before, opponent(side)));
 }
 
 // Insertion sort of move indices by descending value; equal values keep
@@ -87,7 +89,7 @@ void sort_moves(int *order, int *values, int count) {
     }
 }
 
-int ordering_value(const SearchShared &s, const Position &p, const Move &m, int side, const KillerMove &killer) {
+int ordering_value(const SearchShared &s, const Position &p, const Move &m, Colour side, const KillerMove &killer) {
     const MoveBits b = move_bits(p, m, side);
     int v = s.history[b.from][b.to].load(std::memory_order_relaxed);
     if (b.from == killer.from && b.to == killer.to) v += 250;
@@ -111,10 +113,10 @@ bool node_stopped(SearchContext &c, int thread) {
     return false;
 }
 
-void raise_selective_depth(SearchShared &s, int ply) {
+void raise_selective_depth(SearchShared &s, Ply ply) {
     std::atomic<int> &sel = s.selective_depth;
     int current = sel.load(std::memory_order_relaxed);
-    while (ply > current && !sel.compare_exchange_weak(current, ply, std::memory_order_relaxed)) {
+    while (ply.count > current && !sel.compare_exchange_weak(current, ply.count, std::memory_order_relaxed)) {
     }
 }
 
@@ -126,14 +128,14 @@ struct HashInfo {
     int score = 0;
 };
 
-HashInfo probe_for_node(HashTable &table, const HashKey &key, int depth, int alpha, int beta) {
+HashInfo probe_for_node(HashTable &table, const HashKey &key, Depth depth, int alpha, int beta) {
     HashInfo info;
     HashEntry e;
     if (!probe_hash(table, key, e)) return info;
     info.move = entry_move(e.data);
     const int score = entry_score(e.data);
     const int bound = entry_bound(e.data);
-    if (entry_depth(e.data) + 1 >= depth + 1) {
+    if (entry_depth(e.data) >= depth) {
         if (bound == BOUND_EXACT || (bound == BOUND_UPPER && score <= alpha) ||
             (bound == BOUND_LOWER && score >= beta)) {
             info.cutoff = true;
@@ -147,8 +149,8 @@ HashInfo probe_for_node(HashTable &table, const HashKey &key, int depth, int alp
 }
 
 // Every capture of the list with the capture search; no standing pat.
-int search_captures(SearchContext &c, const SearchNode &node, const MoveList &list, int ply, int alpha, int beta, int thread) {
-    int best = -WIN_SCORE;
+int search_captures(SearchContext &c, const SearchNode &node, const MoveList &list, Ply ply, int alpha, int beta, int thread) {
+    int best = loss_in(Ply{0});  // below any result of a capture
     for (int i = 0; i < list.count && best < beta; ++i) {
         const SearchNode child = make_child(node, list.moves[i], true);
         const int v = -capture_search(c, child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
@@ -159,7 +161,7 @@ int search_captures(SearchContext &c, const SearchNode &node, const MoveList &li
 
 }  // namespace
 
-int database_draw_score(const Position &p, int side) {
+int database_draw_score(const Position &p, Colour side) {
     const Bitboard bk = p.black & p.kings, wk = p.white & p.kings;
     const int b = 3 * (bit_count(bk) - bit_count(wk)) + (bit_count(p.black & ~p.kings) - bit_count(p.white & ~p.kings));
     int v;
@@ -171,9 +173,10 @@ int database_draw_score(const Position &p, int side) {
     return side == WHITE ? -v : v;
 }
 
-int capture_search(SearchContext &c, const SearchNode &node, int ply, int alpha, int beta, int thread) {
+int capture_search(SearchContext &c, const SearchNode &node, Ply ply, int alpha, int beta, int thread) {
+    assert(is_searchable(node, ply) && alpha < beta && thread >= 0 && thread < MAX_THREADS);
     record(c, thread).nodes.add(1);
-    if (no_pieces(node)) return leaf(c, thread, ply, ply - WIN_SCORE);
+    if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
     if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, pc));
@@ -186,23 +189,25 @@ int capture_search(SearchContext &c, const SearchNode &node, int ply, int alpha,
     return search_captures(c, node, list, ply, alpha, beta, thread);
 }
 
-int horizon_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, int thread) {
+int horizon_search(SearchContext &c, const SearchNode &node, Ply ply, Depth depth, int alpha, int beta, int thread) {
+    assert(is_searchable(node, ply) && alpha < beta && thread >= 0 && thread < MAX_THREADS);
+    assert(depth < eighths(1) && depth > plies(-3));  // at or just below the horizon
     record(c, thread).nodes.add(1);
-    if (no_pieces(node)) return leaf(c, thread, ply, ply - WIN_SCORE);
+    if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
     if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, pc));
     MoveList list;
     if (generate_captures(node.position, node.side, list) > 0) return search_captures(c, node, list, ply, alpha, beta, thread);
     const DatabaseView db = database_view(c, node, pc);
-    if (!has_capture(node.position, node.side ^ 1)) {
+    if (!has_capture(node.position, opponent(node.side))) {
         if (db.in_range) return leaf(c, thread, ply, database_score(c, node, pc));
         const int s = static_score(c, node, pc);
         if (pc.total >= 12 && pc.kings[BLACK] + pc.kings[WHITE] == 0 && alpha - 40 < s && s < beta) {
             int best = s;
             generate_non_captures(node.position, node.side, list);
             for (int i = 0; i < list.count && best < beta; ++i) {
-                if (!has_capture(list.moves[i], node.side ^ 1)) continue;
+                if (!has_capture(list.moves[i], opponent(node.side))) continue;
                 const SearchNode child = make_child(node, list.moves[i], false);
                 const int v = -capture_search(c, child, ply + 1, -beta, -(alpha > best ? alpha : best), thread);
                 if (v > best) best = v;
@@ -212,22 +217,25 @@ int horizon_search(SearchContext &c, const SearchNode &node, int ply, int depth,
         return leaf(c, thread, ply, s);
     }
     if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, pc));
-    if (depth < -7) return leaf(c, thread, ply, static_score(c, node, pc));
+    if (depth <= plies(-1)) return leaf(c, thread, ply, static_score(c, node, pc));
     return node_search(c, node, ply, ONE_PLY, alpha, beta, false, thread);
 }
 
-int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, int alpha, int beta, bool prune, int thread) {
+int node_search(SearchContext &c, const SearchNode &node, Ply ply, Depth depth, int alpha, int beta, bool prune, int thread) {
+    assert(is_searchable(node, ply) && is_legal_position(node.position));
+    assert(alpha < beta && thread >= 0 && thread < MAX_THREADS);
+    assert(depth > plies(-3) && depth <= MAX_TABLE_DEPTH);  // the table must hold it
     if (node_stopped(c, thread)) return 0;
     raise_selective_depth(c.shared, ply);
-    if (no_pieces(node)) return leaf(c, thread, ply, ply - WIN_SCORE);
+    if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     if (repeats(node)) return leaf(c, thread, ply, REPETITION_SCORE);
-    if (depth < 1) return horizon_search(c, node, ply, depth, alpha, beta, thread);
+    if (depth < eighths(1)) return horizon_search(c, node, ply, depth, alpha, beta, thread);
 
-    const int entry_depth_value = depth;
+    const Depth entry_depth_value = depth;
     const HashKey key = hash_key(node.position, node.side);
     HashInfo hash = probe_for_node(c.table, key, depth, alpha, beta);
     if (hash.cutoff) return hash.score;
-    if (hash.deepen) depth += 2;
+    if (hash.deepen) depth += eighths(2);
 
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
@@ -237,7 +245,7 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
     int loss_bound = 0;
     if (!capture_node && db.in_range && db.allowed) {
         const int limit = c.shared.probe_depth_limit;
-        const int value = database_lookup(c, node, depth <= ONE_PLY * limit && !hash.protected_node);
+        const int value = database_lookup(c, node, depth <= plies(limit) && !hash.protected_node);
         if (value == WLD_DRAW) return leaf(c, thread, ply, database_draw_score(node.position, node.side));
         if (value == WLD_WIN) {
             const int win = evaluate_with_database(*c.weights, node.position, node.side, WLD_WIN, pc);
@@ -249,11 +257,11 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
         }
     }
 
-    if (prune && depth >= 24 && !db.in_range && !hash.protected_node) {
-        const int m = (7 * depth) / 8;
+    if (prune && depth >= plies(3) && !db.in_range && !hash.protected_node) {
+        const int m = (7 * depth.eighths) / 8;  // a score margin that grows with the depth
         const int t1 = beta + 5 + m / 3;
-        if (horizon_search(c, node, ply, -8, t1 - 1, t1, thread) >= t1) {
-            const int v = node_search(c, node, ply, (40 * depth) / 100, beta + m - 1, beta + m, false, thread);
+        if (horizon_search(c, node, ply, plies(-1), t1 - 1, t1, thread) >= t1) {
+            const int v = node_search(c, node, ply, eighths((40 * depth.eighths) / 100), beta + m - 1, beta + m, false, thread);
             if (v >= beta + m) {
                 const int r = v - m + 1;
                 return r - (r & 1);
@@ -264,20 +272,20 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
     MoveList list;
     if (capture_node) generate_captures(node.position, node.side, list);
     else generate_non_captures(node.position, node.side, list);
-    if (list.count == 0) return leaf(c, thread, ply, ply - WIN_SCORE);
+    if (list.count == 0) return leaf(c, thread, ply, loss_in(ply));
 
-    int best = -WIN_SCORE - 1;
+    int best = loss_in(Ply{0}) - 1;  // below any score
     int best_index = 0;
     int order[MAX_MOVES];
     int searched = 0;  // entries of `order` tried so far
 
     if (list.count == 1) {
         const SearchNode child = make_child(node, list.moves[0], capture_node);
-        best = -node_search(c, child, ply + 1, prune ? depth - 4 : depth, -beta, -alpha, prune, thread);
+        best = -node_search(c, child, ply + 1, prune ? depth - eighths(4) : depth, -beta, -alpha, prune, thread);
         order[searched++] = 0;
     } else {
-        if ((hash.move < 0 || hash.move >= list.count) && depth >= 48) {
-            node_search(c, node, ply, (depth - 16) / 2, alpha, beta, prune, thread);
+        if ((hash.move < 0 || hash.move >= list.count) && depth >= plies(6)) {
+            node_search(c, node, ply, (depth - plies(2)) / 2, alpha, beta, prune, thread);
             HashEntry e;
             if (probe_hash(c.table, key, e)) hash.move = entry_move(e.data);
         }
@@ -291,7 +299,7 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
         }
         int values[MAX_MOVES];
         int rest = 0;
-        const KillerMove killer = record(c, thread).killers[ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
+        const KillerMove killer = record(c, thread).killers[ply.count < KILLER_PLIES ? ply.count : KILLER_PLIES - 1];
         for (int i = 0; i < list.count; ++i) {
             if (i == first) continue;
             order[searched + rest] = i;
@@ -317,13 +325,13 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
             const int index = order[searched];
             const int number = ++searched;  // 1 for the first move tried
             const Move &move = list.moves[index];
-            const int r = late_move_reduction(depth, capture_node, is_promotion(node.position, move, node.side),
+            const Depth r = late_move_reduction(depth, capture_node, is_promotion(node.position, move, node.side),
                                               hash.protected_node, number);
             const SearchNode child = make_child(node, move, capture_node);
-            if (depth >= 16 && searched < list.count) prefetch_child(c, node, list.moves[order[searched]]);
+            if (depth >= plies(2) && searched < list.count) prefetch_child(c, node, list.moves[order[searched]]);
             const int floor = alpha > best ? alpha : best;
             int v = -node_search(c, child, ply + 1, depth - r - ONE_PLY, -beta, -floor, prune, thread);
-            if (r > 0 && v > floor) v = -node_search(c, child, ply + 1, depth - ONE_PLY, -beta, -floor, prune, thread);
+            if (r > Depth{} && v > floor) v = -node_search(c, child, ply + 1, depth - ONE_PLY, -beta, -floor, prune, thread);
             if (v > best) {
                 best = v;
                 best_index = index;
@@ -339,13 +347,13 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
     const int bound = result >= beta ? BOUND_LOWER : (result <= alpha ? BOUND_UPPER : BOUND_EXACT);
     store_hash(c.table, key, result, entry_depth_value, best_index, bound);
 
-    if (best >= beta && list.count > 1 && depth >= 8) {
+    if (best >= beta && list.count > 1 && depth >= ONE_PLY) {
         for (int k = 0; k < searched; ++k) {
             const MoveBits b = move_bits(node.position, list.moves[order[k]], node.side);
             if (order[k] == best_index) {
                 history_good(c.shared, b.from, b.to, depth);
-                if (!capture_node && ply < KILLER_PLIES)
-                    record(c, thread).killers[ply] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
+                if (!capture_node && ply.count < KILLER_PLIES)
+                    record(c, thread).killers[ply.count] = {static_cast<std::uint8_t>(b.from), static_cast<std::uint8_t>(b.to)};
                 break;
             }
             history_bad(c.shared, b.from, b.to, depth);
@@ -355,12 +363,14 @@ int node_search(SearchContext &c, const SearchNode &node, int ply, int depth, in
 }
 
 void prefetch_child(const SearchContext &c, const SearchNode &node, const Move &move) {
-    prefetch_hash(c.table, hash_key(move, node.side ^ 1));
+    prefetch_hash(c.table, hash_key(move, opponent(node.side)));
 }
 
 int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves, int alpha, int beta, int &best_index) {
     SearchShared &s = c.shared;
-    const int depth = ONE_PLY * s.iteration_depth.load(std::memory_order_relaxed);
+    const Depth depth = plies(s.iteration_depth.load(std::memory_order_relaxed));
+    assert(is_searchable(root, Ply{0}) && is_legal_position(root.position));
+    assert(alpha < beta && depth >= ONE_PLY && depth <= MAX_TABLE_DEPTH);
     if (root.side == WHITE) {
         const int a = alpha;
         alpha = -beta;
@@ -376,18 +386,18 @@ int root_search(SearchContext &c, const SearchNode &root, const MoveList &moves,
     sort_moves(order, values, moves.count);
 
     const bool captures = moves.count > 0 && moves_are_captures(root.position, moves.moves[0], root.side);
-    int best = -WIN_SCORE - 1;
+    int best = loss_in(Ply{0}) - 1;  // below any score
     int best_move = moves.count > 0 ? order[0] : 0;
     int tried = 0;
     for (int k = 0; k < moves.count && best < beta; ++k) {
         const Move &move = moves.moves[order[k]];
         ++tried;
-        int r = 0;
-        if (depth >= 16 && !captures && !is_promotion(root.position, move, root.side) && k >= 4) r = ONE_PLY;
+        Depth r{};
+        if (depth >= plies(2) && !captures && !is_promotion(root.position, move, root.side) && k >= 4) r = ONE_PLY;
         const SearchNode child = make_child(root, move, captures);
         const int floor = alpha > best ? alpha : best;
-        int v = -node_search(c, child, 1, depth - r - ONE_PLY, -beta, -floor, true, 0);
-        if (r > 0 && v > alpha) v = -node_search(c, child, 1, depth - ONE_PLY, -beta, -floor, true, 0);
+        int v = -node_search(c, child, Ply{1}, depth - r - ONE_PLY, -beta, -floor, true, 0);
+        if (r > Depth{} && v > alpha) v = -node_search(c, child, Ply{1}, depth - ONE_PLY, -beta, -floor, true, 0);
         if (stop_requested(s)) return STOPPED_SCORE;
         if (v > best) {
             best = v;

@@ -12,22 +12,22 @@ void clear_history(SearchShared &s) {
         for (auto &h : row) h.store(0, std::memory_order_relaxed);
 }
 
-void history_good(SearchShared &s, int from_bit, int to_bit, int depth) {
+void history_good(SearchShared &s, int from_bit, int to_bit, Depth depth) {
     auto &h = s.history[from_bit][to_bit];
-    const int n = depth / 8;
+    const int n = whole_plies(depth);
     const int v = h.load(std::memory_order_relaxed);
     h.store(static_cast<std::int16_t>(v + 32 * n - n * v / 512), std::memory_order_relaxed);
 }
 
-void history_bad(SearchShared &s, int from_bit, int to_bit, int depth) {
+void history_bad(SearchShared &s, int from_bit, int to_bit, Depth depth) {
     auto &h = s.history[from_bit][to_bit];
-    const int n = depth / 8;
+    const int n = whole_plies(depth);
     const int v = h.load(std::memory_order_relaxed);
     h.store(static_cast<std::int16_t>(v - 32 * n - n * v / 512), std::memory_order_relaxed);
 }
 
 
-bool is_promotion(const Position &before, const Move &m, int side) {
+bool is_promotion(const Position &before, const Move &m, Colour side) {
     return bit_count(colour_set(m, side) & m.kings) > bit_count(colour_set(before, side) & before.kings);
 }
 

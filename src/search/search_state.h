@@ -3,37 +3,41 @@
 // records, the history table and the words every search thread reads.
 
 #include <atomic>
-#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "board/move_list.h"
 #include "platform/monotonic_clock.h"
+#include "search/depth.h"
+#include "search/score.h"
 #include "search/search_limits.h"
 
-// Search depth is counted in eighths of a ply.
-inline constexpr int ONE_PLY = 8;
-
-inline constexpr int WIN_SCORE = 4000;
-inline constexpr int REPETITION_SCORE = -7;
-inline constexpr int MAX_SEARCH_PLY = 61;  // horizon and capture searches evaluate from here on
-inline constexpr int STOPPED_SCORE = INT_MAX;
+inline constexpr Ply MAX_SEARCH_PLY{61};  // horizon and capture searches evaluate from here on
+// Farther than any line of the search goes: forced replies searched without
+// reduction end long before. Wins and losses up to it stay clear of every
+// static and database score.
+inline constexpr Ply MAX_PLY{256};
 inline constexpr int KILLER_PLIES = 72;
 
 // One position on the search path, or of the game history.
 struct SearchNode {
     Position position;
-    int side = WHITE;
+    Colour side = WHITE;
     int reversible = 0;  // consecutive king moves without capture that led here
     const SearchNode *parent = nullptr;
 };
+
+// What every search routine may assume of the node it is given at `ply`.
+inline bool is_searchable(const SearchNode &n, Ply ply) {
+    return (n.side == BLACK || n.side == WHITE) && n.reversible >= 0 && ply >= Ply{0} && ply < MAX_PLY;
+}
 
 // The child of `parent` reached by `move`; `captures` tells whether the
 // parent's moves were captures.
 inline SearchNode make_child(const SearchNode &parent, const Move &move, bool captures) {
     SearchNode child;
     child.position = move;
-    child.side = parent.side ^ 1;
+    child.side = opponent(parent.side);
     const Bitboard men_before = colour_set(parent.position, parent.side) & ~parent.position.kings;
     const Bitboard men_after = colour_set(move, parent.side) & ~move.kings;
     child.reversible = (captures || men_before != men_after) ? 0 : parent.reversible + 1;
@@ -76,8 +80,8 @@ struct alignas(64) ThreadRecord {
 // Words shared by all search threads of one engine for one search.
 struct SearchShared {
     std::atomic<int> *stop = nullptr;      // the caller's stop word
-    std::atomic<int> iteration_depth{0};
-    std::atomic<int> selective_depth{0};
+    std::atomic<int> iteration_depth{0};   // whole plies
+    std::atomic<int> selective_depth{0};   // the farthest ply from the root reached
     std::atomic<std::uint64_t> db_probes{0};
     TimeLimits limits;
     std::int64_t start_ms = 0;
@@ -97,7 +101,7 @@ struct SearchShared {
 // Nodes between two readings of the clock by thread 0.
 inline constexpr std::uint64_t CLOCK_CHECK_NODES = 2000;
 
-// The probe depth limit L in plies: below 8 * L eighths a database probe
+// The probe depth limit L in plies: at a depth of L plies or less a database probe
 // of an unprotected node only looks in the cache. It follows from the
 // pieces on the board at the root and the largest piece count of the
 // loaded database (0: none).
@@ -112,8 +116,8 @@ inline bool stop_requested(const SearchShared &s) {
 }
 
 void clear_history(SearchShared &s);
-void history_good(SearchShared &s, int from_bit, int to_bit, int depth);
-void history_bad(SearchShared &s, int from_bit, int to_bit, int depth);
+void history_good(SearchShared &s, int from_bit, int to_bit, Depth depth);
+void history_bad(SearchShared &s, int from_bit, int to_bit, Depth depth);
 // Node counters summed over the threads in use.
 std::uint64_t total_nodes(const SearchShared &s);
 
@@ -121,8 +125,8 @@ std::uint64_t total_nodes(const SearchShared &s);
 struct MoveBits {
     int from, to;
 };
-inline MoveBits move_bits(const Position &before, const Move &m, int side) {
+inline MoveBits move_bits(const Position &before, const Move &m, Colour side) {
     const Bitboard b = colour_set(before, side), a = colour_set(m, side);
     return {lowest_bit(b & ~a), lowest_bit(a & ~b)};
 }
-bool is_promotion(const Position &before, const Move &m, int side);
+bool is_promotion(const Position &before, const Move &m, Colour side);

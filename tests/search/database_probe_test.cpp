@@ -60,10 +60,9 @@ struct ProbeContext {
         rebuild_hash_table(c->table, 1);
     }
     int search(const char *fen, int depth, int limit) {
-        SearchNode n;
-        fen_to_position(fen, n.position, n.side);
+        const SearchNode n = node_of(fen);
         c->shared.probe_depth_limit = limit;
-        return node_search(*c, n, 1, depth, -4000, 4000, false, 0);
+        return node_search(*c, n, Ply{1}, eighths(depth), -4000, 4000, false, 0);
     }
     const Lookup &first() const { return fake.calls.at(0); }
 };

@@ -35,7 +35,7 @@ TEST(HashTable, ClearingKeepsTheSizeAndForgetsEveryEntry) {
     ASSERT_EQ(rebuild_hash_table(table(), 4), 0);
     const HashBucket *buffer = table().buffer;
     const Position p = start_position();
-    store_hash(table(), hash_key(p, WHITE), 12, 40, 3, BOUND_EXACT);
+    store_hash(table(), hash_key(p, WHITE), 12, eighths(40), 3, BOUND_EXACT);
     advance_hash_age(table());
     clear_hash_table(table());
     HashEntry e;
@@ -60,11 +60,16 @@ TEST(HashTable, DataWordFieldsRoundTrip) {
         int score, depth, move, bound;
         bool prot;
     } cases[] = {{-4000, 0, 0, BOUND_EXACT, false}, {4000, 480, 127, BOUND_LOWER, true},
-                 {-7, 7, 3, BOUND_UPPER, false},    {1, 511 - 1, 64, BOUND_EXACT, true}};
+                 {-7, 7, 3, BOUND_UPPER, false},    {1, 511 - 1, 64, BOUND_EXACT, true},
+                 // Every field at both ends of its range.
+                 {MIN_TABLE_SCORE, MIN_TABLE_DEPTH.eighths, 0, BOUND_UPPER, true},
+                 {MAX_TABLE_SCORE, MAX_TABLE_DEPTH.eighths, MAX_TABLE_MOVE, BOUND_LOWER, false},
+                 {MAX_TABLE_SCORE, MIN_TABLE_DEPTH.eighths, MAX_TABLE_MOVE, BOUND_EXACT, true},
+                 {MIN_TABLE_SCORE, MAX_TABLE_DEPTH.eighths, 0, BOUND_LOWER, false}};
     for (const Case &c : cases) {
-        const std::uint32_t d = make_data_word(c.score, c.depth, c.move, c.bound, c.prot);
+        const std::uint32_t d = make_data_word(c.score, eighths(c.depth), c.move, c.bound, c.prot);
         EXPECT_EQ(entry_score(d), c.score);
-        EXPECT_EQ(entry_depth(d), c.depth);
+        EXPECT_EQ(entry_depth(d).eighths, c.depth);
         EXPECT_EQ(entry_move(d), c.move);
         EXPECT_EQ(entry_bound(d), c.bound);
         EXPECT_EQ(entry_protected(d), c.prot);
@@ -95,11 +100,11 @@ protected:
 
 TEST_F(SmallTable, StoredScoreComesBack) {
     const Position p = start_position();
-    store_hash(table(), hash_key(p, WHITE), -4000, 40, 5, BOUND_LOWER);
+    store_hash(table(), hash_key(p, WHITE), -4000, eighths(40), 5, BOUND_LOWER);
     HashEntry e;
     ASSERT_TRUE(probe_hash(table(), hash_key(p, WHITE), e));
     EXPECT_EQ(entry_score(e.data), -4000);
-    EXPECT_EQ(entry_depth(e.data), 40);
+    EXPECT_EQ(entry_depth(e.data).eighths, 40);
     EXPECT_EQ(entry_move(e.data), 5);
     EXPECT_FALSE(probe_hash(table(), hash_key(p, BLACK), e));
 }
@@ -108,13 +113,13 @@ TEST_F(SmallTable, ThreeProtectedEqualEntriesLoseTheFirst) {
     const std::vector<Position> ps = colliding(4);
     for (int i = 0; i < 3; ++i) {
         const HashKey k = hash_key(ps[i], WHITE);
-        store_hash(table(), k, 10 * i, 16, 0, BOUND_EXACT);
+        store_hash(table(), k, 10 * i, eighths(16), 0, BOUND_EXACT);
         HashEntry e;
         protect_hash(table(), probe_hash(table(), k, e), k);
         ASSERT_TRUE(probe_hash(table(), k, e));
         ASSERT_TRUE(entry_protected(e.data));
     }
-    store_hash(table(), hash_key(ps[3], WHITE), 99, 16, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[3], WHITE), 99, eighths(16), 0, BOUND_EXACT);
     HashEntry e;
     EXPECT_FALSE(probe_hash(table(), hash_key(ps[0], WHITE), e));
     for (int i = 1; i < 4; ++i) EXPECT_TRUE(probe_hash(table(), hash_key(ps[i], WHITE), e)) << i;
@@ -122,11 +127,11 @@ TEST_F(SmallTable, ThreeProtectedEqualEntriesLoseTheFirst) {
 
 TEST_F(SmallTable, OldEntriesGiveWayBeforeDeepNewOnes) {
     const std::vector<Position> ps = colliding(4);
-    store_hash(table(), hash_key(ps[0], WHITE), 0, 40, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[0], WHITE), 0, eighths(40), 0, BOUND_EXACT);
     advance_hash_age(table());
-    store_hash(table(), hash_key(ps[1], WHITE), 0, 8, 0, BOUND_EXACT);
-    store_hash(table(), hash_key(ps[2], WHITE), 0, 8, 0, BOUND_EXACT);
-    store_hash(table(), hash_key(ps[3], WHITE), 0, 8, 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[1], WHITE), 0, eighths(8), 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[2], WHITE), 0, eighths(8), 0, BOUND_EXACT);
+    store_hash(table(), hash_key(ps[3], WHITE), 0, eighths(8), 0, BOUND_EXACT);
     HashEntry e;
     EXPECT_FALSE(probe_hash(table(), hash_key(ps[0], WHITE), e));  // deep but one search older
     EXPECT_TRUE(probe_hash(table(), hash_key(ps[3], WHITE), e));
@@ -141,7 +146,7 @@ TEST_F(SmallTable, AgeWrapsAfterSixtyFourSearches) {
 
 TEST_F(SmallTable, UnprotectClearsTheFlag) {
     const HashKey k = hash_key(start_position(), BLACK);
-    protect_and_store_hash(table(), k, make_data_word(12, 64, 3, BOUND_EXACT, false));
+    protect_and_store_hash(table(), k, make_data_word(12, eighths(64), 3, BOUND_EXACT, false));
     HashEntry e;
     ASSERT_TRUE(probe_hash(table(), k, e));
     EXPECT_TRUE(entry_protected(e.data));
@@ -179,14 +184,14 @@ TEST(HashTableThreads, ConcurrentStoresAndProbesNeverGiveATornEntry) {
             const HashKey &k = keys[r() % keys.size()];
             if (r() % 2) {
                 const KeyedEntry e = entry_for(k);
-                store_hash(t, k, e.score, e.depth, e.move, e.bound);
+                store_hash(t, k, e.score, eighths(e.depth), e.move, e.bound);
                 continue;
             }
             HashEntry got;
             if (!probe_hash(t, k, got)) continue;
             found.fetch_add(1, std::memory_order_relaxed);
             const KeyedEntry e = entry_for(k);
-            if (entry_score(got.data) != e.score || entry_depth(got.data) != e.depth ||
+            if (entry_score(got.data) != e.score || entry_depth(got.data).eighths != e.depth ||
                 entry_move(got.data) != e.move || entry_bound(got.data) != e.bound)
                 torn.fetch_add(1, std::memory_order_relaxed);
         }

@@ -58,18 +58,17 @@ struct MiddleGameNode {
     SearchNode node;
     MoveList list;
     int order[MAX_MOVES];
-    MiddleGameNode() {
-        fen_to_position(MIDDLE_GAME, node.position, node.side);
+    MiddleGameNode() : node(node_of(MIDDLE_GAME)) {
         generate_moves(node.position, node.side, list);
         for (int i = 0; i < list.count; ++i) order[i] = i;
     }
 };
 
 TEST(SplitRule, NeedsTwoThreadsFourPliesAndTwoMoves) {
-    EXPECT_TRUE(split_allowed(2, 32, 2));
-    EXPECT_FALSE(split_allowed(2, 32, 1));
-    EXPECT_FALSE(split_allowed(1, 32, 5));
-    EXPECT_FALSE(split_allowed(2, 31, 5));
+    EXPECT_TRUE(split_allowed(2, plies(4), 2));
+    EXPECT_FALSE(split_allowed(2, plies(4), 1));
+    EXPECT_FALSE(split_allowed(1, plies(4), 5));
+    EXPECT_FALSE(split_allowed(2, plies(4) - eighths(1), 5));
 }
 
 TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
@@ -77,7 +76,7 @@ TEST_F(Parallel, ThreadWithThirtyTwoSplitPointsSearchesAlone) {
     SearchContext &c = engine_context(test_engine());
     wake_workers(c, 2);
     c.shared.thread[0].splits_open = MAX_SPLITS_PER_THREAD;
-    SplitRequest q{&m.node, &m.list, m.order, 0, 1, 40, true, false, false, -10, 10, -4001, 0};
+    SplitRequest q{&m.node, &m.list, m.order, 0, Ply{1}, eighths(40), true, false, false, -10, 10, -4001, 0};
     EXPECT_FALSE(offer_split(c, q, 0));
     c.shared.thread[0].splits_open = 0;
     park_workers(c);
@@ -93,7 +92,7 @@ TEST_F(Parallel, CutoffByTheJoinedThreadStopsTheOwner) {
     sp.order = m.order;
     sp.move_count = m.list.count;
     sp.next_move = 3;
-    sp.depth = 16;
+    sp.depth = plies(2);
     sp.beta = 10;
     sp.best = -4001;
     sp.owner = 0;
@@ -157,7 +156,7 @@ TEST(Ponder, DeepTableEntryGivesTheMove) {
     engine.apply_settings();
     engine.clear_table();
     const Position p = start_position();
-    store_hash(engine_context(engine).table, hash_key(p, WHITE), 0, 64, 6, BOUND_EXACT);
+    store_hash(engine_context(engine).table, hash_key(p, WHITE), 0, plies(8), 6, BOUND_EXACT);
     engine_context(engine).shared.thread[0].nodes.value = 777;
     Move predicted;
     std::string book_text;

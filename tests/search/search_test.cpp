@@ -141,9 +141,9 @@ TEST(Repetition, KingShuffleBackToFourPliesAgoScoresMinusSeven) {
     c.shared.stop = &stop;
     c.shared.iteration_depth = 3;
     ASSERT_EQ(rebuild_hash_table(c.table, 1), 0);
-    EXPECT_EQ(node_search(c, nodes[4], 4, 24, -4000, 4000, true, 0), REPETITION_SCORE);
+    EXPECT_EQ(node_search(c, nodes[4], Ply{4}, plies(3), -4000, 4000, true, 0), REPETITION_SCORE);
     nodes[4].reversible = 3;  // a man move in between breaks the run
-    EXPECT_NE(node_search(c, nodes[4], 4, 24, -4000, 4000, true, 0), REPETITION_SCORE);
+    EXPECT_NE(node_search(c, nodes[4], Ply{4}, plies(3), -4000, 4000, true, 0), REPETITION_SCORE);
 }
 
 TEST(MoveSearches, ForcedCaptureChains) {
@@ -173,7 +173,7 @@ TEST(MoveSearches, DatabaseDrawScoresByMaterial) {
         Position p;
         int side;
         fen_to_position(c.fen, p, side);
-        EXPECT_EQ(database_draw_score(p, side), c.score) << c.fen;
+        EXPECT_EQ(database_draw_score(p, static_cast<Colour>(side)), c.score) << c.fen;
     }
 }
 
