@@ -66,13 +66,8 @@ int store_database_form(const DatabaseForm &form, Settings &s, Settings &in_engi
     const int max_pieces = max_pieces_rows()[row(form.max_pieces_row, max_pieces_rows())];
     const std::string wld_dir = form.wld_directory.substr(0, DIRECTORY_MAX);
     const std::string aux_dir = form.aux_directory.substr(0, DIRECTORY_MAX);
-    changes = DatabaseChanges{};
-    changes.hash = hash_mb != in_engine.hash_mb;
-    changes.wld = changes.hash || max_pieces != in_engine.wld_max_pieces ||
-                  (in_engine.wld_enable != 0) != form.wld_enable || wld_dir != in_engine.wld_directory ||
-                  *cache != in_engine.wld_cache_mb;
-    changes.aux = (in_engine.aux_enable != 0) != form.aux_enable || aux_dir != in_engine.aux_directory;
-    for (Settings *record : {&s, &in_engine}) {
+    Settings stored = in_engine;
+    for (Settings *record : {&s, &stored}) {
         record->hash_mb = hash_mb;
         record->wld_max_pieces = max_pieces;
         record->wld_enable = form.wld_enable ? 1 : 0;
@@ -82,6 +77,8 @@ int store_database_form(const DatabaseForm &form, Settings &s, Settings &in_engi
         record->aux_enable = form.aux_enable ? 1 : 0;
         set_text_field(record->aux_directory, aux_dir);
     }
+    changes = database_changes(in_engine, stored);
+    in_engine = stored;
     return 0;
 }
 

@@ -92,7 +92,38 @@ int flags_for_mode(int mode, double time_per_move) {
     }
 }
 
-SearchTask task_for(const EngineQuestion &q) {
+namespace {
+
+// The opponent's reply to ponder on, with the main log's lines of its short search.
+ReplyPredictor logged_prediction(Engine &engine) {
+    return [&engine](const Position &p, Colour side, Move *reply) {
+        std::string book_text;
+        switch (engine.ponder_answer(p, side, reply, &book_text)) {
+        case 0:
+            if (!book_text.empty()) log_printf("Getting ponder pos: %s\n", book_text.c_str());
+            return true;
+        case 2: return false;
+        default: break;
+        }
+        SearchTask guess;
+        guess.position = p;
+        guess.side = side;
+        guess.limits.time_per_move = PONDER_SECONDS;
+        guess.time_limits = TimeLimits{PONDER_SECONDS, PONDER_SECONDS, 0.0, PONDER_SECONDS};
+        log_search_start(p, side, 0);
+        const SearchResult r = engine.search(guess);
+        result_text(r, 0, "");
+        if (r.database_replaced) log_move_change(p, side, r, 0);
+        log_database_stats(engine, 0);
+        if (r.source == ResultSource::ILLEGAL || !is_legal_move(p, side, r.best)) return false;
+        *reply = r.best;
+        return true;
+    };
+}
+
+}  // namespace
+
+SearchTask task_for(Engine &engine, const EngineQuestion &q) {
     SearchTask task;
     task.position = q.position;
     task.side = q.side;
@@ -106,6 +137,7 @@ SearchTask task_for(const EngineQuestion &q) {
     task.time_limits = q.time_limits;
     task.ponder = q.ponder;
     task.predict = q.predict;
+    if (q.ponder && !task.predict) task.predict = logged_prediction(engine);
     return task;
 }
 
@@ -148,8 +180,21 @@ EngineAnswer ask_engine(Engine &engine, const EngineQuestion &q, std::function<v
     AnswerSinks sinks;
     sinks.on_line = std::move(on_line);
     sinks.on_answer = [&answer](const EngineAnswer &a) { answer = a; };
-    if (!engine.go(task_for(q), callbacks_for(engine, q, std::move(sinks)))) return answer;
-    engine.wait();
+    SearchTask task = task_for(engine, q);
+    SearchCallbacks callbacks = callbacks_for(engine, q, std::move(sinks));
+    if (engine.go(task, callbacks)) {
+        engine.wait();
+        return answer;
+    }
+    if (q.ponder) return answer;
+    // No search thread: the same search on this one.
+    if (callbacks.on_start) callbacks.on_start();
+    task.on_info = callbacks.on_info;
+    SearchOutcome outcome;
+    outcome.root = task.position;
+    outcome.side = task.side;
+    outcome.result = engine.search(task);
+    if (callbacks.on_done) callbacks.on_done(outcome);
     return answer;
 }
 

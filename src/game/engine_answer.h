@@ -58,12 +58,15 @@ struct AnswerSinks {
     std::function<void(const EngineAnswer &answer)> on_answer;
 };
 
-SearchTask task_for(const EngineQuestion &q);
+// The engine's task of a question. A ponder question without a predictor of
+// its own predicts as the program always has: an answer known without a
+// search, else a short search written to the main log like every other.
+SearchTask task_for(Engine &engine, const EngineQuestion &q);
 SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSinks sinks);
 
 // Asks the engine and waits for its answer (the caller's thread waits; the
-// engine searches on its own). An engine without a search thread answers
-// nothing: `searched` is false.
+// engine searches on its own). An engine without a search thread searches
+// a question that is no ponder question on the caller's thread instead.
 EngineAnswer ask_engine(Engine &engine, const EngineQuestion &q,
                         std::function<void(const std::string &line)> on_line = {});
 

@@ -123,12 +123,17 @@ void search_done(Controller &c) {
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
     if (app_settings().sound && !ponder) c.view->play_sound("start.wav");
     if (c.phase.discard) {
+        // A hit ponder search shows the searching picture until its result.
+        if (c.phase.after_ponder_hit) c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_IDLE);
         c.phase = SearchPhaseState{};
         return;
     }
     charge_ponder_hit(c);
     const EngineAnswer &a = c.search.answer();
-    if (!ponder) c.view->status_bar(c.search.text());
+    if (!ponder) {
+        c.view->status_bar(c.search.text());
+        c.phase.phase = SearchPhase::IDLE;
+    }
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE || c.gui_mode == SETUP_MODE) return;
     if (is_analysis_run_mode(c.gui_mode)) {
         run_analysis_step(c);
@@ -138,7 +143,6 @@ void search_done(Controller &c) {
         c.phase.phase = SearchPhase::PONDER_READY;
         return;
     }
-    c.phase.phase = SearchPhase::IDLE;
     c.verdict = controller_adjudicate(c, a.root, a.side, a.score, a.reliable ? 1 : 0);
     if (c.clock.running.load()) count_engine_move(c.clock, controller_now());
     if (!end_without_move(c)) play_engine_move(c);
@@ -150,12 +154,13 @@ namespace {
 // The one path of the opponent's move `p` (the user's on the board, or the
 // DamExchange opponent's): a ponder search on it becomes the engine's real
 // search, a ready ponder result on it is played at once, and anything else
-// is a miss: the running search is stopped and a new one starts.
-void meet_opponent_move(Controller &c, const Position &p) {
+// is a miss: the running search is stopped and a new one starts. On the
+// board a hit shows the searching picture at once.
+void meet_opponent_move(Controller &c, const Position &p, bool show_hit) {
     take_finished_ponder(c);
     if (c.search.running() && c.phase.phase == SearchPhase::PONDERING && ponder_target_is(c.search, p)) {
         change_ponder_to_normal_search(c);
-        c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
+        if (show_hit) c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_SEARCHING);
         return;
     }
     if (c.search.running()) {
@@ -180,7 +185,7 @@ void commit_user_move(Controller &c, const Position &p) {
     clear_clicks(c.clicks);
     if (c.gui_mode == NORMAL_MODE) {
         charge_user(c.clock, controller_now());
-        meet_opponent_move(c, p);
+        meet_opponent_move(c, p, true);
     } else if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE) {
         c.search.stop();
         wait_for_search(c);
@@ -196,5 +201,5 @@ void apply_opponent_move(Controller &c, const Move &move) {
     addto_game_history(c, move, c.side_to_move, 0);
     refresh_game_window(c);
     redraw_board(c);
-    meet_opponent_move(c, move);
+    meet_opponent_move(c, move, false);
 }

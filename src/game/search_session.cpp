@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/languages.h"
+#include "platform/monotonic_clock.h"
 
 std::string SearchSession::text() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -32,7 +32,7 @@ void SearchSession::set_predicted(const Position *p) {
 // tear down what the picture is posted to.
 void SearchSession::done(const EngineAnswer &a) {
     const bool own = !question_.ponder;
-    if (own && on_engine_charge) on_engine_charge(a.seconds);
+    if (own && on_engine_charge) on_engine_charge(static_cast<double>(now_ms() - started_ms_) / 1000.0);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         answer_ = a;
@@ -47,13 +47,18 @@ void SearchSession::done(const EngineAnswer &a) {
     over_.notify_all();
 }
 
+void SearchSession::started() {
+    if (toolbar) toolbar(7);
+    started_ms_ = now_ms();
+    if (on_engine_start) on_engine_start();
+}
+
 bool SearchSession::post(const EngineQuestion &q) {
     if (!engine_ || !engine_->can_search()) return false;
     // The last search's callbacks are over once the engine is free.
     engine_->wait();
     question_ = q;
     set_predicted(nullptr);
-    set_text(language_text(248));
     finished_.store(false);
     running_.store(true);
     AnswerSinks sinks;
@@ -64,12 +69,13 @@ bool SearchSession::post(const EngineQuestion &q) {
     if (!question_.ponder) {
         auto start = std::move(callbacks.on_start);
         callbacks.on_start = [this, start] {
+            // The clock runs from here: a database opened before the search
+            // counts as the engine's time.
+            started();
             if (start) start();
-            if (toolbar) toolbar(7);
-            if (on_engine_start) on_engine_start();
         };
     }
-    if (engine_->go(task_for(question_), std::move(callbacks))) return true;
+    if (engine_->go(task_for(*engine_, question_), std::move(callbacks))) return true;
     running_.store(false);
     return false;
 }

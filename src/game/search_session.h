@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -59,6 +60,7 @@ private:
     void set_text(const std::string &t);
     void set_predicted(const Position *p);
     void done(const EngineAnswer &a);
+    void started();
 
     Engine *engine_ = nullptr;
     EngineQuestion question_;
@@ -68,6 +70,7 @@ private:
     std::string text_;
     bool predicted_ = false;
     Position predicted_position_;
+    std::int64_t started_ms_ = 0;  // on the engine's thread: when the search that is no ponder search began
     std::atomic<bool> running_{false};
     std::atomic<bool> finished_{false};
 };

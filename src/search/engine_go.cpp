@@ -63,7 +63,9 @@ void Engine::run(Runner &r) {
         {
             std::unique_lock<std::mutex> lock(r.mutex);
             r.changed.wait(lock, [&r] { return r.has_task || r.quit; });
-            if (r.quit) return;
+            // A task handed over before the end still runs (stopped) and is
+            // called back, once like every other.
+            if (!r.has_task) return;
             task = std::move(r.task);
             callbacks = std::move(r.callbacks);
             r.has_task = false;
@@ -90,7 +92,6 @@ bool Engine::predict_reply(const SearchTask &task, Move *reply) {
     SearchTask guess;
     guess.position = task.position;
     guess.side = task.side;
-    guess.history = task.history;
     guess.limits.time_per_move = PONDER_SECONDS;
     guess.time_limits = TimeLimits{PONDER_SECONDS, PONDER_SECONDS, 0.0, PONDER_SECONDS};
     const SearchResult r = search(guess);

@@ -149,10 +149,10 @@ TEST_F(Play, PonderHitContinuesAsTheEnginesSearch) {
     play("46-41");
     EXPECT_FALSE(pondering(c));
     EXPECT_EQ(c.searches_started, started);  // no new search
-    EXPECT_TRUE(c.search.question().ponder);  // the ponder search goes on as the real one
     EXPECT_TRUE(engine_thinking(c));
     EXPECT_EQ(view.pictures[SEARCH_BUTTON], IMAGE_SEARCHING);
     ASSERT_TRUE(tick_until([&] { return c.history.history_end == 4; }));
+    EXPECT_EQ(c.search.answer().root, predicted);  // the ponder search's position was the one searched
     EXPECT_EQ(c.history.entries[2].position, predicted);
     EXPECT_EQ(c.side_to_move, WHITE);
     // The engine's time since the hit was charged to Black.

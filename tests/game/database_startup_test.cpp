@@ -163,20 +163,28 @@ TEST(DatabaseStartup, StatisticsLine) {
 }
 
 
-}  // namespace
-
-namespace {
-
 // "Reset settings to default" hands the database settings to the engine as
 // the start-up does: the database of the old settings goes at the engine's
 // next request.
-TEST(DatabaseStartup, ResetSettingsHandsTheDatabasesToTheEngine) {
-    auto e = small_engine();
+class ResetSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        controller_init(c, view, *e);
+        c.databases = &startup;
+    }
+    // Also after a failed check: nothing open, the quick test settings back.
+    void TearDown() override {
+        controller_shutdown(c);
+        startup.close(*e);
+        use_quick_test_settings();
+    }
+    std::unique_ptr<Engine> e = small_engine();
     DatabaseStartup startup;
     FakeView view;
     Controller c;
-    controller_init(c, view, *e);
-    c.databases = &startup;
+};
+
+TEST_F(ResetSettings, HandsTheDatabasesToTheEngine) {
     const Settings s = database_settings(TARNWICK_WLD_DIR, false);
     app_settings() = s;
     c.engine_database_settings = s;
@@ -191,9 +199,6 @@ TEST(DatabaseStartup, ResetSettingsHandsTheDatabasesToTheEngine) {
     startup.on_request(*e);  // what the engine's next search does first
     EXPECT_EQ(e->database_status(), DB_STATUS_DISABLED);
     EXPECT_EQ(e->databases().wld.handle, nullptr);
-    controller_shutdown(c);
-    startup.close(*e);
-    use_quick_test_settings();
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 
+#include "app/folders.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "engine_environment.h"
@@ -18,22 +22,28 @@ struct PonderRun {
     EngineAnswer answer;
 };
 
+std::string main_log() {
+    std::ifstream in(app_folders().main_log_path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 PonderRun ponder_on(const char *fen) {
     Engine &engine = *environment_engine();
     engine.wait();
     engine.clear_table();
+    std::ofstream(app_folders().main_log_path, std::ios::trunc).close();
     EngineQuestion q;
     int side;
     fen_to_position(fen, q.position, side);
     q.side = static_cast<Colour>(side);
     q.time_per_move = 0.05;
     q.ponder = true;
-    q.flags = GM_FAST;
+    q.flags = GM_FAST;  // the ponder search proper writes nothing to the main log
     PonderRun run;
     AnswerSinks sinks;
     sinks.on_predicted = [&run](const Move &reply) { run.predicted = reply; };
     sinks.on_answer = [&run](const EngineAnswer &a) { run.answer = a; };
-    EXPECT_TRUE(engine.go(task_for(q), callbacks_for(engine, q, sinks)));
+    EXPECT_TRUE(engine.go(task_for(engine, q), callbacks_for(engine, q, sinks)));
     engine.wait();
     return run;
 }
@@ -52,6 +62,9 @@ TEST(PonderPrediction, ShortSearchWhenNothingElseKnowsTheReply) {
     EXPECT_EQ(run.answer.root, *run.predicted);
     EXPECT_EQ(run.answer.side, WHITE);
     EXPECT_TRUE(is_legal_move(run.answer.root, WHITE, run.answer.best));
+    // The short search that predicted the reply is in the main log, like every other.
+    const std::string log = main_log();
+    EXPECT_NE(log.find("best "), std::string::npos) << log;
 }
 
 TEST(PonderPrediction, NoMoveNoPrediction) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -43,14 +44,20 @@ struct GoRun {
     std::uint64_t nodes = 0;
     std::thread::id info_thread, done_thread;
     int infos = 0;
+    // Called with the first report, outside the lock: may hold the search up.
+    std::function<void()> first_info;
 
     SearchCallbacks callbacks(Engine &engine) {
         SearchCallbacks cb;
         cb.on_info = [this](const SearchInfo &) {
-            std::lock_guard<std::mutex> lock(mutex);
-            info_thread = std::this_thread::get_id();
-            ++infos;
-            done_cv.notify_all();
+            bool first;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                info_thread = std::this_thread::get_id();
+                first = ++infos == 1;
+                done_cv.notify_all();
+            }
+            if (first && first_info) first_info();
         };
         cb.on_done = [this, &engine](const SearchOutcome &o) {
             std::lock_guard<std::mutex> lock(mutex);
@@ -75,11 +82,20 @@ int thread_count() {
 }
 
 TEST(EngineGo, RunsOnTheEnginesThreadAndReturnsAtOnce) {
+    GoRun run;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    run.first_info = [released] { released.wait_for(std::chrono::seconds(20)); };
     Engine engine(one_thread_config());
     ASSERT_TRUE(engine.can_search());
-    GoRun run;
     ASSERT_TRUE(engine.go(depth_task(MIDDLE_GAME, 12), run.callbacks(engine)));
-    // go handed the search over; the caller is free while it runs.
+    // go handed the search over and returned while the search is held up.
+    EXPECT_TRUE(engine.searching());
+    {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        EXPECT_FALSE(run.done);
+    }
+    release.set_value();
     engine.wait();
     EXPECT_FALSE(engine.searching());
     ASSERT_TRUE(run.done);
@@ -102,13 +118,24 @@ TEST(EngineGo, TwoEnginesAtOnceSearchAsEachAlone) {
         ASSERT_TRUE(engine.go(depth_task(fens[i], 13), alone[i].callbacks(engine)));
         engine.wait();
     }
-    Engine first(one_thread_config()), second(one_thread_config());
+    // Each search waits with its first report for the other's first report:
+    // they run at the same time or not at all.
     GoRun together[2];
+    std::atomic<bool> reported[2] = {false, false}, met[2] = {false, false};
+    for (int i = 0; i < 2; ++i)
+        together[i].first_info = [i, &reported, &met] {
+            reported[i] = true;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!reported[1 - i] && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            met[i] = reported[1 - i].load();
+        };
+    Engine first(one_thread_config()), second(one_thread_config());
     ASSERT_TRUE(first.go(depth_task(fens[0], 13), together[0].callbacks(first)));
     ASSERT_TRUE(second.go(depth_task(fens[1], 13), together[1].callbacks(second)));
-    EXPECT_TRUE(first.searching() || second.searching() || (together[0].done && together[1].done));
     first.wait();
     second.wait();
+    EXPECT_TRUE(met[0] && met[1]);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(together[i].outcome.result.best, alone[i].outcome.result.best) << i;
         EXPECT_EQ(together[i].outcome.result.score, alone[i].outcome.result.score) << i;
@@ -119,8 +146,8 @@ TEST(EngineGo, TwoEnginesAtOnceSearchAsEachAlone) {
 }
 
 TEST(EngineGo, StopEndsASearchThatWouldRunForeverAndItsResultIsStillReported) {
-    Engine engine(one_thread_config());
     GoRun run;
+    Engine engine(one_thread_config());
     SearchTask task = depth_task(MIDDLE_GAME, 0);  // time only, and a lot of it
     task.limits.time_per_move = 1e6;
     ASSERT_TRUE(engine.go(task, run.callbacks(engine)));
@@ -150,6 +177,10 @@ TEST(EngineGo, DestroyedWhileSearchingLeavesNoThreadBehind) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_TRUE(engine.searching());
     }  // destroyed mid-search
+    // A joined thread leaves the process's task list a moment later.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (thread_count() != before && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(thread_count(), before);
     EXPECT_TRUE(run.done);
 }
