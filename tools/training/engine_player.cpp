@@ -46,16 +46,11 @@ SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBud
     task.history = reversible_history(line);
     task.limits = budget_limits(budget);
     task.limits.book = engine.book_loaded();  // only match players get a book
-    // The engine searches on its own thread while this job's thread waits.
-    SearchAnswer answer{task.position, 0};
-    SearchCallbacks callbacks;
-    callbacks.on_done = [&answer](const SearchOutcome &o) { answer = SearchAnswer{o.result.best, o.result.score}; };
-    if (!engine.go(task, std::move(callbacks))) {
-        const SearchResult r = engine.search(task);
-        return SearchAnswer{r.best, r.score};
-    }
-    engine.wait();
-    return answer;
+    // Each game already has a job thread of its own, which searches itself:
+    // handing every move to the engine's thread costs more than the short
+    // searches of self-play games.
+    const SearchResult r = engine.search(task);
+    return SearchAnswer{r.best, r.score};
 }
 
 std::shared_ptr<const EvalWeights> read_normalised_weights(const std::string &path, const LogSink &log) {
