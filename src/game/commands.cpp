@@ -28,7 +28,6 @@ constexpr BookCommand BOOK_COMMANDS[] = {{CMD_BOOK_BEST, 3}, {CMD_BOOK_GOOD, 2},
 
 bool in_dxp(const Controller &c) { return c.gui_mode == DXP_MODE; }
 
-void clear_ponder(Controller &c) { forget_ponder_result(c); }
 
 void stop_and_wait(Controller &c) {
     c.search.stop();
@@ -120,7 +119,7 @@ void call(const std::function<void()> &hook) {
 
 void command_new_game(Controller &c) {
     if (in_dxp(c)) return;
-    clear_ponder(c);
+    forget_ponder_result(c);
     stop_search_and_wait(c, true);
     reset_clock(c);
     new_game(c);
@@ -164,7 +163,7 @@ void go_to_entry(Controller &c, int target, bool back) {
         if (!back && !engine_to_move) c.clock.moves.store(moves + 1);
     }
     refresh_game_window(c);
-    clear_ponder(c);
+    forget_ponder_result(c);
     if (c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE) start_search(c);
 }
 
@@ -187,7 +186,7 @@ void command_change_side(Controller &c) {
     if (in_dxp(c) || engine_thinking(c)) return;
     set_side_to_move(c, c.side_to_move ^ 1);
     reset_history(c, c.current_position, c.side_to_move);
-    clear_ponder(c);
+    forget_ponder_result(c);
     refresh_game_window(c);
 }
 
@@ -207,7 +206,7 @@ void command_setup_mode(Controller &c) {
 
 void command_clear_board(Controller &c) {
     if (in_dxp(c)) return;
-    clear_ponder(c);
+    forget_ponder_result(c);
     stop_search_and_wait(c, true);
     set_gui_mode(c, SETUP_MODE);
     c.current_position = Position{};
@@ -243,7 +242,7 @@ void paste_text(Controller &c, const std::string &full_text) {
 
 void command_paste(Controller &c) {
     if (in_dxp(c)) return;
-    clear_ponder(c);
+    forget_ponder_result(c);
     stop_search_and_wait(c, true);
     paste_text(c, c.view->clipboard_text());
     reset_clock(c);
@@ -321,7 +320,7 @@ void command_clock(Controller &c, int command) {
 }
 
 void command_reset_settings(Controller &c) {
-    clear_ponder(c);
+    forget_ponder_result(c);
     stop_search_and_wait(c, true);
     default_settings();
     hand_settings_to_engine(c);
@@ -347,7 +346,7 @@ void command_toggle(Controller &c, int command) {
 bool load_pdn_game(Controller &c, const std::string &file_name, int game_index) {
     if (in_dxp(c)) return false;
     call(c.analysis.clear_games);
-    clear_ponder(c);
+    forget_ponder_result(c);
     stop_search_and_wait(c, true);
     c.search.clear_finished();
     reset_clock(c);
@@ -400,7 +399,7 @@ bool play_user_move(Controller &c, const Move &move) {
 bool prepare_for_run(Controller &c) {
     if (in_dxp(c)) return false;
     stop_search_and_wait(c, true);
-    clear_ponder(c);
+    forget_ponder_result(c);
     c.search.clear_finished();
     reset_clock(c);
     clear_clicks(c.clicks);

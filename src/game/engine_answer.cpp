@@ -70,7 +70,6 @@ EngineAnswer answer_from(const SearchOutcome &o, int flags, const std::string &l
     a.pondered = o.pondered;
     a.root = o.root;
     a.side = o.side;
-    a.seconds = o.seconds;
     if (!o.searched) return a;
     a.best = o.result.best;
     a.score = o.result.score;
@@ -97,27 +96,16 @@ namespace {
 // The opponent's reply to ponder on, with the main log's lines of its short search.
 ReplyPredictor logged_prediction(Engine &engine) {
     return [&engine](const Position &p, Colour side, Move *reply) {
-        std::string book_text;
-        switch (engine.ponder_answer(p, side, reply, &book_text)) {
-        case 0:
-            if (!book_text.empty()) log_printf("Getting ponder pos: %s\n", book_text.c_str());
-            return true;
-        case 2: return false;
-        default: break;
+        const ReplyPrediction r = engine.predict_reply(p, side);
+        if (!r.known_text.empty()) log_printf("Getting ponder pos: %s\n", r.known_text.c_str());
+        if (r.searched) {
+            log_search_start(p, side, 0);
+            result_text(r.search, 0, "");
+            if (r.search.database_replaced) log_move_change(p, side, r.search, 0);
+            log_database_stats(engine, 0);
         }
-        SearchTask guess;
-        guess.position = p;
-        guess.side = side;
-        guess.limits.time_per_move = PONDER_SECONDS;
-        guess.time_limits = TimeLimits{PONDER_SECONDS, PONDER_SECONDS, 0.0, PONDER_SECONDS};
-        log_search_start(p, side, 0);
-        const SearchResult r = engine.search(guess);
-        result_text(r, 0, "");
-        if (r.database_replaced) log_move_change(p, side, r, 0);
-        log_database_stats(engine, 0);
-        if (r.source == ResultSource::ILLEGAL || !is_legal_move(p, side, r.best)) return false;
-        *reply = r.best;
-        return true;
+        if (r.found) *reply = r.reply;
+        return r.found;
     };
 }
 

@@ -25,13 +25,13 @@ void dispatch(Controller &c, double time_per_move, bool ponder = false) {
     c.search_started_ms = controller_now();
     c.last_info_line.clear();
     ++c.searches_started;
-    // An engine without a search thread (its creation failed at start-up,
-    // which was reported then) leaves the game as it is.
     const bool analysing = c.gui_mode == ANALYSIS_MODE || c.gui_mode == ANALYSIS_ALLSCORES_MODE ||
                            is_analysis_run_mode(c.gui_mode);
     c.phase.phase = ponder      ? SearchPhase::PONDERING
                     : analysing ? SearchPhase::ANALYSING
                                 : SearchPhase::THINKING;
+    // An engine without a search thread (its creation failed at start-up,
+    // which was reported then) leaves the game as it is.
     if (!c.search.post(q)) c.phase.phase = SearchPhase::IDLE;
 }
 

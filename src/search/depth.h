@@ -30,3 +30,9 @@ struct Ply {
 };
 
 constexpr Ply operator+(Ply p, int n) { return Ply{p.count + n}; }
+
+inline constexpr Ply MAX_SEARCH_PLY{61};  // horizon and capture searches evaluate from here on
+// Farther than any line of the search goes: forced replies searched without
+// reduction end long before. Wins and losses up to it stay clear of every
+// static and database score.
+inline constexpr Ply MAX_PLY{256};

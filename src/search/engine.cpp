@@ -1,9 +1,7 @@
 #include "search/engine.h"
-#include "search/engine_databases.h"
 
 #include <chrono>
 #include <cstdio>
-#include <condition_variable>
 #include <system_error>
 #include <thread>
 
@@ -15,6 +13,7 @@
 #include "platform/program_file.h"
 #include "search/allscores.h"
 #include "search/driver.h"
+#include "search/engine_databases.h"
 #include "search/engine_internals.h"
 #include "search/engine_runner.h"
 #include "search/search_context.h"

@@ -27,6 +27,15 @@
 // The time per move of the short search that predicts the reply to ponder on.
 inline constexpr double PONDER_SECONDS = 0.02;
 
+// The opponent's reply to ponder on, as the engine predicts it.
+struct ReplyPrediction {
+    bool found = false;  // false: the side to move has no move
+    Move reply;
+    std::string known_text;  // the book's or the distance database's line when one of them knew the reply
+    bool searched = false;   // the reply comes from a short search of PONDER_SECONDS, whose result is `search`
+    SearchResult search;
+};
+
 struct EngineConfig {
     int hash_mb = 64;
     int threads = 1;          // in use per search, at most the threads created
@@ -90,6 +99,8 @@ public:
     // plies), 1 when a short search must decide; 2 when there is no move at
     // all. The database answer takes at most PONDER_SECONDS.
     int ponder_answer(const Position &p, Colour side, Move *predicted, std::string *book_text);
+    // The reply to ponder on: ponder_answer's, else the move of a short search.
+    ReplyPrediction predict_reply(const Position &p, Colour side);
 
     // Settings applied at the next search (the table is built anew when its
     // size changes).
@@ -142,7 +153,7 @@ private:
     friend SearchContext &engine_context(Engine &engine);
     void run(Runner &r);
     void run_task(SearchTask &task, const SearchCallbacks &callbacks);
-    bool predict_reply(const SearchTask &task, Move *reply);
+    bool reply_to_ponder_on(const SearchTask &task, Move *reply);
     SearchResult search_with(const SearchTask &task, const TimeLimits &limits);
     void apply_pending_settings();
     SearchResult choose(const SearchTask &task, const MoveList &moves);

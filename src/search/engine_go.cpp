@@ -79,25 +79,31 @@ void Engine::run(Runner &r) {
     }
 }
 
-bool Engine::predict_reply(const SearchTask &task, Move *reply) {
-    if (task.predict) return task.predict(task.position, task.side, reply);
-    std::string text;
-    switch (ponder_answer(task.position, task.side, reply, &text)) {
-    case 0:
-        if (!text.empty()) log_to(log_, "Getting ponder pos: %s\n", text.c_str());
-        return true;
-    case 2: return false;
+ReplyPrediction Engine::predict_reply(const Position &p, Colour side) {
+    ReplyPrediction r;
+    switch (ponder_answer(p, side, &r.reply, &r.known_text)) {
+    case 0: r.found = true; return r;
+    case 2: return r;
     default: break;
     }
     SearchTask guess;
-    guess.position = task.position;
-    guess.side = task.side;
+    guess.position = p;
+    guess.side = side;
     guess.limits.time_per_move = PONDER_SECONDS;
     guess.time_limits = TimeLimits{PONDER_SECONDS, PONDER_SECONDS, 0.0, PONDER_SECONDS};
-    const SearchResult r = search(guess);
-    if (r.source == ResultSource::ILLEGAL || !is_legal_move(task.position, task.side, r.best)) return false;
-    *reply = r.best;
-    return true;
+    r.searched = true;
+    r.search = search(guess);
+    r.found = r.search.source != ResultSource::ILLEGAL && is_legal_move(p, side, r.search.best);
+    if (r.found) r.reply = r.search.best;
+    return r;
+}
+
+bool Engine::reply_to_ponder_on(const SearchTask &task, Move *reply) {
+    if (task.predict) return task.predict(task.position, task.side, reply);
+    const ReplyPrediction r = predict_reply(task.position, task.side);
+    if (!r.known_text.empty()) log_to(log_, "Getting ponder pos: %s\n", r.known_text.c_str());
+    if (r.found) *reply = r.reply;
+    return r.found;
 }
 
 void Engine::run_task(SearchTask &task, const SearchCallbacks &callbacks) {
@@ -108,7 +114,7 @@ void Engine::run_task(SearchTask &task, const SearchCallbacks &callbacks) {
         Move reply;
         // Stopped while predicting (a new game, the opponent's move): nothing
         // to ponder on any more.
-        if (!predict_reply(task, &reply) || r.stop.load()) {
+        if (!reply_to_ponder_on(task, &reply) || r.stop.load()) {
             outcome.searched = false;
             if (callbacks.on_done) callbacks.on_done(outcome);
             return;

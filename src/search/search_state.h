@@ -12,11 +12,6 @@
 #include "search/score.h"
 #include "search/search_limits.h"
 
-inline constexpr Ply MAX_SEARCH_PLY{61};  // horizon and capture searches evaluate from here on
-// Farther than any line of the search goes: forced replies searched without
-// reduction end long before. Wins and losses up to it stay clear of every
-// static and database score.
-inline constexpr Ply MAX_PLY{256};
 inline constexpr int KILLER_PLIES = 72;
 
 // One position on the search path, or of the game history.

@@ -13,6 +13,7 @@
 #include "search/search.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
+#include "search_node_fixture.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "board/fen.h"
 #include "eval/weights.h"
 #include "search/engine.h"
-#include "search/search_state.h"
 
 inline std::shared_ptr<const EvalWeights> shipped_weights() {
     static std::shared_ptr<const EvalWeights> weights = [] {
@@ -33,15 +32,6 @@ inline Engine &test_engine() {
         return new Engine(config);  // lives as long as the test program, like its threads
     }();
     return *engine;
-}
-
-// A search node of `fen` without history.
-inline SearchNode node_of(const std::string &fen) {
-    SearchNode n;
-    int side = WHITE;
-    if (fen_to_position(fen, n.position, side) != 0) throw std::runtime_error("bad FEN " + fen);
-    n.side = static_cast<Colour>(side);
-    return n;
 }
 
 struct SearchRun {

@@ -14,6 +14,7 @@
 #include "search/parallel.h"
 #include "search/search_context.h"
 #include "engine_fixture.h"
+#include "search_node_fixture.h"
 
 namespace {
 

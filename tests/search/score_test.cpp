@@ -4,7 +4,7 @@
 #include "egdb/egdb_driver.h"
 #include "eval/evaluate.h"
 #include "search/hash_table.h"
-#include "search/search_state.h"
+#include "search/score.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -46,11 +46,13 @@ TEST(GameEndScores, AreBeyondEveryDatabaseWinOrLoss) {
     // endings bound it from above.
     const char *fens[] = {"W:WK40:BK10", "B:WK40:BK10", "W:W40:B10", "B:W45:B6", "W:WK40,45:BK10", "W:W31-35:B16-20"};
     for (const char *fen : fens) {
-        const SearchNode n = node_of(fen);
+        Position p;
+        int side = WHITE;
+        ASSERT_EQ(fen_to_position(fen, p, side), 0) << fen;
         for (const int value : {WLD_WIN, WLD_LOSS}) {
             PieceCounts pc;
-            fill_piece_counts(n.position, pc);
-            const int score = evaluate_with_database(*shipped_weights(), n.position, n.side, value, pc);
+            fill_piece_counts(p, pc);
+            const int score = evaluate_with_database(*shipped_weights(), p, side, value, pc);
             EXPECT_LT(score, win_in(MAX_PLY)) << fen;
             EXPECT_GT(score, loss_in(MAX_PLY)) << fen;
         }
