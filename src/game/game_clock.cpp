@@ -4,13 +4,10 @@
 #include <cmath>
 
 #include "game/gui_mode.h"
+#include "search/time_budget.h"
 #include "game/text_format.h"
 
 namespace {
-
-// The engine's hard-limit factor: the search may run this many times the
-// time per move.
-constexpr double HARD_FACTOR = 2.9;
 
 void add_used(GameClock &c, int colour, double seconds) {
     std::atomic<double> &u = c.used[clock_index(colour)];
@@ -19,19 +16,13 @@ void add_used(GameClock &c, int colour, double seconds) {
 
 double seconds_between(std::int64_t from, std::int64_t to) { return static_cast<double>(to - from) / 1000.0; }
 
-double increment_budget(const GameClock &c, const Settings &s, const Settings2 &s2, double est, double f) {
+double increment_budget(const GameClock &c, const Settings &s, const Settings2 &s2, int pieces) {
     const double used = c.used[clock_index(c.engine_colour.load())].load();
-    const double increment = s2.increment_seconds;
-    const double op = s.operator_seconds;
-    const double remaining = (c.moves.load() + 1) * increment + s2.initial_seconds - used;
-    const double cap = std::max(0.0, remaining - (increment * 0.02 + 0.005) - op);
-    const int n = static_cast<int>(est);
-    const double t = (remaining + n * increment - (increment * 0.01 + op) * n) / n * f * HARD_FACTOR;
-    const double result = std::min(t, cap) / HARD_FACTOR;
-    return (std::isnan(result) || result < 0.002) ? 0.002 : result;
+    const double remaining = (c.moves.load() + 1) * s2.increment_seconds + s2.initial_seconds - used;
+    return increment_time_per_move(remaining, s2.increment_seconds, s.operator_seconds, pieces, s.pondering != 0);
 }
 
-double period_budget(const GameClock &c, const Settings &s, double est, double f) {
+double period_budget(const GameClock &c, const Settings &s, int pieces) {
     const int period = s.clock_moves;
     const int moves = c.moves.load();
     const double op = s.operator_seconds;
@@ -39,19 +30,8 @@ double period_budget(const GameClock &c, const Settings &s, double est, double f
         const double average = period > 0 ? s.clock_minutes * 60.0 / period - op : 0.1;
         return std::isnan(average) || average < 0.1 ? 0.1 : average;
     }
-    const int left = period - moves;
-    int n = static_cast<int>(std::lround(est));
-    if (n <= 7) n = 7;
-    const int moves_to_plan = std::min(n, left);
     const double used = c.used[clock_index(c.engine_colour.load())].load();
-    const double l = (s.clock_minutes * 60.0 - used - op * left) * 0.97;
-    double r = std::max(l / moves_to_plan, 0.0) * f * HARD_FACTOR;
-    if (moves_to_plan >= 16) r = std::min(r, l / 6);
-    else if (moves_to_plan >= 11) r = std::min(r, l / 5);
-    else if (moves_to_plan >= 5) r = std::min(r, l * 0.25);
-    else r = std::min(r, moves_to_plan < 2 ? l : l / moves_to_plan);
-    const double result = r / HARD_FACTOR;
-    return std::isnan(result) || result < 0.002 ? 0.002 : result;
+    return period_time_per_move(s.clock_minutes * 60.0 - used, period - moves, op, pieces, s.pondering != 0);
 }
 
 }  // namespace
@@ -115,8 +95,6 @@ std::string clock_text(const GameClock &c, bool engine_thinking, std::int64_t no
 }
 
 double time_for_move_from_clock(const GameClock &c, const Settings &s, const Settings2 &s2, int pieces) {
-    const double f = s.pondering ? 1.5375 : 1.23;
-    const double est = pieces * 1.0588235294117647 + 0.6470588235294112;
-    if (s2.increment_mode) return increment_budget(c, s, s2, est, f);
-    return period_budget(c, s, est, f);
+    if (s2.increment_mode) return increment_budget(c, s, s2, pieces);
+    return period_budget(c, s, pieces);
 }

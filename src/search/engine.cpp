@@ -193,6 +193,11 @@ void Engine::clear_table() {
     clear_hash_table(context_->table);
 }
 
+void Engine::new_game() {
+    wait();
+    clear_table();
+}
+
 std::uint64_t Engine::nodes() const { return total_nodes(context_->shared); }
 
 std::uint64_t Engine::splits_opened() const { return context_->pool.splits_opened.load(); }
@@ -334,7 +339,7 @@ SearchResult Engine::choose(const SearchTask &task, const MoveList &moves) {
         return result;
     }
     int max_depth = 60;
-    if (is_forced_move(task.position, task.side)) {
+    if (!task.limits.search_forced && is_forced_move(task.position, task.side)) {
         max_depth = 1;
         result.reliable = false;
     }

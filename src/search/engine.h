@@ -19,6 +19,7 @@
 #include "book/book_random.h"
 #include "eval/weights.h"
 #include "platform/log_sink.h"
+#include "search/engine_interface.h"
 #include "search/search_info.h"
 #include "search/search_limits.h"
 #include "search/search_result.h"
@@ -63,11 +64,11 @@ inline EngineConfig single_thread_config(std::shared_ptr<const EvalWeights> weig
 struct SearchContext;
 struct EngineDatabases;  // search/engine_databases.h
 
-class Engine {
+class Engine final : public EngineInterface {
 public:
     explicit Engine(EngineConfig config);
     // Stops a running search and waits for the engine's threads to end.
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
 
@@ -75,16 +76,16 @@ public:
     // still running is first waited for. The callbacks run on the engine's
     // thread. False when the engine has no search thread (it could not be
     // created): nothing is called back.
-    bool go(SearchTask task, SearchCallbacks callbacks);
+    bool go(SearchTask task, SearchCallbacks callbacks) override;
     // Asks the running search to end soon; its result is still called back.
-    void stop();
+    void stop() override;
     // The predicted reply of the running ponder search was played: the
     // search is the engine's real search from now on.
-    void ponder_hit();
+    void ponder_hit() override;
     // Waits until the last search started with go has been called back.
-    void wait();
+    void wait() override;
     // A search started with go has not been called back yet.
-    bool searching() const;
+    bool searching() const override;
     // Whether the engine's own search thread runs.
     bool can_search() const;
 
@@ -142,6 +143,8 @@ public:
 
     // Empties the table in place (benchmarks start each position from it).
     void clear_table();
+    // Empties the table (waits for a running search to end first).
+    void new_game() override;
     // Nodes of the last search, over all threads.
     std::uint64_t nodes() const;
 

@@ -13,6 +13,7 @@ struct SearchLimits {
     bool analysis = false;       // no double depth steps
     bool allscores = false;      // every root move gets its own exact score
     bool book = true;            // the opening book may answer
+    bool search_forced = false;  // a single reply is searched too (analysis) instead of played at once
     bool fast = false;           // a fast game: no database check of the move when the hard limit is below 1 s
 };
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "board/position.h"
@@ -54,6 +55,10 @@ struct SearchOutcome {
     Colour side = WHITE;
     SearchResult result;
     double seconds = 0;  // from the start of the search proper to its result
+    // What went wrong with an engine of another program (it exited, wrote
+    // garbage, played an illegal move, ...), naming it; empty when nothing
+    // did. There is no result then.
+    std::string failure;
 };
 
 struct SearchCallbacks {

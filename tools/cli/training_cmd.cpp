@@ -108,8 +108,32 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
     std::printf("train: wrote %s in %.1f s\n", out.c_str(), seconds_since(start));
 }
 
+// One side of a match: weights for the built-in engine or a Hub engine's
+// command, not both.
+bool match_side(const char *side, const std::string &weights, const HubPlayerSetup &hub) {
+    if (weights.empty() == hub.command.empty()) {
+        cli::fail_input(std::string("match: give --") + side + " or --hub-" + side + " (one of them)");
+        return false;
+    }
+    return !weights.empty() ? cli::readable_file("match", weights) : true;
+}
+
+// "name=value" parameters of a Hub engine.
+bool read_hub_params(const std::vector<std::string> &texts, HubPlayerSetup &hub) {
+    for (const std::string &t : texts) {
+        const std::size_t eq = t.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            cli::fail_input("match: a Hub parameter is name=value, not \"" + t + "\"");
+            return false;
+        }
+        hub.params.emplace_back(t.substr(0, eq), t.substr(eq + 1));
+    }
+    return true;
+}
+
 void match(const MatchOptions &o) {
-    if (!cli::readable_file("match", o.a) || !cli::readable_file("match", o.b)) return;
+    if (!match_side("a", o.a, o.hub_a) || !match_side("b", o.b, o.hub_b)) return;
+    if (!o.moves_out.empty() && !cli::writable_file("match", o.moves_out)) return;
     for (const std::string &book : {o.book_a, o.book_b})
         if (!book.empty() && !cli::readable_file("match", book)) return;
     cli::init_data();  // the main log, where weights that cannot be read are reported
@@ -183,8 +207,15 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto m = std::make_shared<MatchOptions>();
     m->log = cli::main_log();
     auto *m_cmd = app.add_subcommand("match", "Play two weight files against each other");
-    m_cmd->add_option("--a", m->a, "Weights of player A")->required();
-    m_cmd->add_option("--b", m->b, "Weights of player B")->required();
+    m_cmd->add_option("--a", m->a, "Weights of player A");
+    m_cmd->add_option("--b", m->b, "Weights of player B");
+    auto hub_a = std::make_shared<std::string>(), hub_b = std::make_shared<std::string>();
+    auto params_a = std::make_shared<std::vector<std::string>>(), params_b = std::make_shared<std::vector<std::string>>();
+    m_cmd->add_option("--moves-out", m->moves_out, "Write each game's moves to this file, a line a game");
+    m_cmd->add_option("--hub-a", *hub_a, "Player A is this Hub engine: program and arguments (no shell)");
+    m_cmd->add_option("--hub-b", *hub_b, "Player B is this Hub engine: program and arguments (no shell)");
+    m_cmd->add_option("--hub-param-a", *params_a, "A parameter name=value of Hub engine A (repeatable)");
+    m_cmd->add_option("--hub-param-b", *params_b, "A parameter name=value of Hub engine B (repeatable)");
     m_cmd->add_option("--games", m->games, "Number of games (whole pairs)")->required()->check(CLI::Range(2, 100000));
     add_search_options(m_cmd, m->budget, true);
     m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));
@@ -213,7 +244,10 @@ cli::RegisterCommand reg([](CLI::App &app) {
         for (const std::string &fen : endgame_starts(*es)) std::printf("%s\n", fen.c_str());
     });
 
-    m_cmd->callback([m, m_starts] {
+    m_cmd->callback([m, m_starts, hub_a, hub_b, params_a, params_b] {
+        m->hub_a.command = split_command(*hub_a);
+        m->hub_b.command = split_command(*hub_b);
+        if (!read_hub_params(*params_a, m->hub_a) || !read_hub_params(*params_b, m->hub_b)) return;
         if (!m_starts->empty()) {
             std::string error;
             if (!read_start_positions(*m_starts, m->starts, error)) return cli::fail_input("match: " + error);

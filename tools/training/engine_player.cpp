@@ -39,12 +39,17 @@ std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> we
     return std::make_unique<Engine>(std::move(config));
 }
 
-SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget) {
+SearchTask game_task(const GameLine &line, const SearchBudget &budget) {
     SearchTask task;
     task.position = line.positions.back();
     task.side = static_cast<Colour>(line.sides.back());
     task.history = reversible_history(line);
     task.limits = budget_limits(budget);
+    return task;
+}
+
+SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget) {
+    SearchTask task = game_task(line, budget);
     task.limits.book = engine.book_loaded();  // only match players get a book
     // Each game already has a job thread of its own, which searches itself:
     // handing every move to the engine's thread costs more than the short

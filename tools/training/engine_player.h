@@ -28,8 +28,11 @@ inline constexpr int PLAYER_HASH_MB = 4;
 // book and table lines).
 std::unique_ptr<Engine> make_player_engine(std::shared_ptr<const EvalWeights> weights, LogSink log = {});
 
-// Searches the line's last position; the game since its last irreversible
-// move counts for repetitions.
+// The search of the line's last position: the game since its last
+// irreversible move counts for repetitions; no book.
+SearchTask game_task(const GameLine &line, const SearchBudget &budget);
+
+// Searches the line's last position (with the book when the engine has one).
 SearchAnswer engine_answer(Engine &engine, const GameLine &line, const SearchBudget &budget);
 
 // Reads and normalises a weights file as load_weights does; null on failure

@@ -1,14 +1,17 @@
 #include "training/match.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 #include "board/fen_strict.h"
 #include "book/book.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/open_database.h"
+#include "hub/hub_position.h"
 
 #include "training/ballots.h"
 #include "platform/parallel_jobs.h"
@@ -17,29 +20,50 @@
 
 namespace {
 
-// The two players of one job, each an engine with its own weights and table.
-struct MatchPlayers {
-    std::unique_ptr<Engine> a, b;
+// One player of a job: the built-in engine with its own weights and table,
+// or a Hub engine in a process of its own.
+struct MatchPlayer {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<HubClient> hub;
+
+    void new_game(std::uint32_t book_seed) {
+        if (hub) return hub->new_game();
+        engine->clear_table();
+        // Book choices depend on the game alone, not on the job that plays it.
+        engine->seed_book(book_seed);
+    }
+    bool answer(const GameLine &line, const SearchBudget &budget, SearchAnswer &a, std::string &error) {
+        if (hub) return hub_answer(*hub, line, budget, a, error);
+        a = engine_answer(*engine, line, budget);
+        return true;
+    }
 };
 
-// Result of one game for A: 0 loss, 1 draw, 2 win.
-int play_match_game(int game, const MatchOptions &o, MatchPlayers &players) {
+struct MatchPlayers {
+    MatchPlayer a, b;
+};
+
+constexpr int GAME_FAILED = -1;
+
+// Result of one game for A: 0 loss, 1 draw, 2 win; GAME_FAILED with the
+// reason in `error`.
+int play_match_game(int game, const MatchOptions &o, MatchPlayers &players, std::string &moves, std::string &error) {
     const Opening &opening = match_openings(o)[static_cast<std::size_t>(match_opening(o, game))];
     const int a_side = match_a_side(game, opening.side);
     GameLine line;
     line.positions = {opening.position};
     line.sides = {opening.side};
     line.reversible = {0};
-    players.a->clear_table();
-    players.b->clear_table();
-    // Book choices depend on the game alone, not on the job that plays it.
-    players.a->seed_book(static_cast<std::uint32_t>(2 * game + 1));
-    players.b->seed_book(static_cast<std::uint32_t>(2 * game + 2));
+    players.a.new_game(static_cast<std::uint32_t>(2 * game + 1));
+    players.b.new_game(static_cast<std::uint32_t>(2 * game + 2));
     const char *reason = "";
     int result;
     while ((result = game_verdict(line, o.rules, &reason)) == GAME_GOES_ON) {
-        Engine &to_move = line.sides.back() == a_side ? *players.a : *players.b;
-        const SearchAnswer answer = engine_answer(to_move, line, o.budget);
+        MatchPlayer &to_move = line.sides.back() == a_side ? players.a : players.b;
+        SearchAnswer answer;
+        if (!to_move.answer(line, o.budget, answer, error)) return GAME_FAILED;
+        const std::string text = hub_move_text(line.positions.back(), static_cast<Colour>(line.sides.back()), answer.move);
+        moves += (moves.empty() ? "" : " ") + text;
         extend_line(line, answer.move, answer.score);
     }
     const int for_a = a_side == BLACK ? result : RESULT_BLACK_WIN - result;
@@ -103,16 +127,44 @@ bool check_book(const std::string &path, const LogSink &log, std::string &error)
     return false;
 }
 
+// A built-in player with its weights, database and book, or a Hub engine.
+bool make_player(MatchPlayer &p, const HubPlayerSetup &hub, const std::shared_ptr<const EvalWeights> &weights,
+                 EgdbDriver *db, const std::string &book, const MatchOptions &o, std::string &error) {
+    if (!hub.command.empty()) {
+        p.hub = start_hub_player(hub, error);
+        return p.hub != nullptr;
+    }
+    p.engine = make_player_engine(weights, o.log);
+    give_database(*p.engine, db);
+    if (give_book(*p.engine, book, o.book_mode)) return true;
+    error = "cannot load the book " + book;
+    return false;
+}
+
 // Job `job` of `jobs` plays games job, job + jobs, ... with players of its own.
 bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<const EvalWeights> &a,
-               const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results) {
-    MatchPlayers players{make_player_engine(a, o.log), make_player_engine(b, o.log)};
-    give_database(*players.a, db.a);
-    give_database(*players.b, db.b);
-    if (!give_book(*players.a, o.book_a, o.book_mode) || !give_book(*players.b, o.book_b, o.book_mode)) return false;
-    for (int g = job; g < static_cast<int>(results.size()); g += jobs)
-        results[static_cast<std::size_t>(g)] = play_match_game(g, o, players);
+               const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results,
+               std::vector<std::string> &moves, const std::atomic<bool> &failed, std::string &error) {
+    MatchPlayers players;
+    if (!make_player(players.a, o.hub_a, a, db.a, o.book_a, o, error) ||
+        !make_player(players.b, o.hub_b, b, db.b, o.book_b, o, error))
+        return false;
+    for (int g = job; g < static_cast<int>(results.size()) && !failed.load(); g += jobs) {
+        const int r = play_match_game(g, o, players, moves[static_cast<std::size_t>(g)], error);
+        if (r == GAME_FAILED) return false;
+        results[static_cast<std::size_t>(g)] = r;
+    }
     return true;
+}
+
+// Each game's moves, a line a game: "<game number> <moves>".
+bool write_moves(const std::string &path, const std::vector<std::string> &moves, std::string &error) {
+    if (path.empty()) return true;
+    std::ofstream out(path);
+    for (std::size_t g = 0; g < moves.size(); ++g) out << g + 1 << ' ' << moves[g] << '\n';
+    if (out.flush()) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 MatchScore score_of(const std::vector<int> &results) {
@@ -140,25 +192,35 @@ int match_opening(const MatchOptions &o, int game) {
 int match_a_side(int game, int side_to_move) { return game % 2 == 0 ? side_to_move : side_to_move ^ 1; }
 
 bool run_match(const MatchOptions &o, MatchScore &score, std::string &error) {
-    const std::shared_ptr<const EvalWeights> a = read_normalised_weights(o.a, o.log);
-    const std::shared_ptr<const EvalWeights> b = read_normalised_weights(o.b, o.log);
-    if (!a || !b) {
-        error = "cannot read the weights " + (a ? o.b : o.a);
-        return false;
-    }
+    std::shared_ptr<const EvalWeights> a, b;
+    if (o.hub_a.command.empty() && !(a = read_normalised_weights(o.a, o.log)))
+        return error = "cannot read the weights " + o.a, false;
+    if (o.hub_b.command.empty() && !(b = read_normalised_weights(o.b, o.log)))
+        return error = "cannot read the weights " + o.b, false;
     MatchDatabases db;
     if (!check_book(o.book_a, o.log, error) || !check_book(o.book_b, o.log, error)) return false;
     if (!open_match_database(o.egdb_a, db.a, error) || !open_match_database(o.egdb_b, db.b, error)) return false;
     const int games = (o.games + 1) / 2 * 2;
     std::vector<int> results(static_cast<std::size_t>(games), RESULT_DRAW);
     const int jobs = std::min(o.jobs, games);
-    const auto work = [&](int job) { return match_job(job, jobs, o, a, b, db, results); };
+    std::vector<std::string> moves(results.size());
+    std::mutex error_mutex;
+    std::string job_error;
+    std::atomic<bool> failed{false};  // the other jobs stop after their game
+    const auto work = [&](int job) {
+        std::string why;
+        if (match_job(job, jobs, o, a, b, db, results, moves, failed, why)) return true;
+        failed.store(true);
+        std::lock_guard<std::mutex> lock(error_mutex);
+        if (job_error.empty()) job_error = why;
+        return false;
+    };
     if (!run_jobs(jobs, work)) {
-        error = "a match job failed (cannot start its engines)";
+        error = job_error.empty() ? "a match job failed (cannot start its engines)" : job_error;
         return false;
     }
     score = score_of(results);
-    return true;
+    return write_moves(o.moves_out, moves, error);
 }
 
 bool read_start_positions(const std::string &path, std::vector<Opening> &starts, std::string &error) {

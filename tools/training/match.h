@@ -12,16 +12,19 @@
 #include "training/ballots.h"
 #include "training/engine_player.h"
 #include "training/game_rules.h"
+#include "training/hub_player.h"
 #include "training/match_score.h"
 
 struct MatchOptions {
-    std::string a, b;
+    std::string a, b;                  // weights of the built-in players ("": a Hub engine plays)
+    HubPlayerSetup hub_a, hub_b;       // Hub engines in place of the built-in players (empty command: none)
     int games = 100;  // rounded up to whole pairs
     SearchBudget budget;
     int jobs = 1;
     int first_opening = 0;
     GameRules rules;
     bool progress = false;
+    std::string moves_out;             // a file with each game's moves, a line a game ("": none)
     int ballots = 3;                   // 2- or 3-move ballots
     std::vector<Opening> starts;       // instead of the ballots when not empty
     std::string egdb_a, egdb_b;        // database folders of the players ("": none)
@@ -42,5 +45,6 @@ const std::vector<Opening> &match_openings(const MatchOptions &o);
 int match_opening(const MatchOptions &o, int game);
 int match_a_side(int game, int side_to_move);
 
-// Plays the games over `jobs` threads, game g in job g % jobs.
+// Plays the games over `jobs` threads, game g in job g % jobs. A Hub
+// engine that fails ends the match with its failure in `error`.
 bool run_match(const MatchOptions &o, MatchScore &score, std::string &error);
