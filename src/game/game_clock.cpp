@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/gui_mode.h"
-#include "search/time_budget.h"
 #include "game/text_format.h"
+#include "search/time_budget.h"
 
 namespace {
 

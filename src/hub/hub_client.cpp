@@ -11,16 +11,10 @@
 
 namespace {
 
-bool read_double(const std::string &text, double &v) {
-    const char *end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    return !text.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(v);
-}
-
 double number_of(const HubLine &line, const char *name) {
     const HubArgument *a = find_argument(line, name);
     double v = 0;
-    return a && read_double(a->value, v) ? v : 0;
+    return a && read_hub_number(a->value, v) ? v : 0;
 }
 
 // The start of the reversible part of the game and the moves from there.
@@ -131,24 +125,32 @@ void HubClient::read_lines() {
         run_pending();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (quit_ || (!failure_.empty() && later_.empty() && !busy_)) return;
+            if (quit_) {
+                // Closed during a search: it is still called back, once.
+                if (busy_) fail("was closed during a search");
+                if (later_.empty()) return;
+                continue;
+            }
+            if (!failure_.empty() && later_.empty() && !busy_) return;
         }
         std::string text;
         const LineRead status = reader_.read(text, config_.poll_ms);
-        if (status == LineRead::LINE) {
-            take_line(text);
-            continue;
-        }
+        // Callbacks queued while the reader waited (on_start, the predicted
+        // reply) come before the line that woke it.
+        run_pending();
+        if (status == LineRead::LINE) take_line(text);
         std::lock_guard<std::mutex> lock(mutex_);
-        if (quit_) return;
         switch (status) {
-        case LineRead::TIMEOUT: look_at_deadlines(); break;
+        case LineRead::LINE:
+        case LineRead::TIMEOUT: break;
         case LineRead::TOO_LONG: fail("wrote an over-long line"); break;
         default:
             child_.wait_exit(200);
             fail(child_.running() ? "closed its output" : child_.exit_text());
             break;
         }
+        // An engine that writes without pause must not escape its deadlines.
+        look_at_deadlines();
     }
 }
 
@@ -161,6 +163,13 @@ void HubClient::take_line(const std::string &text) {
     }
     if (line.command == "info") take_info(line);
     else if (line.command == "done") take_done(line);
+    else if (line.command == "error") {
+        // During a search the engine refused our position, level or go: it
+        // would search something else, or nothing.
+        std::lock_guard<std::mutex> lock(mutex_);
+        const HubArgument *m = find_argument(line, "message");
+        if (busy_) fail("refused the search: " + (m ? m->value : std::string("(no message)")));
+    }
 }
 
 void HubClient::take_info(const HubLine &line) {
@@ -217,6 +226,7 @@ void HubClient::take_done(const HubLine &line) {
             outcome.result.score = has_info_ ? last_info_.score : 0;
             outcome.result.last = last_info_;
             outcome.seconds = static_cast<double>(now_ms() - started_ms_) / 1000.0;
+            outcome.pondered = pondering_;
             has_ponder_reply_ = false;
             if (const HubArgument *reply = find_argument(line, "ponder"))
                 has_ponder_reply_ = read_hub_move(m, opponent(side_), reply->value, ponder_reply_, why);
@@ -227,7 +237,7 @@ void HubClient::take_done(const HubLine &line) {
 }
 
 void HubClient::look_at_deadlines() {
-    if (!busy_) return;
+    if (!busy_ || !failure_.empty()) return;
     const std::int64_t now = now_ms();
     if (stop_deadline_ms_ && now >= stop_deadline_ms_)
         return fail("did not answer stop within " + std::to_string(config_.stop_timeout_ms / 1000.0).substr(0, 3) +
@@ -310,8 +320,11 @@ bool HubClient::go(SearchTask task, SearchCallbacks callbacks) {
     }
     root_ = task.position;
     side_ = task.side;
+    pondering_ = task.ponder;
+    // Past its hard limit and five seconds more, a search is stopped.
     const double t = task.time_limits ? task.time_limits->hard : task.limits.time_per_move * 2.9;
-    if (!task.ponder && t < 1e8) think_deadline_ms_ = started_ms_ + static_cast<std::int64_t>(t * 1000) + 5000;
+    hard_ms_ = t < 1e8 ? static_cast<std::int64_t>(t * 1000) + 5000 : 0;
+    if (!task.ponder && hard_ms_) think_deadline_ms_ = started_ms_ + hard_ms_;
     const char *mode = task.ponder ? "ponder" : task.limits.search_forced ? "analyze" : "think";
     if (send(format_hub_line(position_line(task))) && send(format_hub_line(hub_level_line(task.limits, task.time_limits))))
         send(hub_line("go").flag(mode).text());
@@ -326,7 +339,10 @@ void HubClient::stop() {
 
 void HubClient::ponder_hit() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (busy_ && failure_.empty()) send("ponder-hit");
+    if (!busy_ || !failure_.empty() || !pondering_) return;
+    pondering_ = false;
+    if (hard_ms_) think_deadline_ms_ = now_ms() + hard_ms_;
+    send("ponder-hit");
 }
 
 void HubClient::wait() {

@@ -34,7 +34,8 @@ class HubClient final : public EngineInterface {
 public:
     // Runs the engine and greets it; null with the reason in `error`.
     static std::unique_ptr<HubClient> start(const HubClientConfig &config, std::string &error);
-    // Says `quit`, gives the engine a moment to go, then ends it.
+    // Says `quit`, gives the engine a moment to go, then ends it. A search
+    // still running is called back with a failure first.
     ~HubClient() override;
 
     bool go(SearchTask task, SearchCallbacks callbacks) override;
@@ -86,6 +87,8 @@ private:
     std::int64_t started_ms_ = 0;
     std::int64_t think_deadline_ms_ = 0;  // 0: none; stop is sent then
     std::int64_t stop_deadline_ms_ = 0;   // 0: no stop pending
+    std::int64_t hard_ms_ = 0;            // the running search's limit before it is stopped; 0: none
+    bool pondering_ = false;              // a ponder search before its hit
     Move ponder_reply_;
     bool has_ponder_reply_ = false;
     Position ponder_from_;  // the position the last ponder move answers

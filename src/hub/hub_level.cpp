@@ -1,6 +1,6 @@
 #include "hub/hub_level.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,9 +13,7 @@ constexpr double NO_TIME_LIMIT = 1e9;
 
 bool read_number(const HubArgument &a, double low, double high, double &out, std::string &error) {
     double v = 0;
-    const char *end = a.value.data() + a.value.size();
-    const auto r = std::from_chars(a.value.data(), end, v);
-    if (!a.has_value || r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < low || v > high)
+    if (!a.has_value || !read_hub_number(a.value, v) || v < low || v > high)
         return error = "bad value of " + a.name + ": \"" + a.value + "\"", false;
     out = v;
     return true;
@@ -27,9 +25,10 @@ bool read_whole(const HubArgument &a, double low, double high, double &out, std:
     return true;
 }
 
-std::string decimal(double v) {
+// Seconds as the level writes them: at least the 1 ms a level may give.
+std::string seconds_text(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
+    std::snprintf(text, sizeof text, "%.3f", std::max(v, 0.001));
     return text;
 }
 
@@ -88,7 +87,7 @@ HubLine hub_level_line(const SearchLimits &limits, const std::optional<TimeLimit
     if (limits.depth > 0) b.add("depth", std::to_string(limits.depth));
     if (limits.nodes > 0) b.add("nodes", std::to_string(limits.nodes));
     const double t = time_limits ? time_limits->time_per_move : limits.time_per_move;
-    if (t < NO_TIME_LIMIT / 10) b.add("move-time", decimal(t));
+    if (t < NO_TIME_LIMIT / 10) b.add("move-time", seconds_text(t));
     if (b.line.arguments.empty()) b.flag("infinite");
     return b.line;
 }

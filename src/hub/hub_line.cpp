@@ -1,6 +1,8 @@
 #include "hub/hub_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -113,3 +115,12 @@ HubLineBuilder hub_line(std::string command) {
 }
 
 std::string hub_error_line(const std::string &message) { return hub_line("error").add("message", message).text(); }
+
+bool read_hub_number(const std::string &text, double &v) {
+    const char *end = text.data() + text.size();
+    double read = 0;
+    const auto r = std::from_chars(text.data(), end, read);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(read)) return false;
+    v = read;
+    return true;
+}

@@ -41,5 +41,8 @@ struct HubLineBuilder {
 };
 HubLineBuilder hub_line(std::string command);
 
+// A finite decimal number, the whole of `text`.
+bool read_hub_number(const std::string &text, double &v);
+
 // `error message="..."`.
 std::string hub_error_line(const std::string &message);

@@ -32,12 +32,6 @@ std::string number_text(double v) {
     return text;
 }
 
-bool read_double(const std::string &text, double &v) {
-    const char *end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    return !text.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(v);
-}
-
 std::vector<std::string> words(const std::string &text) {
     std::istringstream in(text);
     std::vector<std::string> out;
@@ -71,8 +65,8 @@ bool read_hub_param(const HubLine &line, HubParam &p) {
     if (type && !type_of(type->value, q.type)) q.type = HubParamType::STRING;
     const HubArgument *min = find_argument(line, "min");
     const HubArgument *max = find_argument(line, "max");
-    if (min) read_double(min->value, q.min);
-    if (max) read_double(max->value, q.max);
+    if (min) read_hub_number(min->value, q.min);
+    if (max) read_hub_number(max->value, q.max);
     if (const HubArgument *values = find_argument(line, "values")) q.values = words(values->value);
     p = q;
     return true;
@@ -86,10 +80,10 @@ bool set_hub_param(HubParam &p, const std::string &text, std::string &error) {
         if (text != "true" && text != "false") return false;
         break;
     case HubParamType::INT:
-        if (!read_double(text, v) || v != std::floor(v) || v < p.min || v > p.max) return false;
+        if (!read_hub_number(text, v) || v != std::floor(v) || v < p.min || v > p.max) return false;
         break;
     case HubParamType::REAL:
-        if (!read_double(text, v) || v < p.min || v > p.max) return false;
+        if (!read_hub_number(text, v) || v < p.min || v > p.max) return false;
         break;
     case HubParamType::ENUM:
         if (std::find(p.values.begin(), p.values.end(), text) == p.values.end()) return false;
@@ -121,7 +115,7 @@ bool param_bool(const std::vector<HubParam> &params, const std::string &name) {
 int param_int(const std::vector<HubParam> &params, const std::string &name) {
     const HubParam *p = find_param(params, name);
     double v = 0;
-    return p && read_double(p->value, v) ? static_cast<int>(v) : 0;
+    return p && read_hub_number(p->value, v) ? static_cast<int>(v) : 0;
 }
 
 std::string param_text(const std::vector<HubParam> &params, const std::string &name) {

@@ -9,16 +9,6 @@
 
 namespace {
 
-// A move of `side` from `before` adds the position after it to the game;
-// after a capture or a man's move the repetitions start anew.
-void extend_game(std::vector<GamePosition> &history, const Position &before, const Move &after, Colour side) {
-    const Bitboard men_before = colour_set(before, side) & ~before.kings;
-    const Bitboard men_after = colour_set(after, side) & ~after.kings;
-    const bool fewer = bit_count(after.black | after.white) < bit_count(before.black | before.white);
-    if (fewer || men_before != men_after) history.clear();
-    history.push_back(GamePosition{after, opponent(side), static_cast<int>(history.size())});
-}
-
 std::string seconds_text(double s) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", s);
@@ -66,7 +56,7 @@ HubSession::~HubSession() {
 }
 
 void HubSession::end() {
-    if (!engine_.engine) return;
+    if (!engine_.engine) return;  // no engine, or a failed init left none
     engine_.engine->stop();
     engine_.engine->wait();
 }
@@ -77,6 +67,7 @@ bool HubSession::searching() const {
 }
 
 bool HubSession::handle(std::string_view text) {
+    if (text.find_first_not_of(" \t\r") == std::string_view::npos) return true;  // an empty line says nothing
     HubLine line;
     std::string why;
     if (!parse_hub_line(text, line, why)) {
@@ -140,16 +131,20 @@ void HubSession::set_param(const HubLine &line) {
 bool HubSession::init() {
     if (ready_) return true;
     std::string why;
-    if (!prepare_(params_, engine_, why) || !engine_.engine) {
+    // Remaking the engine ends the old one, whether the new one starts or not.
+    engine_ = HubEngine{};
+    HubEngine made;
+    if (!prepare_(params_, made, why) || !made.engine) {
         error(why.empty() ? "cannot start the engine" : why);
         return false;
     }
+    engine_ = made;
     ready_ = true;
     return true;
 }
 
 void HubSession::new_game() {
-    if (engine_.engine) engine_.engine->new_game();
+    if (engine_.engine) engine_.engine->new_game();  // before init there is nothing to forget
 }
 
 void HubSession::set_position(const HubLine &line) {
@@ -165,7 +160,7 @@ void HubSession::set_position(const HubLine &line) {
         for (std::string text; in >> text;) {
             Move m;
             if (!read_hub_move(p, side, text, m, why)) return error(why);
-            extend_game(history, p, m, side);
+            extend_game_history(history, p, m, side);
             p = m;
             side = opponent(side);
         }
@@ -209,6 +204,7 @@ void HubSession::go(const HubLine &line) {
     callbacks.on_done = [this](const SearchOutcome &o) { search_done(o); };
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        ++search_number_;
         searching_ = true;
         sent_info_ = false;
         held_done_.clear();
@@ -232,15 +228,20 @@ void HubSession::stop() {
 }
 
 void HubSession::ponder_hit() {
-    double seconds = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (hold_ != Hold::UNTIL_PONDER_HIT) return;
         hold_ = level_.infinite ? Hold::UNTIL_STOP : Hold::NONE;
-        seconds = planned_time_s_;
+        // The move's time starts now, for this search only and only while
+        // it still runs.
+        if (planned_time_s_ > 0 && held_done_.empty()) {
+            timer_search_ = search_number_;
+            timer_engine_ = engine_.engine;
+            timer_deadline_ms_ = now_ms() + static_cast<std::int64_t>(planned_time_s_ * 1000.0);
+        }
     }
+    changed_.notify_all();
     engine_.engine->ponder_hit();
-    if (seconds > 0) arm_timer(seconds);
     release_held_done();
 }
 
@@ -273,7 +274,6 @@ void HubSession::info(const SearchInfo &i) {
 }
 
 void HubSession::search_done(const SearchOutcome &o) {
-    disarm_timer();
     const SearchResult &r = o.result;
     HubLineBuilder done = hub_line("done");
     const std::string move = hub_move_text(o.root, o.side, r.best);
@@ -283,6 +283,7 @@ void HubSession::search_done(const SearchOutcome &o) {
         if (!reply.empty() && r.last.pv[0] == r.best) done.add("ponder", reply);
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    timer_deadline_ms_ = 0;
     // A result without a report of its own (book, database, a single reply)
     // or one the last report does not show still says its score.
     if (!sent_info_ || last_info_score_ != r.score)
@@ -305,19 +306,6 @@ void HubSession::send(const std::string &line) {
 
 void HubSession::error(const std::string &message) { send(hub_error_line(message)); }
 
-void HubSession::arm_timer(double seconds) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        timer_deadline_ms_ = now_ms() + static_cast<std::int64_t>(seconds * 1000.0);
-    }
-    changed_.notify_all();
-}
-
-void HubSession::disarm_timer() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    timer_deadline_ms_ = 0;
-}
-
 // Ends a ponder search once the move's time after its hit has passed.
 void HubSession::run_timer() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -333,6 +321,6 @@ void HubSession::run_timer() {
             continue;
         }
         timer_deadline_ms_ = 0;
-        if (engine_.engine) engine_.engine->stop();
+        if (searching_ && timer_search_ == search_number_ && timer_engine_) timer_engine_->stop();
     }
 }

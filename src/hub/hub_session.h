@@ -17,6 +17,13 @@
 #include "hub/hub_param.h"
 #include "search/engine.h"
 
+// The level until the interface sends one: a second a move.
+inline HubLevel default_level() {
+    HubLevel l;
+    l.move_time_s = 1.0;
+    return l;
+}
+
 struct HubIdentity {
     std::string name, version, author, country;
 };
@@ -63,8 +70,6 @@ private:
     void error(const std::string &message);
     void release_held_done();
     void run_timer();
-    void arm_timer(double seconds);
-    void disarm_timer();
 
     HubIdentity identity_;
     std::vector<HubParam> params_;
@@ -77,7 +82,7 @@ private:
     Position position_;
     Colour side_ = WHITE;
     std::vector<GamePosition> history_;
-    HubLevel level_;
+    HubLevel level_ = default_level();
     double planned_time_s_ = 0;  // the move's time of a ponder search after its hit
 
     mutable std::mutex mutex_;  // the fields below and the output
@@ -88,8 +93,13 @@ private:
     bool sent_info_ = false;
     int last_info_score_ = 0;
     int last_info_depth_ = 0;
+    std::uint64_t search_number_ = 0;  // counts the searches started
+    // The move's time of a ponder search after its hit: the search it
+    // belongs to and when it ends (0: none).
+    std::uint64_t timer_search_ = 0;
+    std::int64_t timer_deadline_ms_ = 0;
+    Engine *timer_engine_ = nullptr;
     bool timer_quit_ = false;
-    std::int64_t timer_deadline_ms_ = 0;  // 0: no timer
     std::thread timer_;
 };
 

@@ -5,11 +5,8 @@
 #include "search/engine.h"
 #include "search/engine_runner.h"
 
-namespace {
-
-// The record a move of `side` from `before` adds to the game positions:
-// after a capture or a man's move the repetitions start anew.
-void extend_history(std::vector<GamePosition> &history, const Position &before, const Position &after, Colour side) {
+void extend_game_history(std::vector<GamePosition> &history, const Position &before, const Position &after,
+                         Colour side) {
     const Bitboard men_before = colour_set(before, side) & ~before.kings;
     const Bitboard men_after = colour_set(after, side) & ~after.kings;
     const bool fewer = bit_count(after.black | after.white) < bit_count(before.black | before.white);
@@ -20,8 +17,6 @@ void extend_history(std::vector<GamePosition> &history, const Position &before, 
     g.reversible = static_cast<int>(history.size());
     history.push_back(g);
 }
-
-}  // namespace
 
 bool Engine::can_search() const { return runner_->thread.joinable(); }
 
@@ -119,7 +114,7 @@ void Engine::run_task(SearchTask &task, const SearchCallbacks &callbacks) {
             if (callbacks.on_done) callbacks.on_done(outcome);
             return;
         }
-        extend_history(task.history, task.position, reply, task.side);
+        extend_game_history(task.history, task.position, reply, task.side);
         task.position = reply;
         task.side = opponent(task.side);
         if (callbacks.on_predicted) callbacks.on_predicted(reply);

@@ -21,6 +21,11 @@ struct GamePosition {
     int reversible = 0;  // consecutive king moves without capture that led here
 };
 
+// Adds the position after `side`'s move from `before` to the game's
+// positions; after a capture or a man's move the repetitions start anew.
+void extend_game_history(std::vector<GamePosition> &history, const Position &before, const Position &after,
+                         Colour side);
+
 // The opponent's reply to ponder on, asked for by the caller instead of
 // the engine's own prediction: true with the move in `reply`.
 using ReplyPredictor = std::function<bool(const Position &p, Colour side, Move *reply)>;

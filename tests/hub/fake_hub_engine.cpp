@@ -2,7 +2,9 @@
 //   fake_hub_engine <how>
 // how: good (plays the first legal move), crash (exits at go), garbage
 // (answers go with a malformed line), illegal (plays a move that is not
-// legal), deaf (never answers stop), mute (never finishes its greeting).
+// legal), deaf (never answers stop), flood (writes reports without pause and
+// never answers stop), refuse (answers go with an error), mute (never
+// finishes its greeting).
 
 #include <cstdio>
 #include <iostream>
@@ -57,6 +59,9 @@ int main(int argc, char **argv) {
             if (how == "garbage") say("info depth=\"3");
             else if (how == "illegal") say("done move=32-99");
             else if (how == "deaf") say("info depth=1 score=0.00");
+            else if (how == "refuse") say("error message=\"no such level\"");
+            else if (how == "flood")
+                for (;;) say("info depth=1 score=0.00 nodes=1 time=0.001");
             else {
                 MoveList list;
                 generate_moves(p, side, list);

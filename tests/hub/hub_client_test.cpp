@@ -101,6 +101,7 @@ TEST(HubClient, EndsEnginesThatMisbehaveAndNamesThem) {
         {"crash", "exited with status 3"},
         {"garbage", "wrote garbage: info depth=\"3"},
         {"illegal", "played an illegal move: 32-99"},
+        {"refuse", "refused the search: no such level"},
     };
     for (const auto &c : cases) {
         std::string error;
@@ -114,21 +115,42 @@ TEST(HubClient, EndsEnginesThatMisbehaveAndNamesThem) {
     }
 }
 
+// Silent or writing without pause, an engine that ignores stop is ended
+// after two seconds.
 TEST(HubClient, EndsAnEngineThatIgnoresStopAfterTwoSeconds) {
+    for (const char *how : {"deaf", "flood"}) {
+        std::string error;
+        auto hub = start({FAKE_HUB_ENGINE, how}, error);
+        ASSERT_NE(hub, nullptr) << error;
+        Finished f;
+        SearchCallbacks callbacks;
+        callbacks.on_done = [&f](const SearchOutcome &o) { f.outcome = o; };
+        ASSERT_TRUE(hub->go(start_task(3), std::move(callbacks)));
+        const auto t0 = std::chrono::steady_clock::now();
+        hub->stop();
+        hub->wait();
+        const auto waited = std::chrono::steady_clock::now() - t0;
+        EXPECT_EQ(f.outcome.failure, std::string("engine Fake-") + how + " did not answer stop within 2.0 s");
+        EXPECT_GE(waited, std::chrono::milliseconds(1900)) << how;
+        EXPECT_LT(waited, std::chrono::seconds(10)) << how;
+    }
+}
+
+TEST(HubClient, AnEngineClosedDuringASearchStillCallsBack) {
     std::string error;
     auto hub = start({FAKE_HUB_ENGINE, "deaf"}, error);
     ASSERT_NE(hub, nullptr) << error;
-    Finished f;
+    int calls = 0;
+    std::string failure;
     SearchCallbacks callbacks;
-    callbacks.on_done = [&f](const SearchOutcome &o) { f.outcome = o; };
+    callbacks.on_done = [&](const SearchOutcome &o) {
+        ++calls;
+        failure = o.failure;
+    };
     ASSERT_TRUE(hub->go(start_task(3), std::move(callbacks)));
-    const auto t0 = std::chrono::steady_clock::now();
-    hub->stop();
-    hub->wait();
-    const auto waited = std::chrono::steady_clock::now() - t0;
-    EXPECT_EQ(f.outcome.failure, "engine Fake-deaf did not answer stop within 2.0 s");
-    EXPECT_GE(waited, std::chrono::milliseconds(1900));
-    EXPECT_LT(waited, std::chrono::seconds(10));
+    hub.reset();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(failure, "engine Fake-deaf was closed during a search");
 }
 
 TEST(HubClient, StartFailuresAreNamed) {

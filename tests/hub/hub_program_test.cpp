@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "hub/hub_line.h"
+#include "hub/hub_position.h"
 #include "hub_test_support.h"
 #include "platform/child_process.h"
 #include "platform/line_reader.h"
@@ -119,7 +120,14 @@ TEST_F(HubProgram, ErrorsChangeNothingAndGarbageCannotStopIt) {
     // Still the start position, still at work.
     say("level depth=3");
     say("go think");
-    EXPECT_TRUE(starts_with(until("done").back(), "done move="));
+    const std::string done = until("done").back();
+    ASSERT_TRUE(starts_with(done, "done move=")) << done;
+    HubLine line;
+    std::string error;
+    ASSERT_TRUE(parse_hub_line(done, line, error));
+    Move m;
+    EXPECT_TRUE(read_hub_move(start_position(), WHITE, find_argument(line, "move")->value, m, error))
+        << done << ": the refused lines changed nothing";
 }
 
 TEST_F(HubProgram, EndsAtOnceWhenItsInputCloses) {

@@ -73,6 +73,8 @@ TEST_F(HubSessionTest, GreetsSetsParametersAndRefusesBadOnes) {
     EXPECT_EQ(prepared_, 1);
     say("set-param name=threads value=3");
     EXPECT_TRUE(starts_with(say("init").at(0), "error message=\"three is refused here\""));
+    // The old engine is gone and no new one came: nothing may use it.
+    EXPECT_TRUE(say("new-game").empty());
     EXPECT_EQ(say("ping"), std::vector<std::string>{"pong"});
     EXPECT_TRUE(say("unknown-command with=args").empty());
     EXPECT_TRUE(starts_with(say("pos pos=\"Wbb").at(0), "error message="));
@@ -115,6 +117,40 @@ TEST_F(HubSessionTest, PlaysAGameOfThinkingAndPondering) {
     EXPECT_FALSE(session_.searching());
 }
 
+// White must capture: a search of it ends at once, yet the done of an
+// endless search waits for stop, and that of a ponder search for its hit.
+const std::string FORCED = "Weeeebeeeeeeeeeeebeeeeeeeeebeeeeweeeeeeeeeeeewweeee";
+
+TEST_F(HubSessionTest, KeepsTheDoneOfAFinishedSearchUntilStopOrHit) {
+    say("init");
+    say("pos pos=" + FORCED);
+    say("level infinite");
+    say("go think");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(out_.contains("done"));
+    say("stop");
+    EXPECT_TRUE(starts_with(done(), "done move="));
+
+    // A ponder search with a time level that ended before its hit starts
+    // no clock: the next long search is not cut short by it.
+    say("level move-time=0.2");
+    say("go ponder");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    say("ponder-hit");
+    EXPECT_TRUE(starts_with(done(), "done move="));
+    say("pos pos=" + START);
+    say("level depth=40");
+    const std::size_t before = out_.size();
+    say("go think");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<std::string> later = out_.since(before);
+    EXPECT_EQ(later.end(), std::find_if(later.begin(), later.end(),
+                                        [](const std::string &l) { return starts_with(l, "done"); }))
+        << "the depth-40 search still runs";
+    say("stop");
+    EXPECT_TRUE(starts_with(done(), "done move="));
+}
+
 TEST_F(HubSessionTest, AnalysesUntilStopAndAnswersPingMeanwhile) {
     say("init");
     say("pos pos=" + START);
@@ -123,8 +159,6 @@ TEST_F(HubSessionTest, AnalysesUntilStopAndAnswersPingMeanwhile) {
     EXPECT_EQ(say("ping"), std::vector<std::string>{"pong"});
     EXPECT_TRUE(starts_with(say("go think").at(0), "error message=")) << "one search at a time";
     EXPECT_TRUE(starts_with(say("pos pos=" + START).at(0), "error message="));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(out_.contains("done")) << "infinite: no done before stop";
     const auto t0 = std::chrono::steady_clock::now();
     say("stop");
     EXPECT_TRUE(starts_with(done(), "done move="));

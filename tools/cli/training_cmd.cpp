@@ -110,9 +110,15 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
 
 // One side of a match: weights for the built-in engine or a Hub engine's
 // command, not both.
-bool match_side(const char *side, const std::string &weights, const HubPlayerSetup &hub) {
+bool match_side(const char *side, const std::string &weights, const HubPlayerSetup &hub, const std::string &book,
+                const std::string &egdb) {
     if (weights.empty() == hub.command.empty()) {
         cli::fail_input(std::string("match: give --") + side + " or --hub-" + side + " (one of them)");
+        return false;
+    }
+    if (!hub.command.empty() && (!book.empty() || !egdb.empty())) {
+        // A Hub engine opens its own book and databases: its parameters say which.
+        cli::fail_input(std::string("match: --book-") + side + " and --egdb-" + side + " are for the built-in engine; give --hub-param-" + side + " instead");
         return false;
     }
     return !weights.empty() ? cli::readable_file("match", weights) : true;
@@ -132,7 +138,8 @@ bool read_hub_params(const std::vector<std::string> &texts, HubPlayerSetup &hub)
 }
 
 void match(const MatchOptions &o) {
-    if (!match_side("a", o.a, o.hub_a) || !match_side("b", o.b, o.hub_b)) return;
+    if (!match_side("a", o.a, o.hub_a, o.book_a, o.egdb_a) || !match_side("b", o.b, o.hub_b, o.book_b, o.egdb_b))
+        return;
     if (!o.moves_out.empty() && !cli::writable_file("match", o.moves_out)) return;
     for (const std::string &book : {o.book_a, o.book_b})
         if (!book.empty() && !cli::readable_file("match", book)) return;
