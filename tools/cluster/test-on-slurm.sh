@@ -2,6 +2,7 @@
 # Runs the cluster scripts on a real one-node Slurm brought up on this
 # machine, and checks that they make the same bytes as local runs:
 # a self-play series (and a share that fails once, then fails for good),
+# relabelling its games,
 # and the 2 to 4 piece endgame solve. Prints the wall times of both ways.
 # Needs root (it installs slurm-wlm and munge with apt and starts munged,
 # slurmctld and slurmd, which it stops at the end).
@@ -62,6 +63,10 @@ small=(--weights base.bin --games 6 --depth 2 --seed 3)
     fail "a share failing once stopped the run: $(cat retry.txt)"
 cmp -s small-local.bin small.bin || fail "the run with a share done again differs from the local run"
 ls small.bin.logs/selfplay-again-*_1.out >/dev/null 2>&1 || fail "the failed share was not done again"
+"$cli" relabel --weights base.bin --data small-local.bin --depth 3 --out labels-local.bin >/dev/null || fail "local relabel"
+"$cluster" --cli "$cli" --wait relabel --shards 3 --weights base.bin --data small-local.bin --depth 3 --out labels.bin \
+    >relabel.txt || fail "relabel through Slurm: $(cat relabel.txt)"
+cmp -s labels-local.bin labels.bin || fail "relabel through Slurm differs from the local run"
 touch fail-always
 "$cluster" --cli "$work/flaky-cli" --wait selfplay "${small[@]}" --shards 3 --out broken.bin >broken.txt 2>&1 &&
     fail "a share failing twice did not stop the run"
@@ -76,6 +81,18 @@ t=$(now)
 slurm_solve=$(since "$t")
 diff -r local-egdb slurm-egdb >/dev/null || fail "the 2 to 4 piece values through Slurm differ from the local ones"
 echo "2 to 4 piece solve: local (--jobs 2) $local_solve s, through Slurm ($(grep -c ': array' cluster-solve.txt) arrays) $slurm_solve s"
+
+# Slurm's own share of that time: the same arrays and join with jobs that
+# do nothing.
+cat >idle-cli <<WRAPPER
+#!/bin/sh
+case " \$* " in *" --list "*) exec "$cli" "\$@" ;; esac
+exit 0
+WRAPPER
+chmod +x idle-cli
+t=$(now)
+"$cluster" --cli "$work/idle-cli" --wait solve --pieces 4 --out idle-egdb >/dev/null || fail "idle jobs through Slurm"
+echo "the same arrays of jobs that do nothing: $(since "$t") s"
 
 [ "$failures" -eq 0 ] && echo "slurm test: all passed"
 exit "$failures"
