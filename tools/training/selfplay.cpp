@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "training/ballots.h"
 #include "training/game_seed.h"
+#include "training/share_file.h"
 #include "platform/parallel_jobs.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records
         error = "cannot read the weights " + o.weights;
         return false;
     }
-    const int share_games = o.games > o.shard ? (o.games - o.shard + o.shards - 1) / o.shards : 0;
+    const int share_games = static_cast<int>(share_item_count(o.games, o.shard, o.shards));
     const std::size_t games = static_cast<std::size_t>(share_games);
     PlayedGames played{std::vector<std::vector<TrainingRecord>>(games), std::vector<int>(games, RESULT_DRAW)};
     const int jobs = std::max(1, std::min(o.jobs, share_games));
