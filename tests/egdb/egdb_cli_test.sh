@@ -27,6 +27,20 @@ grep -q '^checked 41 slices: 0 inconsistencies$' "$work/check.txt" || fail "egdb
 [ "$(grep -c ' inconsistencies$' "$work/check1.txt")" -eq 3 ] && grep -q '^2010 white: 42790 positions' "$work/check1.txt" ||
     fail "egdb check --material 2010: $(cat "$work/check1.txt")"
 
+# One material at a time, each once the materials it leads to are solved,
+# gives the files of the whole solve; before that it is refused, naming the
+# files it misses, and writes nothing.
+bad_input "solve 2010 first" "$cli" egdb solve --pieces 3 --material 2010 --out "$work/one"
+grep -q "missing in $work/one: .*1110b.raw" "$work/err.txt" || fail "solve 2010 first: $(cat "$work/err.txt")"
+for n in 2 3; do
+    for m in $("$cli" egdb solve --pieces $n --list --out "$work/one"); do
+        "$cli" egdb solve --pieces $n --material "$m" --out "$work/one" --jobs 2 >"$work/out.txt" 2>&1 || fail "solve $m: $(cat "$work/out.txt")"
+    done
+done
+for f in "$work"/one/*.raw; do cmp -s "$f" "$values/${f##*/}" || fail "solve --material: ${f##*/} differs"; done
+[ "$(ls "$work"/one | wc -l)" -eq 16 ] || fail "solve --material wrote $(ls "$work"/one)"
+bad_input "solve --material 1020" "$cli" egdb solve --pieces 3 --material 1020 --out "$work/one"
+
 # A value and the values of the moves; a relative folder is taken where the command runs.
 (cd "$(dirname "$values")" && "$cli" egdb value "$(basename "$values")" "B:W35,45:B28,K6") >"$work/value.txt" ||
     fail "egdb value"

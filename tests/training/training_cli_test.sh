@@ -21,6 +21,22 @@ grep -q '^selfplay: 3 games' out1.txt || fail "selfplay summary: $(cat out1.txt)
 "$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 6 --out other.bin >/dev/null || fail "selfplay seed 6"
 cmp -s one.bin other.bin && fail "another seed gave the same games"
 
+# A series cut into shares joins into the file of one run; a join without
+# every share names the one missing and writes nothing.
+for i in 0 1; do
+    "$cli" selfplay --weights base.bin --games 3 --depth 2 --seed 5 --out "share$i" --shard "$i/2" >/dev/null || fail "selfplay --shard $i/2"
+done
+"$cli" selfplay --join share1 share0 --out joined.bin >join.txt || fail "selfplay --join: $(cat join.txt)"
+cmp -s one.bin joined.bin || fail "joined self-play shares differ from one run"
+"$cli" selfplay --join share1 --out lone.bin >/dev/null 2>err.txt
+[ $? -eq 2 ] && grep -q "missing share 0/2" err.txt || fail "join without share 0: $(cat err.txt)"
+[ -e lone.bin ] && fail "a join with a share missing wrote a file"
+"$cli" relabel --weights base.bin --data one.bin --depth 2 --out rl.bin >/dev/null || fail "relabel"
+"$cli" relabel --weights base.bin --data one.bin --depth 2 --out rl0 --shard 0/2 >/dev/null || fail "relabel --shard 0/2"
+"$cli" relabel --weights base.bin --data one.bin --depth 2 --out rl1 --shard 1/2 >/dev/null || fail "relabel --shard 1/2"
+"$cli" relabel --join rl0 rl1 --out rljoined.bin >/dev/null || fail "relabel --join"
+cmp -s rl.bin rljoined.bin || fail "joined relabel shares differ from one run"
+
 # The self-play output reads back into the trainer, which writes a loadable file.
 "$cli" train --data one.bin other.bin --out trained.bin --epochs 2 --holdout 0.3 >train.txt || fail "train: $(cat train.txt)"
 grep -q 'held-out loss' train.txt || fail "train reports no held-out loss"

@@ -13,6 +13,7 @@
 #include "egdb_write_cmd.h"
 #include "engine_setup.h"
 #include "egdbsolve/check_run.h"
+#include "egdbsolve/slice_catalogue.h"
 #include "egdbsolve/solve_run.h"
 #include "egdbsolve/value_report.h"
 
@@ -55,10 +56,19 @@ cli::RegisterCommand reg([](CLI::App &app) {
     s->add_option("--out", solve_options->folder, "Folder of the raw files")->required();
     s->add_option("--jobs", solve_options->jobs, "Threads");
     s->add_option("--memory", solve_options->memory_mb, "Memory limit in MB (0: none)");
+    s->add_option("--material", solve_options->material,
+                  "Solve only this material of --pieces pieces (2211: black men, black kings, white men, white "
+                  "kings), once the materials it leads to are solved");
+    auto list = std::make_shared<bool>(false);
+    s->add_flag("--list", *list, "Print the materials of --pieces pieces in solving order, one a line, and stop");
     s->add_flag("--progress", solve_options->progress, "Progress lines on stderr");
     s->add_flag("--low-memory", solve_options->low_memory,
                 "Solve every material in the low-memory mode (no distance lists, successors mapped)");
-    s->callback([solve_options] { solve(*solve_options); });
+    s->callback([solve_options, list] {
+        if (!*list) return solve(*solve_options);
+        if (solve_options->pieces < 2 || solve_options->pieces > 6) return cli::fail_input("egdb solve: --pieces must be 2 to 6");
+        for (const Material &m : materials_with(solve_options->pieces)) std::printf("%s\n", material_name(m).c_str());
+    });
 
     auto check_folder = std::make_shared<std::string>();
     auto check_jobs = std::make_shared<int>(default_jobs());

@@ -14,6 +14,7 @@
 #include "training/match.h"
 #include "training/relabel.h"
 #include "training/selfplay.h"
+#include "training/share_join.h"
 #include "training/trainer.h"
 
 namespace {
@@ -50,25 +51,88 @@ bool write_records(const char *command, const std::string &out, const std::vecto
     return false;
 }
 
-void selfplay(const SelfplayOptions &o, const std::string &out) {
+// The CRC-32 of a weights file, which names it in a series; false (with
+// its message given) when it cannot be read.
+bool weights_crc(const char *command, const std::string &path, std::uint32_t &crc) {
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (read_file_bytes(path, bytes, why) != 0) {
+        cli::fail_input(std::string(command) + ": cannot read " + path + ": " + why);
+        return false;
+    }
+    crc = bytes_crc32(bytes.data(), bytes.size());
+    return true;
+}
+
+// Writes share `index`/`count` of a series; false (with its message given) on failure.
+bool write_share(const char *command, const std::string &out, const ShareHeader &header,
+                 std::vector<std::uint32_t> item_records, std::vector<TrainingRecord> records) {
+    Share share{header, std::move(item_records), std::move(records)};
+    if (write_share_file(out, share) == 0) return true;
+    fail_run(command, "cannot write " + out);
+    return false;
+}
+
+// `command --join <files> --out <file>`: the shares of one series into the
+// training file a single run of the series writes.
+void join(const char *command, const std::vector<std::string> &files, const std::string &out) {
+    for (const std::string &path : files)
+        if (!cli::readable_file(command, path)) return;
+    if (!cli::writable_file(command, out)) return;
+    std::vector<NamedShare> shares;
+    for (const std::string &path : files) {
+        NamedShare s{path, {}};
+        std::string why;
+        if (read_share_file(path, s.share, why) != 0)
+            return cli::fail_input(std::string(command) + ": cannot join " + path + ": " + why);
+        shares.push_back(std::move(s));
+    }
+    std::vector<TrainingRecord> records;
+    std::string error;
+    if (!join_shares(command, shares, records, error)) return cli::fail_input(std::string(command) + ": " + error);
+    if (!write_records(command, out, records)) return;
+    std::printf("%s: joined %zu shares, %ld items, %zu positions into %s\n", command, shares.size(),
+                shares.front().share.header.items, records.size(), out.c_str());
+}
+
+// The share of `--shard i/n`; false (with its message given) when the text is no share.
+bool read_shard(const char *command, const std::string &text, int &index, int &count) {
+    if (text.empty()) return true;
+    if (parse_share(text, index, count)) return true;
+    cli::fail_input(std::string(command) + ": --shard " + text + " is not i/n with 0 <= i < n");
+    return false;
+}
+
+void selfplay(SelfplayOptions o, const std::string &shard, const std::string &out) {
+    if (o.weights.empty() || o.games <= 0) return cli::fail_input("selfplay: --weights and --games are required");
+    if (!read_shard("selfplay", shard, o.shard, o.shards)) return;
     if (!cli::readable_file("selfplay", o.weights) || !cli::writable_file("selfplay", out)) return;
+    std::uint32_t crc = 0;
+    if (!shard.empty() && !weights_crc("selfplay", o.weights, crc)) return;
     const auto start = std::chrono::steady_clock::now();
     cli::init_data();  // the main log, where weights that cannot be read are reported
     std::vector<TrainingRecord> records;
     SelfplaySummary s;
     std::string error;
     if (!run_selfplay(o, records, s, error)) return fail_run("selfplay", error);
-    if (!write_records("selfplay", out, records)) return;
+    if (shard.empty() && !write_records("selfplay", out, records)) return;
+    const ShareHeader header{"selfplay", selfplay_series(o, crc), o.games, o.shard, o.shards};
+    if (!shard.empty() && !write_share("selfplay", out, header, s.game_records, records)) return;
     const double seconds = seconds_since(start);
     std::printf("selfplay: %d games (2-0: %d, 1-1: %d, 0-2: %d), %ld positions, %.1f s, %.0f games/hour\n",
                 s.games, s.white_wins, s.draws, s.black_wins, s.positions, seconds,
                 seconds > 0 ? 3600.0 * s.games / seconds : 0.0);
 }
 
-void relabel_positions(const RelabelOptions &o, const std::vector<std::string> &data, const std::string &out) {
+void relabel_positions(RelabelOptions o, const std::vector<std::string> &data, const std::string &shard,
+                       const std::string &out) {
+    if (o.weights.empty() || data.empty()) return cli::fail_input("relabel: --weights and --data are required");
+    if (!read_shard("relabel", shard, o.shard, o.shards)) return;
     for (const std::string &path : data)
         if (!cli::readable_file("relabel", path)) return;
     if (!cli::readable_file("relabel", o.weights) || !cli::writable_file("relabel", out)) return;
+    std::uint32_t crc = 0;
+    if (!shard.empty() && !weights_crc("relabel", o.weights, crc)) return;
     const auto start = std::chrono::steady_clock::now();
     cli::init_data();
     std::vector<TrainingRecord> records, relabelled;
@@ -76,7 +140,11 @@ void relabel_positions(const RelabelOptions &o, const std::vector<std::string> &
     RelabelSummary s;
     std::string error;
     if (!relabel(o, records, relabelled, s, error)) return fail_run("relabel", error);
-    if (!write_records("relabel", out, relabelled)) return;
+    if (shard.empty() && !write_records("relabel", out, relabelled)) return;
+    const ShareHeader header{"relabel", relabel_series(o, crc, records), s.series, o.shard, o.shards};
+    if (!shard.empty() &&
+        !write_share("relabel", out, header, std::vector<std::uint32_t>(relabelled.size(), 1), relabelled))
+        return;
     const double seconds = seconds_since(start);
     std::printf("relabel: %ld positions read, %ld quiet, %ld searched, %.1f s, %.0f positions/s\n", s.read, s.quiet,
                 s.searched, seconds, seconds > 0 ? s.searched / seconds : 0.0);
@@ -165,9 +233,20 @@ cli::RegisterCommand reg([](CLI::App &app) {
     sp->log = cli::main_log();
     auto sp_out = std::make_shared<std::string>();
     auto *sp_cmd = app.add_subcommand("selfplay", "Play engine-against-engine games and write a training file");
-    sp_cmd->add_option("--weights", sp->weights, "Weights of both players")->required();
-    sp_cmd->add_option("--games", sp->games, "Number of games")->required()->check(CLI::Range(1, 1000000));
-    sp_cmd->add_option("--out", *sp_out, "Training file to write")->required();
+    sp->games = 0;
+    auto sp_shard = std::make_shared<std::string>();
+    auto sp_join = std::make_shared<std::vector<std::string>>();
+    auto *sp_weights = sp_cmd->add_option("--weights", sp->weights, "Weights of both players (required unless --join)");
+    auto *sp_games = sp_cmd->add_option("--games", sp->games, "Number of games (required unless --join)")
+                         ->check(CLI::Range(1, 1000000));
+    sp_cmd->add_option("--out", *sp_out, "Training file (or with --shard, share file) to write")->required();
+    auto *sp_share = sp_cmd->add_option("--shard", *sp_shard,
+                                        "Play games i, i+n, ... of the series alone (i/n, i from 0) into a share file");
+    sp_cmd->add_option("--join", *sp_join, "Join the share files of one series into the training file --out")
+        ->expected(1, -1)
+        ->excludes(sp_weights)
+        ->excludes(sp_games)
+        ->excludes(sp_share);
     add_search_options(sp_cmd, sp->budget, false);
     sp_cmd->add_option("--seed", sp->seed, "Seed of the openings and random plies");
     sp_cmd->add_option("--jobs", sp->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));
@@ -175,21 +254,36 @@ cli::RegisterCommand reg([](CLI::App &app) {
         ->check(CLI::Range(0, 10));
     sp_cmd->add_option("--max-plies", sp->rules.max_plies, "Draw after this many plies")->check(CLI::Range(10, 2000));
     sp_cmd->add_flag("--progress", sp->progress, "One line per finished game on stderr");
-    sp_cmd->callback([sp, sp_out] { selfplay(*sp, *sp_out); });
+    sp_cmd->callback([sp, sp_out, sp_shard, sp_join] {
+        if (!sp_join->empty()) return join("selfplay", *sp_join, *sp_out);
+        selfplay(*sp, *sp_shard, *sp_out);
+    });
 
     auto rl = std::make_shared<RelabelOptions>();
     rl->log = cli::main_log();
     auto rl_data = std::make_shared<std::vector<std::string>>();
     auto rl_out = std::make_shared<std::string>();
     auto *rl_cmd = app.add_subcommand("relabel", "Search the quiet positions of training files again, deeper");
-    rl_cmd->add_option("--weights", rl->weights, "Weights of the search")->required();
-    rl_cmd->add_option("--data", *rl_data, "Training files")->required()->expected(1, -1);
-    rl_cmd->add_option("--out", *rl_out, "Training file to write")->required();
+    auto rl_shard = std::make_shared<std::string>();
+    auto rl_join = std::make_shared<std::vector<std::string>>();
+    auto *rl_weights = rl_cmd->add_option("--weights", rl->weights, "Weights of the search (required unless --join)");
+    auto *rl_files = rl_cmd->add_option("--data", *rl_data, "Training files (required unless --join)")->expected(1, -1);
+    rl_cmd->add_option("--out", *rl_out, "Training file (or with --shard, share file) to write")->required();
+    auto *rl_share = rl_cmd->add_option("--shard", *rl_shard,
+                                        "Search positions i, i+n, ... of the series alone (i/n, i from 0) into a share file");
+    rl_cmd->add_option("--join", *rl_join, "Join the share files of one series into the training file --out")
+        ->expected(1, -1)
+        ->excludes(rl_weights)
+        ->excludes(rl_files)
+        ->excludes(rl_share);
     add_search_options(rl_cmd, rl->budget, false);
     rl_cmd->add_option("--every", rl->every, "Keep every n-th quiet position of a game")->check(CLI::Range(1, 1000));
     rl_cmd->add_option("--jobs", rl->jobs, "Searches in parallel, one thread each")->check(CLI::Range(1, 64));
     rl_cmd->add_flag("--progress", rl->progress, "A line every 10000 positions on stderr");
-    rl_cmd->callback([rl, rl_data, rl_out] { relabel_positions(*rl, *rl_data, *rl_out); });
+    rl_cmd->callback([rl, rl_data, rl_out, rl_shard, rl_join] {
+        if (!rl_join->empty()) return join("relabel", *rl_join, *rl_out);
+        relabel_positions(*rl, *rl_data, *rl_shard, *rl_out);
+    });
 
     auto tr = std::make_shared<TrainOptions>();
     tr->log = cli::main_log();

@@ -119,13 +119,31 @@ std::string total_line(int pieces, const SliceCounts &c) {
            " draws, longest win " + std::to_string(c.longest_win) + " plies";
 }
 
-bool check_options(const SolveOptions &o, const SliceStore &store, std::string &error) {
-    if (o.pieces < 2 || o.pieces > 6) return error = "egdb solve: --pieces must be 2 to 6", false;
-    if (o.jobs < 1) return error = "egdb solve: --jobs must be at least 1", false;
-    if (o.folder.empty()) return error = "egdb solve: --out needs a folder", false;
+// The materials this run solves: all of 2 .. pieces, or the one named.
+bool materials_to_solve(const SolveOptions &o, std::vector<Material> &out, std::string &error) {
+    if (o.material.empty()) return out = materials_up_to(o.pieces), true;
+    for (const Material &m : materials_with(o.pieces))
+        if (material_name(m) == o.material) return out = {m}, true;
+    error = "egdb solve: --material " + o.material + " is no material of " + std::to_string(o.pieces) +
+            " pieces in normal form (black men, black kings, white men, white kings, the stronger side black)";
+    return false;
+}
+
+// The raw files of the materials `m` leads to that are not in the folder yet.
+std::string missing_successor_files(const SliceStore &store, const Material &m) {
+    std::string missing;
+    for (const Material &next : successor_materials(m))
+        for (int side : sides_of(next))
+            if (!std::filesystem::exists(slice_path(store, SliceId{next, side})))
+                missing += (missing.empty() ? "" : ", ") + raw_file_name(SliceId{next, side});
+    return missing;
+}
+
+bool check_options(const SolveOptions &o, const SliceStore &store, const std::vector<Material> &todo,
+                   std::string &error) {
     if (o.memory_mb < 0) return error = "egdb solve: --memory must not be negative", false;
     if (o.memory_mb == 0) return true;
-    for (const Material &m : materials_up_to(o.pieces)) {
+    for (const Material &m : todo) {
         if (files_present(store, m)) continue;
         const std::uint64_t need = solve_memory_need(m, solve_mode(m, o));
         if (need > static_cast<std::uint64_t>(o.memory_mb) << 20) {
@@ -135,6 +153,48 @@ bool check_options(const SolveOptions &o, const SliceStore &store, std::string &
         }
     }
     return true;
+}
+
+bool check_basics(const SolveOptions &o, std::string &error) {
+    if (o.pieces < 2 || o.pieces > 6) return error = "egdb solve: --pieces must be 2 to 6", false;
+    if (o.jobs < 1) return error = "egdb solve: --jobs must be at least 1", false;
+    if (o.folder.empty()) return error = "egdb solve: --out needs a folder", false;
+    return true;
+}
+
+bool make_folder(const std::string &folder, std::string &error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) return error = "egdb solve: cannot make folder " + folder, false;
+    return true;
+}
+
+// One material alone: its raw files and its summary lines on `out`.
+SolveStatus solve_one_material(const SolveOptions &o, RunState &r, const Material &m, std::FILE *out, std::FILE *log,
+                               std::string &error) {
+    if (const std::string missing = missing_successor_files(r.store, m); !missing.empty()) {
+        error = "egdb solve: material " + material_name(m) + " needs the materials its moves lead to solved first; " +
+                "missing in " + o.folder + ": " + missing;
+        return SOLVE_BAD_INPUT;
+    }
+    if (!files_present(r.store, m) && !solve_and_write(o, r, m, log, error)) return SOLVE_FAILED;
+    if (!summarise_material(r, m, out, error)) return SOLVE_BAD_INPUT;
+    return SOLVE_DONE;
+}
+
+SolveStatus solve_all(const SolveOptions &o, RunState &r, const std::vector<Material> &all, std::FILE *out,
+                      std::FILE *log, std::string &error) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Material &m = all[i];
+        if (!files_present(r.store, m) && !solve_and_write(o, r, m, log, error)) return SOLVE_FAILED;
+        if (!summarise_material(r, m, out, error)) return SOLVE_BAD_INPUT;
+        if (i + 1 == all.size() || total_pieces(all[i + 1]) != total_pieces(m)) {
+            report(r, out, total_line(total_pieces(m), r.piece_total));
+            r.piece_total = SliceCounts{};
+        }
+        if (!write_summary(o, r, error)) return SOLVE_FAILED;
+    }
+    return SOLVE_DONE;
 }
 
 }  // namespace
@@ -163,22 +223,14 @@ std::uint64_t mapped_successor_bytes(const Material &m) {
 SolveStatus run_solve(const SolveOptions &o, std::FILE *out, std::FILE *log, std::string &error) {
     RunState r;
     r.store.folder = o.folder;
-    if (!check_options(o, r.store, error)) return SOLVE_BAD_INPUT;
-    std::error_code ec;
-    std::filesystem::create_directories(o.folder, ec);
-    if (ec || !std::filesystem::is_directory(o.folder)) return error = "egdb solve: cannot make folder " + o.folder, SOLVE_BAD_INPUT;
+    std::vector<Material> todo;
+    if (!check_basics(o, error) || !materials_to_solve(o, todo, error) || !check_options(o, r.store, todo, error))
+        return SOLVE_BAD_INPUT;
+    if (!make_folder(o.folder, error)) return SOLVE_BAD_INPUT;
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<Material> all = materials_up_to(o.pieces);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const Material &m = all[i];
-        if (!files_present(r.store, m) && !solve_and_write(o, r, m, log, error)) return SOLVE_FAILED;
-        if (!summarise_material(r, m, out, error)) return SOLVE_BAD_INPUT;
-        if (i + 1 == all.size() || total_pieces(all[i + 1]) != total_pieces(m)) {
-            report(r, out, total_line(total_pieces(m), r.piece_total));
-            r.piece_total = SliceCounts{};
-        }
-        if (!write_summary(o, r, error)) return SOLVE_FAILED;
-    }
+    const SolveStatus status = o.material.empty() ? solve_all(o, r, todo, out, log, error)
+                                                  : solve_one_material(o, r, todo.front(), out, log, error);
+    if (status != SOLVE_DONE) return status;
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(out, "solved %llu positions in %.1f s (%.0f positions/s)\n",
                  static_cast<unsigned long long>(r.solved_positions), s, s > 0 ? r.solved_positions / s : 0.0);

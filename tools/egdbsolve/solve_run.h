@@ -14,6 +14,7 @@ struct SolveOptions {
     long memory_mb = 0;  // 0: no limit
     bool progress = false;
     bool low_memory = false;  // every material in the low-memory mode
+    std::string material;     // "2211": solve this material of `pieces` pieces alone; empty: all
 };
 
 // How a material is solved: with lists of positions by distance and its
@@ -42,4 +43,9 @@ std::uint64_t mapped_successor_bytes(const Material &m);
 
 // Solves the slices not yet in the folder, prints a summary line per slice on
 // `out` (and into "summary.txt" in the folder), progress on `log` when asked.
+// With `material` set, solves that material alone (refused, naming the
+// missing files, until every material its moves lead to is in the folder),
+// writes its raw files and nothing else, and prints its summary lines on
+// `out` only; a run without `material` over the whole folder then writes
+// "summary.txt" as a run that solved everything would.
 SolveStatus run_solve(const SolveOptions &options, std::FILE *out, std::FILE *log, std::string &error);

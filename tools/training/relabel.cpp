@@ -4,7 +4,20 @@
 #include <cstdio>
 
 #include "platform/parallel_jobs.h"
+#include "training/share_file.h"
 #include "training/trainer.h"
+
+namespace {
+
+// Items shard, shard + shards, ... of `all`.
+std::vector<TrainingRecord> share_of(const std::vector<TrainingRecord> &all, int shard, int shards) {
+    std::vector<TrainingRecord> out;
+    for (std::size_t i = static_cast<std::size_t>(shard); i < all.size(); i += static_cast<std::size_t>(shards))
+        out.push_back(all[i]);
+    return out;
+}
+
+}  // namespace
 
 std::vector<TrainingRecord> positions_to_relabel(const std::vector<TrainingRecord> &in, int every) {
     std::vector<TrainingRecord> out;
@@ -22,6 +35,15 @@ std::vector<TrainingRecord> positions_to_relabel(const std::vector<TrainingRecor
     return out;
 }
 
+std::string relabel_series(const RelabelOptions &o, std::uint32_t weights_crc, const std::vector<TrainingRecord> &in) {
+    const std::vector<unsigned char> bytes = training_file_bytes(in);
+    char text[256];
+    std::snprintf(text, sizeof text, "weights-crc32=%08x depth=%d seconds=%g every=%d data-crc32=%08x data-records=%zu",
+                  static_cast<unsigned>(weights_crc), o.budget.depth, o.budget.seconds, std::max(1, o.every),
+                  static_cast<unsigned>(bytes_crc32(bytes.data(), bytes.size())), in.size());
+    return text;
+}
+
 bool relabel(const RelabelOptions &o, const std::vector<TrainingRecord> &in, std::vector<TrainingRecord> &out,
              RelabelSummary &summary, std::string &error) {
     const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights, o.log);
@@ -31,6 +53,8 @@ bool relabel(const RelabelOptions &o, const std::vector<TrainingRecord> &in, std
     }
     out = positions_to_relabel(in, std::max(1, o.every));
     summary = {};
+    summary.series = static_cast<long>(out.size());
+    if (o.shards > 1) out = share_of(out, o.shard, o.shards);
     summary.read = static_cast<long>(in.size());
     for (const TrainingRecord &r : in) summary.quiet += is_quiet(r.position);
     summary.searched = static_cast<long>(out.size());

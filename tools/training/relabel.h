@@ -5,6 +5,8 @@
 // search score. Games are cheap at depth 4 or 5; a deeper search of the
 // positions they reach gives the trainer better targets.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/log_sink.h"
@@ -17,16 +19,23 @@ struct RelabelOptions {
     int jobs = 1;
     int every = 1;  // keep every n-th quiet position of a game (1: all)
     bool progress = false;
+    int shard = 0, shards = 1;  // search the positions shard, shard + shards, ... of the series alone
     LogSink log;  // the main log, for lines about weights files that cannot be read; may be empty
 };
 
 struct RelabelSummary {
     long read = 0, quiet = 0, searched = 0;
+    long series = 0;  // positions the whole series searches (all shares)
 };
 
 // The records of `in` to search: every `every`-th quiet position of each
 // game, counted from the game's first quiet position.
 std::vector<TrainingRecord> positions_to_relabel(const std::vector<TrainingRecord> &in, int every);
+
+// What decides every label of a series: the weights (by their CRC-32), the
+// search budget, the choice of positions and the input records (by the
+// CRC-32 of their bytes and their number).
+std::string relabel_series(const RelabelOptions &o, std::uint32_t weights_crc, const std::vector<TrainingRecord> &in);
 
 // Each searched from an empty table with the position alone (no history),
 // so the output depends neither on `jobs` nor on the order. False (with a

@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "training/ballots.h"
 #include "training/game_seed.h"
+#include "training/share_file.h"
 #include "platform/parallel_jobs.h"
 
 namespace {
@@ -49,12 +50,13 @@ struct PlayedGames {
     std::vector<int> results;
 };
 
-// Job `job` of `jobs` plays games job, job + jobs, ... with an engine of its own.
+// Job `job` of `jobs` plays the share's games job, job + jobs, ... with an
+// engine of its own; the k-th game of the share is game shard + k * shards.
 bool selfplay_job(int job, int jobs, const SelfplayOptions &o, std::shared_ptr<const EvalWeights> weights,
                   PlayedGames &played) {
     const std::unique_ptr<Engine> engine = make_player_engine(std::move(weights));
-    for (int g = job; g < o.games; g += jobs) {
-        const std::size_t at = static_cast<std::size_t>(g);
+    for (std::size_t at = static_cast<std::size_t>(job); at < played.results.size(); at += static_cast<std::size_t>(jobs)) {
+        const int g = o.shard + static_cast<int>(at) * o.shards;
         played.results[at] = play_recorded_game(*engine, selfplay_start(o.seed, g, o.max_random_plies), g, o,
                                                 played.records[at]);
     }
@@ -89,6 +91,17 @@ GameLine selfplay_start(std::uint64_t seed, int game, int max_random_plies) {
     return line_from(line.positions.back(), line.sides.back());
 }
 
+std::string selfplay_series(const SelfplayOptions &o, std::uint32_t weights_crc) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "weights-crc32=%08x depth=%d seconds=%g seed=%llu random-plies=%d win-score=%d win-plies=%d "
+                  "max-plies=%d games=%d",
+                  static_cast<unsigned>(weights_crc), o.budget.depth, o.budget.seconds,
+                  static_cast<unsigned long long>(o.seed), o.max_random_plies, o.rules.win_score, o.rules.win_plies,
+                  o.rules.max_plies, o.games);
+    return text;
+}
+
 bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records, SelfplaySummary &summary,
                   std::string &error) {
     const std::shared_ptr<const EvalWeights> weights = read_normalised_weights(o.weights, o.log);
@@ -96,9 +109,10 @@ bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records
         error = "cannot read the weights " + o.weights;
         return false;
     }
-    const std::size_t games = static_cast<std::size_t>(o.games);
+    const int share_games = static_cast<int>(share_item_count(o.games, o.shard, o.shards));
+    const std::size_t games = static_cast<std::size_t>(share_games);
     PlayedGames played{std::vector<std::vector<TrainingRecord>>(games), std::vector<int>(games, RESULT_DRAW)};
-    const int jobs = std::min(o.jobs, o.games);
+    const int jobs = std::max(1, std::min(o.jobs, share_games));
     const auto work = [&](int job) { return selfplay_job(job, jobs, o, weights, played); };
     if (!run_jobs(jobs, work)) {
         error = "a self-play job failed (cannot start its engine)";
@@ -107,6 +121,7 @@ bool run_selfplay(const SelfplayOptions &o, std::vector<TrainingRecord> &records
     summary = {};
     for (std::size_t g = 0; g < games; ++g) {
         records.insert(records.end(), played.records[g].begin(), played.records[g].end());
+        summary.game_records.push_back(static_cast<std::uint32_t>(played.records[g].size()));
         add_result(summary, played.results[g]);
     }
     summary.positions = static_cast<long>(records.size());

@@ -59,8 +59,7 @@ bool records_from_bytes(const std::vector<unsigned char> &bytes, std::vector<Tra
     return true;
 }
 
-int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records) {
-    const std::vector<unsigned char> bytes = training_file_bytes(records);
+int write_file_whole(const std::string &path, const std::vector<unsigned char> &bytes) {
     // Written beside the file and renamed when whole: a failed write leaves
     // an older file as it was and no part of the new one.
     const std::string part = path + ".part";
@@ -73,15 +72,27 @@ int write_training_file(const std::string &path, const std::vector<TrainingRecor
     return 1;
 }
 
-int read_training_file(const std::string &path, std::vector<TrainingRecord> &records, std::string *why) {
-    std::string reason, data;
+int read_file_bytes(const std::string &path, std::vector<unsigned char> &bytes, std::string &why) {
+    std::string data;
     std::uint64_t size = 0;
-    const int fd = open_regular_file(path, reason, &size);
-    bool ok = fd >= 0 && read_some(fd, static_cast<std::size_t>(size), data) && data.size() == size;
-    if (fd >= 0) ::close(fd);
-    if (fd >= 0 && !ok) reason = "cannot be read";
+    const int fd = open_regular_file(path, why, &size);
+    if (fd < 0) return 1;
+    const bool ok = read_some(fd, static_cast<std::size_t>(size), data) && data.size() == size;
+    ::close(fd);
+    if (!ok) return why = "cannot be read", 1;
+    bytes.assign(data.begin(), data.end());
+    return 0;
+}
+
+int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records) {
+    return write_file_whole(path, training_file_bytes(records));
+}
+
+int read_training_file(const std::string &path, std::vector<TrainingRecord> &records, std::string *why) {
+    std::string reason;
+    std::vector<unsigned char> bytes;
+    bool ok = read_file_bytes(path, bytes, reason) == 0;
     if (ok) {
-        const std::vector<unsigned char> bytes(data.begin(), data.end());
         ok = records_from_bytes(bytes, records);
         if (!ok) reason = "not a training file";
     }

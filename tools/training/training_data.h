@@ -35,6 +35,12 @@ void append_record_bytes(const TrainingRecord &r, std::vector<unsigned char> &ou
 std::vector<unsigned char> training_file_bytes(const std::vector<TrainingRecord> &records);
 bool records_from_bytes(const std::vector<unsigned char> &bytes, std::vector<TrainingRecord> &records);
 
+// Writes `bytes` beside `path` and renames the file when whole: 0 on
+// success, 1 (an older file of that name left as it was) otherwise.
+int write_file_whole(const std::string &path, const std::vector<unsigned char> &bytes);
+// A whole regular file: 0 on success, 1 with the reason in `why`.
+int read_file_bytes(const std::string &path, std::vector<unsigned char> &bytes, std::string &why);
+
 // 0 on success, 1 when the file cannot be written / read or is no training file.
 // A write that fails leaves an older file of that name as it was.
 int write_training_file(const std::string &path, const std::vector<TrainingRecord> &records);
