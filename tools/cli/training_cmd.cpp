@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "engine_setup.h"
+#include "hub/hub_client.h"
 #include "training/endgame_starts.h"
 #include "training/match.h"
 #include "training/relabel.h"

@@ -9,11 +9,7 @@
 
 #include "hub/hub_client.h"
 #include "training/engine_player.h"
-
-struct HubPlayerSetup {
-    std::vector<std::string> command;
-    std::vector<std::pair<std::string, std::string>> params;
-};
+#include "training/hub_player_setup.h"
 
 // Starts the engine; null with the reason in `error`.
 std::unique_ptr<HubClient> start_hub_player(const HubPlayerSetup &setup, std::string &error);

@@ -12,6 +12,7 @@
 #include "egdb/db_catalogue.h"
 #include "egdb/open_database.h"
 #include "hub/hub_position.h"
+#include "training/hub_player.h"
 
 #include "training/ballots.h"
 #include "platform/parallel_jobs.h"

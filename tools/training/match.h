@@ -12,7 +12,7 @@
 #include "training/ballots.h"
 #include "training/engine_player.h"
 #include "training/game_rules.h"
-#include "training/hub_player.h"
+#include "training/hub_player_setup.h"
 #include "training/match_score.h"
 
 struct MatchOptions {
