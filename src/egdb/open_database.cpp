@@ -24,7 +24,7 @@ WldCodes codes_of_kind(int kind) {
 }  // namespace
 
 EgdbDriver *open_database(const char *options, int cache_mb, const std::string &directory,
-                          EgdbMessageFunction message) {
+                          const EgdbMessageFunction &message) {
     int kind = 0, pieces = 0;
     if (detect_database(directory, &kind, &pieces) != 0) {
         if (message) message("No egdb found\n");

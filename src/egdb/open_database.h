@@ -10,5 +10,5 @@
 // `cache_mb` megabytes. Null (after logging "No egdb found\n" or the
 // driver's own lines through `message`) when nothing can be opened.
 EgdbDriver *open_database(const char *options, int cache_mb, const std::string &directory,
-                          EgdbMessageFunction message);
+                          const EgdbMessageFunction &message);
 

@@ -69,8 +69,8 @@ void DatabaseStartup::run(Engine &engine, Settings s) {
     if (s.aux_enable) open_auxiliary(s, pieces, staged_auxiliary_);
     WldDescriptor d;
     d.handle = h;
-    d.kind = h->get_kind(h);
-    h->get_pieces(h, &d.max_pieces, &d.max_pieces_one_side);
+    d.kind = h->get_kind();
+    h->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
     staged_ = d;
     engine.set_database_status(DB_STATUS_READY);
@@ -105,9 +105,9 @@ void DatabaseStartup::close_all(Engine &engine) {
     const EngineDatabases in_use = engine.detach_databases();
     // A start-up that no request has taken over yet holds the only handles.
     EgdbDriver *h = in_use.wld.handle ? in_use.wld.handle : staged_.handle;
-    if (h) h->close(h);
+    delete h;
     EgdbDriver *aux = in_use.auxiliary.handle ? in_use.auxiliary.handle : staged_auxiliary_.handle;
-    if (aux) aux->close(aux);
+    delete aux;
     staged_ = WldDescriptor{};
     staged_auxiliary_ = AuxiliaryDatabase{};
 }
@@ -120,7 +120,7 @@ void DatabaseStartup::take_over(Engine &engine) {
 void DatabaseStartup::reinit_auxiliary(Engine &engine, const Settings &s) {
     EngineDatabases d = engine.detach_databases();
     EgdbDriver *old = d.auxiliary.handle ? d.auxiliary.handle : staged_auxiliary_.handle;
-    if (old) old->close(old);
+    delete old;
     staged_auxiliary_ = AuxiliaryDatabase{};
     d.auxiliary = AuxiliaryDatabase{};
     if (s.aux_enable) {
