@@ -55,11 +55,18 @@ void DatabaseStartup::run(Engine &engine, Settings s) {
     engine.set_database_status(DB_STATUS_INITIALISING);
     const std::string options = maxpieces_option(s.wld_max_pieces);
     set_status_text("Wait for WLD database init...");
-    int kind = 0, pieces = 0;
+    set_published_note("");
     staged_ = WldDescriptor{};
-    if (detect_database(s.wld_directory, &kind, &pieces) != 0 || !is_wld_kind(kind)) {
+    DetectedSet set;
+    if (!detect_set(s.wld_directory, detection_rows(), set) || !is_wld_kind(set.kind)) {
         engine.set_database_status(DB_STATUS_FAILED);
         return;
+    }
+    const int pieces = set.pieces;
+    if (!readable_set(set)) {
+        std::string line = published_set_line(s.wld_directory, set);
+        line.pop_back();
+        set_published_note(line);
     }
     EgdbDriver *h = open_database(options.c_str(), s.wld_cache_mb, s.wld_directory, database_log_line);
     if (!h) {
@@ -180,6 +187,16 @@ EgdbDriver *DatabaseStartup::opened_wld_handle(const Engine &engine) {
 std::string DatabaseStartup::status_text() {
     std::lock_guard<std::mutex> lock(mutex_);
     return status_text_;
+}
+
+void DatabaseStartup::set_published_note(const std::string &text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    published_note_ = text;
+}
+
+std::string DatabaseStartup::published_note() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return published_note_;
 }
 
 void database_log_line(const char *text) { egdb_log(text); }

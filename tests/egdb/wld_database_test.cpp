@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "board/movegen.h"
 #include "egdb/detect_database.h"
 #include "egdb/known_crcs.h"
+#include "egdb/own_set_crcs.h"
 #include "egdb/open_database.h"
 #include "egdb/position_index.h"
 #include "egdb/reverse_colours.h"
@@ -25,6 +28,20 @@
 #include "egdbsolve/slice_catalogue.h"
 
 namespace fs = std::filesystem;
+
+// While set, an allocation of a megabyte or more fails as if the memory
+// were missing. (The replaced operators pair malloc with free; the compiler
+// cannot see that they replace each other.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+std::atomic<bool> refuse_large_allocations{false};
+
+void *operator new(std::size_t n) {
+    if (refuse_large_allocations && n >= (std::size_t{1} << 20)) throw std::bad_alloc();
+    if (void *p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -182,6 +199,68 @@ TEST(WldDatabase, VerificationOfAnUnchangedAndAChangedSet) {
     std::atomic<int> abort{1};
     output_text.clear();
     EXPECT_EQ(h->verify(collect, &abort, MESSAGES), 6);
+    delete h;
+}
+
+// A detection table whose published ".idx1" row carries the CRC of our own
+// db4.idx1: the set found by it is reported in one line and opened for
+// verification only, never for lookups; our own row opens it for lookups.
+TEST(WldDatabase, SetFoundByAPublishedRowIsOpenedForVerificationOnly) {
+    std::uint32_t own_crc = 0;
+    for (const KnownCrc &k : own_set_detection_rows())
+        if (std::string(k.file) == "db4.idx1") own_crc = k.crc;
+    ASSERT_NE(own_crc, 0u);
+    const Position p = index_to_position(1000, Material{2, 0, 1, 0});
+    ASSERT_FALSE(has_capture(p, BLACK));
+    const struct {
+        bool published;
+        bool lookups;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        const DetectionRow rows[] = {{4, "db4.idx1", EGDB_WLD_IDX1, own_crc, !c.published}};
+        DetectedSet set;
+        ASSERT_TRUE(detect_set(WLD, rows, set));
+        EXPECT_EQ(set.published, c.published);
+        log_text.clear();
+        EgdbDriver *h = open_database("", 64, WLD, log_line, rows);
+        ASSERT_NE(h, nullptr) << log_text;
+        const std::string line = "Published win/loss/draw set db4.idx1 in " + WLD +
+                                 ": not our own files, opened for verification only\n";
+        EXPECT_EQ(log_text == line, c.published) << log_text;
+        int max = -1, one_side = -1;
+        h->get_pieces(&max, &one_side);
+        EXPECT_EQ(max, c.lookups ? 4 : 0);
+        const int v = h->lookup(p, BLACK, 0);
+        if (c.lookups) EXPECT_GE(v, WLD_WIN);
+        else EXPECT_EQ(v, WLD_NOT_IN_DATABASE);
+        // The files are checked either way.
+        output_text.clear();
+        EXPECT_EQ(h->verify(collect, nullptr, MESSAGES), 0);
+        EXPECT_NE(output_text.find("/db4.cpr1  OK\n"), std::string::npos) << output_text;
+        EXPECT_EQ(output_text.substr(output_text.size() - 10), "No errors\n");
+        delete h;
+    }
+}
+
+// An index file whose text does not fit in memory fails the opening with
+// the database's line instead of an exception.
+TEST(WldDatabase, IndexFileThatDoesNotFitInMemoryFailsTheOpeningWithALine) {
+    CopiedSet set;
+    {
+        std::ofstream f(set.dir / "db2.idx1", std::ios::app);
+        f << std::string(3 << 20, '\n');  // white space the reader would pass over
+    }
+    const DetectionRow rows[] = {{4, "db4.idx1", EGDB_WLD_IDX1, 0, true}};
+    log_text.clear();
+    refuse_large_allocations = true;
+    EgdbDriver *h = open_database("", 64, set.dir.string(), log_line, rows);
+    refuse_large_allocations = false;
+    EXPECT_EQ(h, nullptr);
+    EXPECT_NE(log_text.find("Out of memory reading index files.\n"), std::string::npos) << log_text;
+    delete h;
+    // With the memory there, the same files open.
+    h = open_database("", 64, set.dir.string(), log_line, rows);
+    EXPECT_NE(h, nullptr) << log_text;
     delete h;
 }
 
