@@ -184,6 +184,24 @@ protected:
     Controller c;
 };
 
+// The status window follows the start-up on its own, without a request:
+// the start-up's wait text while the database opens, "Ready" once it has.
+TEST_F(ResetSettings, StatusWindowShowsTheWaitTextAndTurnsReadyByItself) {
+    const auto window_after_ticks = [&] {
+        for (int i = 0; i < 5; ++i) controller_tick(c);
+        return view.status_window_text;
+    };
+    Settings s = database_settings(TARNWICK_WLD_DIR, false);
+    app_settings() = s;
+    startup.start(*e, s);
+    e->set_database_status(DB_STATUS_INITIALISING);  // as while the files are read
+    EXPECT_EQ(window_after_ticks().rfind("Egdb: Wait for WLD database init...\r\n", 0), 0u) << view.status_window_text;
+    s.wld_parallel_init = 1;
+    startup.start(*e, s);
+    ASSERT_EQ(wait_while_initialising(*e), DB_STATUS_READY);
+    EXPECT_EQ(window_after_ticks().rfind("Egdb: Ready\r\n", 0), 0u) << view.status_window_text;
+}
+
 TEST_F(ResetSettings, HandsTheDatabasesToTheEngine) {
     const Settings s = database_settings(TARNWICK_WLD_DIR, false);
     app_settings() = s;
