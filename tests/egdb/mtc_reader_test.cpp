@@ -22,6 +22,7 @@
 #include "egdb/open_database.h"
 #include "egdb/position_index.h"
 #include "egdb/reverse_colours.h"
+#include "crc_steering.h"
 #include "mtc_test_files.h"
 
 namespace fs = std::filesystem;
@@ -539,31 +540,6 @@ TEST(MtcReader, VerifyReportsFilesWithoutKnownValues) {
               "No crc value known for file db2.idx_mtc\nNo crc value known for file db3.idx_mtc\n"
               "No crc value known for file db4.idx_mtc\n");
     delete h;
-}
-
-// Content whose CRC-32 is `target`: the text and a comment line whose last
-// four bytes steer the CRC (none of them a line end).
-std::string text_with_crc(const std::string &text, std::uint32_t target) {
-    std::uint32_t table[256], reverse[256];
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i) reverse[table[i] >> 24] = (table[i] << 8) ^ i;
-    for (char pad = 'a'; pad <= 'z'; ++pad) {
-        const std::string head = text + "#" + pad;
-        std::uint32_t forward = 0xFFFFFFFFu;
-        for (unsigned char c : head) forward = (forward >> 8) ^ table[(forward ^ c) & 0xFF];
-        unsigned char tail[4];
-        for (int i = 0; i < 4; ++i) tail[i] = static_cast<unsigned char>(forward >> (8 * i));
-        std::uint32_t backward = target ^ 0xFFFFFFFFu;
-        for (int i = 0; i < 4; ++i) backward = (backward << 8) ^ reverse[backward >> 24] ^ tail[3 - i];
-        std::string out = head;
-        for (int i = 0; i < 4; ++i) out += static_cast<char>(backward >> (8 * i));
-        if (out.find('\n', head.size()) == std::string::npos) return out;
-    }
-    return text;
 }
 
 // A directory whose index file is the one the detection knows for this

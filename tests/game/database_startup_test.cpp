@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -13,12 +14,14 @@
 #include "board/move_text.h"
 #include "app/command_ids.h"
 #include "app/settings_store.h"
+#include "egdb/detect_database.h"
 #include "fake_view.h"
 #include "game/commands.h"
 #include "game/controller.h"
 #include "game/database_startup.h"
 #include "game/engine_answer.h"
 #include "search/engine_databases.h"
+#include "../egdb/crc_steering.h"
 #include "engine_environment.h"
 
 namespace {
@@ -153,6 +156,25 @@ TEST(DatabaseStartup, FailuresAndDisabled) {
     startup.on_request(*e);
     EXPECT_EQ(e->databases().wld.max_pieces, 3);
     startup.close(*e);
+}
+
+// A win/loss/draw folder that holds a moves-to-conversion set only: the
+// start-up fails rather than hand the engine distances as values.
+TEST(DatabaseStartup, FolderWithOnlyAMovesToConversionSetFails) {
+    const std::string dir = ::testing::TempDir() + "mtc_only";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/db4.idx_mtc", std::ios::binary) << text_with_crc("BASE", 0x2d675cd2);
+    int kind = -1, pieces = 0;
+    ASSERT_EQ(detect_database(dir, &kind, &pieces), 0);
+    ASSERT_EQ(kind, EGDB_MTC);
+    auto e = small_engine();
+    DatabaseStartup startup;
+    startup.start(*e, database_settings(dir, false));
+    EXPECT_EQ(e->database_status(), DB_STATUS_FAILED);
+    startup.on_request(*e);
+    EXPECT_EQ(e->databases().wld.handle, nullptr);
+    startup.close(*e);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DatabaseStartup, StatisticsLine) {
