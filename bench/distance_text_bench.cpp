@@ -32,43 +32,43 @@ void distance_text(benchmark::State &state, const char *fen) {
     if (!wld) return state.SkipWithError("no win/loss/draw set");
     WldDescriptor d;
     d.handle = wld;
-    d.kind = wld->get_kind(wld);
-    wld->get_pieces(wld, &d.max_pieces, &d.max_pieces_one_side);
+    d.kind = wld->get_kind();
+    wld->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
     if (pieces > d.max_pieces) {
-        wld->close(wld);
+        delete wld;
         return state.SkipWithError("the set has too few pieces for this position");
     }
     AuxiliaryDatabase aux;
     aux.handle = open_database("", 64, setting("TARNWICK_BENCH_DTW", TARNWICK_DTW_DIR), nullptr);
-    if (!aux.handle || aux.handle->get_kind(aux.handle) != EGDB_DTW) {
-        if (aux.handle) aux.handle->close(aux.handle);
-        wld->close(wld);
+    if (!aux.handle || aux.handle->get_kind() != EGDB_DTW) {
+        if (aux.handle) delete aux.handle;
+        delete wld;
         return state.SkipWithError("no distance-to-win set");
     }
     aux.kind = EGDB_DTW;
-    aux.handle->get_pieces(aux.handle, &aux.pieces, nullptr);
+    aux.handle->get_pieces(&aux.pieces, nullptr);
     if (pieces > aux.pieces) {
-        aux.handle->close(aux.handle);
-        wld->close(wld);
+        delete aux.handle;
+        delete wld;
         return state.SkipWithError("the distance set has too few pieces for this position");
     }
     MoveList moves;
     generate_moves(p, side, moves);
     AuxiliaryAnswer a;
     // The first text reads the blocks it needs; the timed ones find them in the cache.
-    if (!auxiliary_text(d, aux, side, p, moves, 2000, 0, a)) {
-        aux.handle->close(aux.handle);
-        wld->close(wld);
+    if (!auxiliary_text(d, aux, side, p, moves, 2000, 0, a, {})) {
+        delete aux.handle;
+        delete wld;
         return state.SkipWithError("no text for this position");
     }
     for (auto _ : state) {
-        auxiliary_text(d, aux, side, p, moves, 2000, 0, a);
+        auxiliary_text(d, aux, side, p, moves, 2000, 0, a, {});
         benchmark::DoNotOptimize(a.score);
     }
     state.SetLabel(a.text);
-    aux.handle->close(aux.handle);
-    wld->close(wld);
+    delete aux.handle;
+    delete wld;
 }
 
 // Four pieces: kings only, and men with a capture two plies ahead.

@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const Position p = index_to_position(i, m);
             for (int side : {BLACK, WHITE}) {
                 for (int conditional : {1, 0}) {
-                    const int v = h->lookup(h, p, side, conditional);
+                    const int v = h->lookup(p, side, conditional);
                     if (v < -2 || v > 65535) std::abort();
                 }
             }
         }
     }
-    h->close(h);
+    delete h;
     return 0;
 }

@@ -23,15 +23,8 @@ constexpr int BUFFERS = 2;
 
 void serve_through_two_buffers(MtcDriver &d, std::vector<std::uint8_t> &memory) {
     memory.assign(BUFFERS * MTC_BLOCK_SIZE, 0);
-    d.ccbs.assign(BUFFERS, MtcCcb{});
-    for (int i = 0; i < BUFFERS; ++i) {
-        d.ccbs[i].next = (i + 1) % BUFFERS;
-        d.ccbs[i].previous = (i + BUFFERS - 1) % BUFFERS;
-        d.ccbs[i].buffer = memory.data() + i * MTC_BLOCK_SIZE;
-    }
-    d.lru_head = 0;
+    d.cache.use_buffers(memory.data(), BUFFERS, MTC_BLOCK_SIZE);
     d.buffer_count = BUFFERS;
-    for (MtcFile &f : d.files) f.cache_bufferi.assign(f.blocks, -1);
 }
 
 bool valid(int v) { return v == -1 || v == 1 || (v >= 0 && v <= 322 && v % 2 == 0); }
@@ -46,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     EgdbDriver *h = open_mtc_driver(4, 1, mtc_fuzz_folder(), quiet_fuzz_log);
     if (!h) return 0;
     std::vector<std::uint8_t> memory;
-    if (size & 1) serve_through_two_buffers(*static_cast<MtcDriver *>(h->state), memory);
+    if (size & 1) serve_through_two_buffers(*static_cast<MtcDriver *>(h), memory);
     for (const Material m : {Material{1, 0, 1, 0}, Material{0, 1, 1, 0}, Material{1, 0, 0, 1}, Material{0, 1, 0, 1}}) {
         const std::uint64_t n = slice_size(m);
         for (std::uint64_t i = 0; i < n; i += 1 + i % 53) {
             const Position p = index_to_position(i, m);
             for (int side : {BLACK, WHITE})
-                if (!valid(h->lookup(h, p, side, static_cast<int>(i & 1)))) std::abort();
+                if (!valid(h->lookup(p, side, static_cast<int>(i & 1)))) std::abort();
         }
     }
-    h->close(h);
+    delete h;
     return 0;
 }

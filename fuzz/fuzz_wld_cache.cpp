@@ -25,21 +25,7 @@ constexpr int BUFFERS = 3;
 // Turns the files held in memory into files read through `BUFFERS` buffers.
 void serve_through_cache(WldDriver &d, std::vector<std::uint8_t> &memory) {
     memory.assign(BUFFERS * WLD_BLOCK_SIZE, 0);
-    d.ccbs.assign(BUFFERS, Ccb{});
-    for (int i = 0; i < BUFFERS; ++i) {
-        d.ccbs[i].next = (i + 1) % BUFFERS;
-        d.ccbs[i].previous = (i + BUFFERS - 1) % BUFFERS;
-        d.ccbs[i].buffer = memory.data() + i * WLD_BLOCK_SIZE;
-    }
-    d.lru_head = 0;
-    d.buffer_count = BUFFERS;
-    for (DbFile &f : d.files) {
-        if (!f.autoload) continue;
-        f.autoload = false;
-        f.image.reset();
-        f.fd = ::open((d.directory + f.base + ".cpr1").c_str(), O_RDONLY);
-        f.cache_bufferi.assign(f.blocks, -1);
-    }
+    use_cache_buffers(d, memory.data(), BUFFERS);
 }
 
 }  // namespace
@@ -55,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     EgdbDriver *h = open_wld_driver(EGDB_WLD_IDX1, codes, 5, 64, wld_fuzz_folder(), quiet_fuzz_log);
     if (!h) return 0;
     std::vector<std::uint8_t> memory;
-    serve_through_cache(*static_cast<WldDriver *>(h->state), memory);
+    serve_through_cache(*static_cast<WldDriver *>(h), memory);
     for (const Material m : {Material{1, 0, 1, 0}, Material{0, 1, 1, 0}, Material{1, 0, 0, 1}, Material{0, 1, 0, 1}}) {
         const std::uint64_t n = slice_size(m);
         for (std::uint64_t i = 0; i < n; i += 1 + i % 23) {
             const Position p = index_to_position(i, m);
             for (int side : {BLACK, WHITE}) {
-                const int v = h->lookup(h, p, side, static_cast<int>(i & 1));
+                const int v = h->lookup(p, side, static_cast<int>(i & 1));
                 if (v < -2 || v > 5) std::abort();
             }
         }
     }
-    h->close(h);
+    delete h;
     return 0;
 }

@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::uint64_t i = 0; i < n; i += 1 + i % 17) {
             const Position p = index_to_position(i, m);
             for (int side : {BLACK, WHITE}) {
-                const int v = h->lookup(h, p, side, 0);
+                const int v = h->lookup(p, side, 0);
                 if (v < -2 || v > 5) std::abort();
             }
         }
     }
-    h->close(h);
+    delete h;
     return 0;
 }

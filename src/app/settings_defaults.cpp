@@ -51,7 +51,9 @@ Settings make_default_settings(const std::string &program_file_folder, long long
     const std::string wld = default_database(program_file_folder, data_folder, "wld_database");
     set_text_field(s.wld_directory, wld);
     if (wld.empty()) s.wld_enable = 0;
-    set_text_field(s.aux_directory, default_database(program_file_folder, data_folder, "mtc_database"));
+    std::string aux = default_database(program_file_folder, data_folder, "mtc_database");
+    if (aux.empty()) aux = default_database(program_file_folder, data_folder, "dtw_database");
+    set_text_field(s.aux_directory, aux);
     if (memory_mb >= 0) {
         const MemorySizing sizing = memory_sizing(memory_mb);
         s.hash_mb = sizing.hash_mb;

@@ -14,9 +14,10 @@ struct MemorySizing {
 // megabytes of physical memory; together they stay within 1700 MB.
 MemorySizing memory_sizing(long long memory_mb);
 
-// The defaults for a program whose file lies in `program_file_folder` (ending
-// in '/'): the databases "wld_database" and "mtc_database" beside it are used
-// when they exist, else those of the same name in `data_folder` (the user's
+// The defaults for a program whose shipped files lie in `program_file_folder`
+// (ending in '/'): the databases "wld_database" and "mtc_database" (else
+// "dtw_database") there are used when they exist, else those of the same
+// name in `data_folder` (the user's
 // data folder, ending in '/'; empty: none), and the hash table and cache are
 // sized from `memory_mb` (negative: unknown, the fixed defaults stay).
 Settings make_default_settings(const std::string &program_file_folder, long long memory_mb,

@@ -45,7 +45,9 @@ std::string settings_folder() {
 Settings machine_default_settings() {
     std::string program_file = app_folders().program_file;
     if (program_file.empty()) program_file = program_file_path();
-    return make_default_settings(folder_of(program_file), physical_memory_mb(), app_folders().data_folder);
+    // An installed program finds its databases with its other shipped files.
+    return make_default_settings(shipped_files_folder(folder_of(program_file)), physical_memory_mb(),
+                                 app_folders().data_folder);
 }
 
 void default_settings() {

@@ -1,5 +1,6 @@
 #include "dxp/dxp_listener.h"
 
+#include <string>
 #include <system_error>
 
 #include "app/log.h"
@@ -33,13 +34,19 @@ void pause(DxpListener &l, int ms) {
 bool listen_until_connected(DxpListener &l) {
     DxpConnection &c = l.connection;
     int listen_fd = -1;
-    bool reported = false, accepted = false;
+    int failures = 0;
+    bool accepted = false;
     while (!accepted && still_listening(l)) {
         if (listen_fd < 0) {
             listen_fd = socket_listen(c.listen_address, c.port);
             if (listen_fd < 0) {
-                if (!reported) log_printf("DXP: cannot listen on port %d, retrying\n", c.port);
-                reported = true;
+                if (failures == 0) log_printf("DXP: cannot listen on port %d, retrying\n", c.port);
+                if (++failures >= l.listen_attempts) {
+                    log_printf("DXP: cannot listen on port %d, given up after %d attempts\n", c.port, failures);
+                    if (l.hooks.window_line)
+                        l.hooks.window_line("Cannot listen on port " + std::to_string(c.port));
+                    break;
+                }
                 pause(l, RETRY_PAUSE_MS);
                 continue;
             }

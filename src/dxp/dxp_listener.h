@@ -37,6 +37,9 @@ struct DxpListener {
     DxpConnection &connection;
     DxpListenerHooks hooks;                  // set before dxp_listener_start
     std::atomic<bool> server_switch{false};  // listen again after a lost connection
+    // Attempts at a port that cannot be listened on (one each 100 ms) before
+    // the listener gives up and stops listening.
+    int listen_attempts = 50;
     // Creates the listener's thread (std::thread when empty); a factory that
     // throws std::system_error stands for a system out of threads.
     std::function<std::thread(std::function<void()>)> make_thread;

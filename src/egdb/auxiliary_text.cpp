@@ -54,24 +54,26 @@ bool is_conversion(const Position &p, const Move &m) {
     return (men_before & ~men_after) != 0;
 }
 
-int mtc_text(WldDescriptor &db, EgdbDriver *mtc, int side, const Position &p, const MoveList &moves, int time_ms,
-             int flags, AuxiliaryAnswer &answer) {
-    db.time_limit_ms = resolve_limit_ms(time_for(time_ms, 1000, flags));
-    const int d = mtc->lookup(mtc, p, side, 0);
+int mtc_text(const WldDescriptor &db, EgdbDriver *mtc, int side, const Position &p, const MoveList &moves,
+             int time_ms, int flags, AuxiliaryAnswer &answer, const LogSink &log) {
+    ResolveSearch s;
+    s.time_limit_ms = resolve_limit_ms(time_for(time_ms, 1000, flags));
+    s.log = log;
+    const int d = mtc->lookup(p, side, 0);
     if (d == MTC_NO_DISTANCE || d < 0) return 0;
-    const int r = resolve_wld(db, p, side);
+    const int r = resolve_wld(db, s, p, side);
     if (r != WLD_WIN && r != WLD_LOSS) return 0;
     std::vector<MoveDistance> list;
     for (int i = 0; i < moves.count; ++i) {
         const Move &m = moves.moves[i];
         if (r == WLD_WIN) {
-            const int g = resolve_wld(db, m, side ^ 1);
+            const int g = resolve_wld(db, s, m, side ^ 1);
             if (g == WLD_WIN || g == WLD_DRAW) continue;
             if (g != WLD_LOSS) return 0;
         } else if (is_conversion(p, m)) {
             continue;
         }
-        const int v = mtc->lookup(mtc, m, side ^ 1, 0);
+        const int v = mtc->lookup(m, side ^ 1, 0);
         if (v != MTC_NO_DISTANCE && v >= 0) list.push_back(MoveDistance{v, i});
     }
     if (list.empty()) return 0;
@@ -90,13 +92,15 @@ int mtc_text(WldDescriptor &db, EgdbDriver *mtc, int side, const Position &p, co
     return 1;
 }
 
-int dtw_text(WldDescriptor &db, EgdbDriver *dtw, int side, const Position &p, const MoveList &moves, int time_ms,
-             int flags, AuxiliaryAnswer &answer) {
+int dtw_text(const WldDescriptor &db, EgdbDriver *dtw, int side, const Position &p, const MoveList &moves,
+             int time_ms, int flags, AuxiliaryAnswer &answer, const LogSink &log) {
     const int t = time_for(time_ms, 2000, flags);
-    db.time_limit_ms = resolve_limit_ms(t / 2);
-    const int r = resolve_wld(db, p, side);
+    ResolveSearch root;
+    root.time_limit_ms = resolve_limit_ms(t / 2);
+    root.log = log;
+    const int r = resolve_wld(db, root, p, side);
     if (r != WLD_WIN && r != WLD_LOSS) return 0;
-    DistanceSearch s = start_distance_search(db, dtw, t);
+    DistanceSearch s = start_distance_search(db, dtw, t, log);
     std::vector<MoveDistance> list;
     const int e = distance_search(s, p, side, moves, list);
     if (e <= 0 || e == DISTANCE_DRAW || list.empty()) return 0;
@@ -119,10 +123,10 @@ bool auxiliary_covers(const WldDescriptor &db, const AuxiliaryDatabase &aux, boo
     return total <= db.max_pieces && total <= aux.pieces && std::max(black, white) <= db.max_pieces_one_side;
 }
 
-int auxiliary_text(WldDescriptor &db, const AuxiliaryDatabase &aux, int side, const Position &p,
-                   const MoveList &moves, int time_ms, int flags, AuxiliaryAnswer &answer) {
+int auxiliary_text(const WldDescriptor &db, const AuxiliaryDatabase &aux, int side, const Position &p,
+                   const MoveList &moves, int time_ms, int flags, AuxiliaryAnswer &answer, const LogSink &log) {
     if (!aux.handle || !db.handle) return 0;
-    if (aux.kind == EGDB_MTC) return mtc_text(db, aux.handle, side, p, moves, time_ms, flags, answer);
-    if (aux.kind == EGDB_DTW) return dtw_text(db, aux.handle, side, p, moves, time_ms, flags, answer);
+    if (aux.kind == EGDB_MTC) return mtc_text(db, aux.handle, side, p, moves, time_ms, flags, answer, log);
+    if (aux.kind == EGDB_DTW) return dtw_text(db, aux.handle, side, p, moves, time_ms, flags, answer, log);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "board/move_list.h"
 #include "egdb/egdb_driver.h"
+#include "platform/log_sink.h"
 
 // Halves the time the text may take.
 inline constexpr int AUX_HALF_TIME = 64;
@@ -25,8 +26,9 @@ bool auxiliary_covers(const WldDescriptor &db, const AuxiliaryDatabase &aux, boo
 
 // Makes the text for `p` with `side` to move and its legal moves `moves`
 // (generated order), within the engine's time per move `time_ms`; `flags`
-// may hold AUX_HALF_TIME. Uses `db` for the resolving searches. Returns 1
-// with `answer` filled, 0 when the database gives no text (not won or lost,
-// out of time, a kind without distances).
-int auxiliary_text(WldDescriptor &db, const AuxiliaryDatabase &aux, int side, const Position &p,
-                   const MoveList &moves, int time_ms, int flags, AuxiliaryAnswer &answer);
+// may hold AUX_HALF_TIME. Uses `db` for the resolving searches, whose
+// out-of-time lines go to `log`. Returns 1 with `answer` filled, 0 when the
+// database gives no text (not won or lost, out of time, a kind without
+// distances).
+int auxiliary_text(const WldDescriptor &db, const AuxiliaryDatabase &aux, int side, const Position &p,
+                   const MoveList &moves, int time_ms, int flags, AuxiliaryAnswer &answer, const LogSink &log);

@@ -1,5 +1,5 @@
 #pragma once
-// The block cache's size and ring, common to the drivers that keep one.
+// The block cache's size, common to the drivers that keep one.
 
 #include <cstdint>
 #include <vector>
@@ -15,13 +15,3 @@ struct CacheBudget {
 CacheBudget cache_buffer_count(std::uint64_t blocks, std::uint64_t allocated, int cache_mb,
                                std::uint64_t bytes_per_buffer, int min_buffers);
 
-// Links the buffers' control blocks into one ring (each `next` and
-// `previous` the neighbours' numbers); the least recently used is number 0.
-template <class Ccb>
-void link_lru_ring(std::vector<Ccb> &ccbs) {
-    const int n = static_cast<int>(ccbs.size());
-    for (int i = 0; i < n; ++i) {
-        ccbs[i].next = i + 1 == n ? 0 : i + 1;
-        ccbs[i].previous = i == 0 ? n - 1 : i - 1;
-    }
-}

@@ -55,7 +55,7 @@ void add_own_dtw_rows(std::vector<DetectionRow> &rows) {
         } else {
             at = std::find_if(rows.begin(), rows.end(), [&](const DetectionRow &r) { return r.pieces < own.pieces; });
         }
-        rows.insert(at, {own.pieces, own.file, EGDB_DTW, own.crc});
+        rows.insert(at, {own.pieces, own.file, EGDB_DTW, own.crc, true});
     }
 }
 
@@ -65,7 +65,7 @@ std::vector<DetectionRow> build_rows() {
         rows.push_back(r);
         if (r.kind != 4) continue;
         for (const KnownCrc &own : own_set_detection_rows())
-            if (own.pieces == r.pieces) rows.push_back({own.pieces, own.file, 4, own.crc});
+            if (own.pieces == r.pieces) rows.push_back({own.pieces, own.file, 4, own.crc, true});
     }
     add_own_dtw_rows(rows);
     return rows;
@@ -78,11 +78,11 @@ std::span<const DetectionRow> detection_rows() {
     return rows;
 }
 
-int detect_database(const std::string &directory, int *kind, int *pieces) {
+bool detect_set(const std::string &directory, std::span<const DetectionRow> rows, DetectedSet &out) {
     const std::string prefix = directory_prefix(directory);
     for (int p = 9; p >= 2; --p) {
         std::map<std::string, std::uint32_t> crcs;  // files read in this count
-        for (const DetectionRow &r : detection_rows()) {
+        for (const DetectionRow &r : rows) {
             if (r.pieces != p) continue;
             auto known = crcs.find(r.file);
             if (known == crcs.end()) {
@@ -94,13 +94,27 @@ int detect_database(const std::string &directory, int *kind, int *pieces) {
                 known = crcs.emplace(r.file, crc).first;
             }
             if (r.crc == 0 || r.crc == known->second) {
-                *kind = r.kind;
-                *pieces = p;
-                return 0;
+                out = DetectedSet{r.kind, p, !r.own, r.file};
+                return true;
             }
         }
     }
-    return 1;
+    return false;
+}
+
+int detect_database(const std::string &directory, int *kind, int *pieces) {
+    DetectedSet set;
+    if (!detect_set(directory, detection_rows(), set)) return 1;
+    *kind = set.kind;
+    *pieces = set.pieces;
+    return 0;
+}
+
+bool readable_set(const DetectedSet &set) { return !(set.published && is_wld_kind(set.kind)); }
+
+std::string published_set_line(const std::string &directory, const DetectedSet &set) {
+    return "Published win/loss/draw set " + set.file + " in " + (directory.empty() ? "." : directory) +
+           ": not our own files, opened for verification only\n";
 }
 
 int parse_maxpieces(const char *options) {

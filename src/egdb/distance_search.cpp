@@ -27,7 +27,7 @@ int distance(DistanceSearch &s, const Position &p, int side, int depth, int limi
     ++s.nodes;
     if (depth > s.deepest) s.deepest = depth;
     if (!has_capture(p, side)) {
-        const int v = s.dtw->lookup(s.dtw, p, side, 0);
+        const int v = s.dtw->lookup(p, side, 0);
         if (v >= 0) return kind == KIND_WINS ? 2 * v + 1 : 2 * v;
     }
     if (depth >= limit) return NEEDS_DEEPER;
@@ -35,7 +35,7 @@ int distance(DistanceSearch &s, const Position &p, int side, int depth, int limi
     if (generate_moves(p, side, moves) == 0) return 0;
     int best = kind == KIND_WINS ? 511 : 0;
     for (int i = 0; i < moves.count; ++i) {
-        const int g = resolve_wld(s.db, moves.moves[i], side ^ 1);
+        const int g = resolve_wld(s.db, s.resolve, moves.moves[i], side ^ 1);
         if (time_used_up(s)) return OUT_OF_TIME;
         if (g == WLD_UNKNOWN) return NEEDS_DEEPER;
         if (kind == KIND_WINS && g != WLD_LOSS) continue;
@@ -48,13 +48,13 @@ int distance(DistanceSearch &s, const Position &p, int side, int depth, int limi
 
 }  // namespace
 
-DistanceSearch start_distance_search(const WldDescriptor &engine_db, EgdbDriver *dtw, int time_ms) {
+DistanceSearch start_distance_search(const WldDescriptor &engine_db, EgdbDriver *dtw, int time_ms,
+                                     const LogSink &log) {
     DistanceSearch s;
     s.db = engine_db;
-    s.db.node_count = 0;
-    s.db.deepest_ply = 0;
-    s.db.node_limit = 0;
-    s.db.time_limit_ms = std::max(time_ms / 2, 1);  // 0 would mean no limit
+    s.resolve.node_limit = 0;
+    s.resolve.time_limit_ms = std::max(time_ms / 2, 1);  // 0 would mean no limit
+    s.resolve.log = log;
     s.dtw = dtw;
     s.time_ms = time_ms;
     s.start_time = seconds_now();
@@ -64,7 +64,7 @@ DistanceSearch start_distance_search(const WldDescriptor &engine_db, EgdbDriver 
 int distance_search(DistanceSearch &s, const Position &p, int side, const MoveList &moves,
                     std::vector<MoveDistance> &list) {
     list.clear();
-    const int c = resolve_wld(s.db, p, side);
+    const int c = resolve_wld(s.db, s.resolve, p, side);
     if (c == WLD_DRAW) return DISTANCE_DRAW;
     if (c != WLD_WIN && c != WLD_LOSS) return DISTANCE_GIVE_UP;
     if (moves.count == 0) return 0;
@@ -77,7 +77,7 @@ int distance_search(DistanceSearch &s, const Position &p, int side, const MoveLi
         bool deeper = false;
         for (int i = 0; i < moves.count; ++i) {
             if (done[i]) continue;
-            if (value[i] == WLD_UNKNOWN) value[i] = resolve_wld(s.db, moves.moves[i], side ^ 1);
+            if (value[i] == WLD_UNKNOWN) value[i] = resolve_wld(s.db, s.resolve, moves.moves[i], side ^ 1);
             if (value[i] == WLD_UNKNOWN) return DISTANCE_GIVE_UP;
             if (c != WLD_LOSS && value[i] != WLD_LOSS) {
                 done[i] = true;

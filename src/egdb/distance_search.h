@@ -11,6 +11,8 @@
 
 #include "board/move_list.h"
 #include "egdb/egdb_driver.h"
+#include "egdb/resolve_wld.h"
+#include "platform/log_sink.h"
 
 // A move with its distance in plies.
 struct MoveDistance {
@@ -22,7 +24,8 @@ inline constexpr int DISTANCE_GIVE_UP = -1;
 inline constexpr int DISTANCE_DRAW = 1000;
 
 struct DistanceSearch {
-    WldDescriptor db;          // a copy of the engine's, with counters of its own
+    WldDescriptor db;          // a copy of the engine's
+    ResolveSearch resolve;     // the resolving searches' own state
     EgdbDriver *dtw = nullptr;
     int time_ms = 0;           // for the whole search; each resolving search gets half
     double start_time = 0;     // seconds
@@ -31,8 +34,10 @@ struct DistanceSearch {
 };
 
 // Prepares a search over `engine_db` (copied) and the distance database
-// `dtw`, with `time_ms` for the whole search.
-DistanceSearch start_distance_search(const WldDescriptor &engine_db, EgdbDriver *dtw, int time_ms);
+// `dtw`, with `time_ms` for the whole search; a resolving search that runs
+// out of time writes its line to `log`.
+DistanceSearch start_distance_search(const WldDescriptor &engine_db, EgdbDriver *dtw, int time_ms,
+                                     const LogSink &log);
 
 // The best distance of `p` for `side` to move: the winner's moves that keep
 // the win, fastest first, or every move of the loser, longest defence first,

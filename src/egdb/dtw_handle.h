@@ -7,4 +7,4 @@
 
 // Opens the distance-to-win files of `directory` for up to `pieces` pieces;
 // null after logging when they cannot be opened.
-EgdbDriver *open_dtw_driver(int pieces, int cache_mb, const std::string &directory, EgdbMessageFunction message);
+EgdbDriver *open_dtw_driver(int pieces, int cache_mb, const std::string &directory, const EgdbMessageFunction &message);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "egdb/dtw_codes.h"
+#include "egdb/egdb_log.h"
 #include "egdb/material.h"
 #include "egdb/position_index.h"
 
@@ -26,17 +27,6 @@ struct Cursor {
         return true;
     }
 };
-
-void say(EgdbMessageFunction message, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void say(EgdbMessageFunction message, const char *format, ...) {
-    if (!message) return;
-    char text[800];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    message(text);
-}
 
 struct Header {
     int pieces = 0;
@@ -186,7 +176,7 @@ Failure read_record(Cursor &in, const DtwIndexSource &src, DtwSliceTable &slices
 
 }  // namespace
 
-bool read_dtw_index(const DtwIndexSource &source, DtwSliceTable &slices, EgdbMessageFunction message,
+bool read_dtw_index(const DtwIndexSource &source, DtwSliceTable &slices, const EgdbMessageFunction &message,
                     DtwIndexTotals &totals) {
     Cursor in{source.bytes, source.size};
     while (in.left() > 0) {
@@ -200,10 +190,10 @@ bool read_dtw_index(const DtwIndexSource &source, DtwSliceTable &slices, EgdbMes
         switch (f) {
         case NONE: continue;
         case SHORT:
-        case DAMAGED: say(message, field, source.name); return false;  // the field where it goes wrong
-        case INCONSISTENT: say(message, "Index file %s header inconsistent\n", source.name); return false;
-        case NO_MEMORY: say(message, "Out of memory reading index files.\n"); return false;
-        case NO_SUBDB: say(message, "Cannot allocate subslice subdb\n"); return false;
+        case DAMAGED: egdb_log(message, field, source.name); return false;  // the field where it goes wrong
+        case INCONSISTENT: egdb_log(message, "Index file %s header inconsistent\n", source.name); return false;
+        case NO_MEMORY: egdb_log(message, "Out of memory reading index files.\n"); return false;
+        case NO_SUBDB: egdb_log(message, "Cannot allocate subslice subdb\n"); return false;
         }
     }
     return true;

@@ -30,7 +30,7 @@ struct DtwIndexTotals {
 // Reads every record into `slices`. False after logging the reason when the
 // file is cut short, inconsistent or damaged; `slices` may then hold part of
 // the file.
-bool read_dtw_index(const DtwIndexSource &source, DtwSliceTable &slices, EgdbMessageFunction message,
+bool read_dtw_index(const DtwIndexSource &source, DtwSliceTable &slices, const EgdbMessageFunction &message,
                     DtwIndexTotals &totals);
 
 // The position count of miniblock `i` from the packed 17-bit values at

@@ -4,19 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "egdb/dtw_decode.h"
 #include "egdb/dtw_driver.h"
+#include "egdb/egdb_log.h"
 #include "egdb/lookup_key.h"
 #include "egdb/position_index.h"
 
 namespace {
-
-// Unsynchronised counting: two threads may lose a count, never corrupt one.
-void bump(DtwDriver &d, DtwStat s) {
-    std::atomic<std::uint32_t> &c = d.stats[s];
-    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
 
 // Reads `n` bytes at `at`; what lies beyond the end of the file reads as 0.
 bool read_at(int fd, std::uint8_t *out, std::size_t n, std::uint64_t at) {
@@ -47,45 +44,17 @@ bool read_lengths(const DtwFile &f, const DtwSubslice &s, std::uint32_t from, st
 }
 
 int load_block(DtwDriver &d, int file, std::uint32_t block) {
-    bump(d, DTW_STAT_CACHE_LOADS);
-    const int i = d.lru_head;
-    DtwCcb &c = d.ccbs[i];
-    if (c.block >= 0) d.files[c.file].cache_bufferi[c.block] = -1;
-    c.block = -1;
+    d.stats.bump(DTW_STAT_CACHE_LOADS);
     DtwFile &f = d.files[file];
-    if (!read_at(f.data_fd, c.buffer, DTW_BLOCK_SIZE, std::uint64_t{block} * DTW_BLOCK_SIZE)) {
-        if (!f.read_error_logged) dtw_log(d, "Error reading file\n");
-        f.read_error_logged = true;
-        return -1;  // the buffer stays empty and least recently used
-    }
-    c.file = file;
-    c.block = block;
-    f.cache_bufferi[block] = i;
-    d.lru_head = c.next;
-    return i;
-}
-
-void touch_block(DtwDriver &d, int i) {
-    bump(d, DTW_STAT_CACHE_HITS);
-    DtwCcb &c = d.ccbs[i];
-    const int head = d.lru_head;
-    if (i == d.ccbs[head].previous) return;
-    if (i == head) {
-        d.lru_head = c.next;
-        return;
-    }
-    d.ccbs[c.previous].next = c.next;
-    d.ccbs[c.next].previous = c.previous;
-    const int before = d.ccbs[head].previous;
-    c.previous = before;
-    c.next = head;
-    d.ccbs[before].next = i;
-    d.ccbs[head].previous = i;
+    return d.cache.load(file, block, [&](std::uint8_t *into) {
+        if (read_at(f.data_fd, into, DTW_BLOCK_SIZE, std::uint64_t{block} * DTW_BLOCK_SIZE)) return DTW_BLOCK_SIZE;
+        if (!std::exchange(f.read_error_logged, true)) egdb_log(d.message, "Error reading file\n");
+        return -1;
+    });
 }
 
 int damaged(DtwDriver &d, const DtwFile &f) {
-    if (!d.damage_logged) dtw_log(d, "Error decoding data of %s\n", f.data_path.c_str());
-    d.damage_logged = true;
+    if (!std::exchange(d.damage_logged, true)) egdb_log(d.message, "Error decoding data of %s\n", f.data_path.c_str());
     return WLD_NOT_IN_DATABASE;
 }
 
@@ -95,13 +64,14 @@ int decode_at(DtwDriver &d, const DtwSubslice &s, std::uint64_t x, bool conditio
         std::upper_bound(s.block_starts.begin(), s.block_starts.end(), x) - s.block_starts.begin() - 1;
     const std::uint32_t block = s.start_block + static_cast<std::uint32_t>(k);
     DtwFile &f = d.files[s.file];
-    int i = f.cache_bufferi[block];
+    int i = d.cache.find(s.file, block);
     if (i < 0) {
         if (conditional) return WLD_NOT_CACHED;
         i = load_block(d, s.file, block);
         if (i < 0) return WLD_NOT_IN_DATABASE;
     } else {
-        touch_block(d, i);
+        d.stats.bump(DTW_STAT_CACHE_HITS);
+        d.cache.touch(i);
     }
     // Walk the miniblocks of block k only: a position its lengths do not
     // reach means the index file changed under us.
@@ -116,7 +86,7 @@ int decode_at(DtwDriver &d, const DtwSubslice &s, std::uint64_t x, bool conditio
         r += length;
     }
     if (m >= end) return damaged(d, f);
-    const std::uint8_t *miniblock = d.ccbs[i].buffer + (m + s.first_miniblock) % DTW_MINIBLOCKS * DTW_MINIBLOCK_SIZE;
+    const std::uint8_t *miniblock = d.cache.slot(i).buffer + (m + s.first_miniblock) % DTW_MINIBLOCKS * DTW_MINIBLOCK_SIZE;
     const int symbol = dtw_decode_miniblock(s, miniblock, x - r);
     return symbol == DTW_DECODE_FAILED ? damaged(d, f) : symbol;
 }
@@ -124,25 +94,25 @@ int decode_at(DtwDriver &d, const DtwSubslice &s, std::uint64_t x, bool conditio
 }  // namespace
 
 int dtw_lookup(DtwDriver &d, const Position &p, int side, bool conditional) {
-    bump(d, DTW_STAT_LOOKUPS);
+    d.stats.bump(DTW_STAT_LOOKUPS);
     LookupKey key;
     const LookupStatus status = prepare_lookup(p, side, 7, DTW_SUBSLICE_SIZE, key);
     if (status == LOOKUP_NO_PIECES) {
-        bump(d, DTW_STAT_VALID_RETURNS);
+        d.stats.bump(DTW_STAT_VALID_RETURNS);
         return 0;
     }
     if (status == LOOKUP_OUT_OF_RANGE) {
-        bump(d, DTW_STAT_NOT_FOUND);
+        d.stats.bump(DTW_STAT_NOT_FOUND);
         return WLD_NOT_IN_DATABASE;
     }
     const std::vector<DtwSubslice> &slice = d.slices[key.slice];
     if (key.subslice >= slice.size() || !slice[key.subslice].present) {
-        bump(d, DTW_STAT_NOT_FOUND);
+        d.stats.bump(DTW_STAT_NOT_FOUND);
         return WLD_NOT_IN_DATABASE;
     }
-    std::lock_guard<std::mutex> lock(d.cache);
+    std::lock_guard<std::mutex> lock(d.cache.lock());
     const int value = decode_at(d, slice[key.subslice], key.offset, conditional);
-    if (value >= 0) bump(d, DTW_STAT_VALID_RETURNS);
-    else if (value == WLD_NOT_IN_DATABASE) bump(d, DTW_STAT_NOT_FOUND);
+    if (value >= 0) d.stats.bump(DTW_STAT_VALID_RETURNS);
+    else if (value == WLD_NOT_IN_DATABASE) d.stats.bump(DTW_STAT_NOT_FOUND);
     return value;
 }

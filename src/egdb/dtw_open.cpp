@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "egdb/cache_budget.h"
 #include "egdb/db_catalogue.h"
 #include "egdb/dtw_driver.h"
+#include "egdb/egdb_log.h"
 #include "egdb/index_tables.h"
 #include "egdb/material.h"
 #include "platform/memory_info.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int MIN_BUFFERS = 2560;
-constexpr int BUFFERS_PER_GROUP = 512;
 constexpr std::uint64_t BYTES_PER_BUFFER = 4116;  // the block and its ccb
 
 int seconds_since(std::chrono::steady_clock::time_point t) {
@@ -31,7 +30,7 @@ int seconds_since(std::chrono::steady_clock::time_point t) {
 
 void log_available_ram(const DtwDriver &d) {
     const long long mb = available_memory_mb();
-    dtw_log(d, "There are %zd kbytes of ram available.\n", static_cast<ssize_t>(mb < 0 ? 0 : mb * 1024));
+    egdb_log(d.message, "There are %zd kbytes of ram available.\n", static_cast<ssize_t>(mb < 0 ? 0 : mb * 1024));
 }
 
 enum EntryResult { ENTRY_READ, ENTRY_SKIPPED, ENTRY_FAILED };
@@ -42,10 +41,10 @@ EntryResult open_data_file(DtwDriver &d, DtwFile &f, bool one_file) {
     f.data_fd = open_regular_file(f.data_path, why, &size);
     if (f.data_fd < 0) {
         if (!one_file) {
-            dtw_log(d, "%s not present\n", f.data_path.c_str());
+            egdb_log(d.message, "%s not present\n", f.data_path.c_str());
             return ENTRY_SKIPPED;
         }
-        dtw_log(d, "Cannot open %s\n", f.data_path.c_str());
+        egdb_log(d.message, "Cannot open %s\n", f.data_path.c_str());
         return ENTRY_FAILED;
     }
     f.blocks = (size + DTW_BLOCK_SIZE - 1) / DTW_BLOCK_SIZE;
@@ -61,18 +60,21 @@ EntryResult read_entry(DtwDriver &d, int i) {
     std::uint64_t size = 0;
     f.index_fd = open_regular_file(f.index_path, why, &size);
     if (f.index_fd < 0) {
-        dtw_log(d, "cannot open index file %s\n", f.index_path.c_str());
+        egdb_log(d.message, "cannot open index file %s\n", f.index_path.c_str());
         return ENTRY_FAILED;
     }
     std::string bytes;
     try {
         if (size > bytes.max_size() || !read_some(f.index_fd, static_cast<std::size_t>(size), bytes)) {
-            dtw_log(d, "Error reading index files.\n");
+            egdb_log(d.message, "Error reading index files.\n");
             return ENTRY_FAILED;
         }
-        f.cache_bufferi.assign(f.blocks, -1);
     } catch (const std::bad_alloc &) {
-        dtw_log(d, "Out of memory reading index files.\n");
+        egdb_log(d.message, "Out of memory reading index files.\n");
+        return ENTRY_FAILED;
+    }
+    if (!d.cache.track(i, static_cast<std::uint32_t>(f.blocks))) {
+        egdb_log(d.message, "Out of memory reading index files.\n");
         return ENTRY_FAILED;
     }
     DtwIndexSource source;
@@ -86,7 +88,7 @@ EntryResult read_entry(DtwDriver &d, int i) {
     const bool ok = read_dtw_index(source, d.slices, d.message, totals);
     d.allocated += totals.allocated + f.blocks * 4;
     if (!ok) return ENTRY_FAILED;
-    dtw_log(d, "%10d index blocks: %s\n", static_cast<int>((totals.miniblocks + 7) / 8), f.index_path.c_str());
+    egdb_log(d.message, "%10d index blocks: %s\n", static_cast<int>((totals.miniblocks + 7) / 8), f.index_path.c_str());
     f.present = true;
     return ENTRY_READ;
 }
@@ -96,51 +98,31 @@ int buffer_count(DtwDriver &d, int cache_mb) {
     for (const DtwFile &f : d.files)
         if (f.present) blocks += f.blocks;
     const CacheBudget b = cache_buffer_count(blocks, d.allocated, cache_mb, BYTES_PER_BUFFER, MIN_BUFFERS);
-    if (b.minimum) dtw_log(d, "Allocating the minimum %d cache buffers\n", b.buffers);
+    if (b.minimum) egdb_log(d.message, "Allocating the minimum %d cache buffers\n", b.buffers);
     return b.buffers;
 }
 
 bool allocate_buffers(DtwDriver &d, int n) {
-    try {
-        d.ccbs.assign(n, DtwCcb{});
-    } catch (const std::bad_alloc &) {
-        dtw_log(d, "ERROR: VirtualAlloc failure on cache buffers\n");
+    if (d.cache.allocate(n, DTW_BLOCK_SIZE, false) != CACHE_ALLOCATED) {
+        egdb_log(d.message, "ERROR: VirtualAlloc failure on cache buffers\n");
         return false;
     }
-    link_lru_ring(d.ccbs);
-    d.lru_head = 0;
-    for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {
-        const int count = std::min(BUFFERS_PER_GROUP, n - first);
-        void *p = std::aligned_alloc(4096, static_cast<std::size_t>(count) * DTW_BLOCK_SIZE);
-        if (!p) {
-            dtw_log(d, "ERROR: VirtualAlloc failure on cache buffers\n");
-            return false;
-        }
-        std::memset(p, 0, static_cast<std::size_t>(count) * DTW_BLOCK_SIZE);
-        d.buffer_groups.emplace_back(static_cast<std::uint8_t *>(p));
-        for (int i = 0; i < count; ++i) d.ccbs[first + i].buffer = static_cast<std::uint8_t *>(p) + i * DTW_BLOCK_SIZE;
-    }
     d.allocated += static_cast<std::uint64_t>(n) * BYTES_PER_BUFFER;
-    dtw_log(d, "Allocating %d cache buffers of size %d\n", n, DTW_BLOCK_SIZE);
+    egdb_log(d.message, "Allocating %d cache buffers of size %d\n", n, DTW_BLOCK_SIZE);
     return true;
 }
 
 }  // namespace
 
-void DtwBufferFree::operator()(std::uint8_t *p) const { std::free(p); }
-
-void dtw_log(const DtwDriver &d, const char *format, ...) {
-    if (!d.message) return;
-    char text[800];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    d.message(text);
+DtwDriver::~DtwDriver() {
+    for (DtwFile &f : files) {
+        if (f.index_fd >= 0) ::close(f.index_fd);
+        if (f.data_fd >= 0) ::close(f.data_fd);
+    }
 }
 
 int dtw_driver_open(DtwDriver &d, int max_pieces, int cache_mb, const std::string &directory,
-                    EgdbMessageFunction message) {
+                    const EgdbMessageFunction &message) {
     const auto start = std::chrono::steady_clock::now();
     d.directory = directory_prefix(directory);
     d.max_pieces = max_pieces;
@@ -159,31 +141,20 @@ int dtw_driver_open(DtwDriver &d, int max_pieces, int cache_mb, const std::strin
             d.files.push_back(std::move(f));
         }
     } catch (const std::bad_alloc &) {
-        dtw_log(d, "Out of memory reading index files.\n");
+        egdb_log(d.message, "Out of memory reading index files.\n");
         return 1;
     }
+    d.cache.set_file_count(static_cast<int>(d.files.size()));
     d.allocated = SLICE_TABLE_SIZE * 8;
     for (int i = 0; i < static_cast<int>(d.files.size()); ++i) {
         if (d.files[i].pieces > max_pieces) break;
         if (read_entry(d, i) == ENTRY_FAILED) return 1;
     }
-    dtw_log(d, "Reading index files took %d secs\n", seconds_since(start));
-    dtw_log(d, "Allocated %dkb for indexing\n", static_cast<int>(d.allocated / 1024));
+    egdb_log(d.message, "Reading index files took %d secs\n", seconds_since(start));
+    egdb_log(d.message, "Allocated %dkb for indexing\n", static_cast<int>(d.allocated / 1024));
     const int n = buffer_count(d, cache_mb);
     if (n > 0 && !allocate_buffers(d, n)) return 1;
-    dtw_log(d, "Egdb init took %d sec total\n", seconds_since(start));
+    egdb_log(d.message, "Egdb init took %d sec total\n", seconds_since(start));
     log_available_ram(d);
     return 0;
-}
-
-void dtw_driver_close(DtwDriver &d) {
-    for (DtwFile &f : d.files) {
-        if (f.index_fd >= 0) ::close(f.index_fd);
-        if (f.data_fd >= 0) ::close(f.data_fd);
-        f.index_fd = f.data_fd = -1;
-    }
-    d.files.clear();
-    d.slices.clear();
-    d.ccbs.clear();
-    d.buffer_groups.clear();
 }

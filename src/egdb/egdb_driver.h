@@ -1,9 +1,10 @@
 #pragma once
 // The handle through which every endgame database is reached, whatever its
-// kind: seven operations and the driver's private state.
+// kind: an object with six operations, closed by deleting it.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "board/position.h"
 
@@ -33,18 +34,27 @@ struct EgdbStats {
     std::uint64_t values[EGDB_STAT_COUNT];
 };
 
-struct EgdbDriver;
-using EgdbMessageFunction = void (*)(const char *text);
+// Where a driver's lines go (each one whole, with its newline); it may carry
+// its own context. An empty function drops the lines.
+using EgdbMessageFunction = std::function<void(const char *text)>;
 
-struct EgdbDriver {
-    int (*lookup)(EgdbDriver *handle, const Position &p, int side, int conditional);
-    void (*reset_stats)(EgdbDriver *handle);
-    EgdbStats (*get_stats)(EgdbDriver *handle);
-    int (*verify)(EgdbDriver *handle, EgdbMessageFunction output, std::atomic<int> *abort, const char *messages[4]);
-    int (*close)(EgdbDriver *handle);
-    int (*get_pieces)(EgdbDriver *handle, int *max_pieces, int *max_pieces_one_side);
-    int (*get_kind)(EgdbDriver *handle);
-    void *state;
+class EgdbDriver {
+public:
+    virtual ~EgdbDriver() = default;
+    // The value of `p` for `side` to move; with `conditional` set,
+    // WLD_NOT_CACHED rather than a read from the disk.
+    virtual int lookup(const Position &p, int side, int conditional) = 0;
+    virtual void reset_stats() {}
+    virtual EgdbStats get_stats() { return EgdbStats{}; }
+    // Checks the files against their known CRC-32 values, with lines to
+    // `output` (the kinds that report there) or to the driver's own log.
+    virtual int verify(const EgdbMessageFunction &, std::atomic<int> *, const char *[4]) { return 0; }
+    virtual int get_pieces(int *max_pieces, int *max_pieces_one_side) {
+        if (max_pieces) *max_pieces = 0;
+        if (max_pieces_one_side) *max_pieces_one_side = 0;
+        return 0;
+    }
+    virtual int get_kind() { return EGDB_WLD_IDX1; }
 };
 
 // What the engine knows of its win/loss/draw database. Written only while no
@@ -55,13 +65,6 @@ struct WldDescriptor {
     int max_pieces = 0;
     int max_pieces_one_side = 5;
     bool idx1_flag = true;
-    // Resolving search state.
-    int time_limit_ms = 5000;
-    double start_time = 0;
-    std::uint64_t node_limit = 0;
-    std::uint64_t node_count = 0;
-    int deepest_ply = 0;
-    Position history[64];  // the resolving search's path, one position per ply
 };
 
 

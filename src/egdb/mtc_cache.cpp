@@ -4,20 +4,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
+#include "egdb/egdb_log.h"
 #include "egdb/lookup_key.h"
 #include "egdb/mtc_driver.h"
 #include "egdb/mtc_tokens.h"
 #include "egdb/position_index.h"
 
 namespace {
-
-// Unsynchronised counting: two threads may lose a count, never corrupt one.
-void bump(MtcDriver &d, MtcStat s) {
-    std::atomic<std::uint32_t> &c = d.stats[s];
-    c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
 
 // The bytes of a block (fewer than a block at the end of the file); -1
 // when nothing can be read (logged once for the file).
@@ -31,13 +27,13 @@ int read_block(const MtcDriver &d, MtcFile &f, std::uint32_t block, std::uint8_t
         done += static_cast<int>(n);
     }
     if (done == 0) {
-        if (!std::exchange(f.read_error_logged, true)) mtc_log(d, "Error reading file\n");
+        if (!std::exchange(f.read_error_logged, true)) egdb_log(d.message, "Error reading file\n");
         return -1;
     }
     return done;
 }
 
-int scan_block(MtcDriver &d, const MtcFile &f, const MtcSubslice &s, const MtcCcb &c, MtcScanPlan plan,
+int scan_block(MtcDriver &d, const MtcFile &f, const MtcSubslice &s, const CacheSlot &c, MtcScanPlan plan,
                std::uint64_t x) {
     MtcBlockView view;
     view.bytes = c.buffer;
@@ -47,80 +43,54 @@ int scan_block(MtcDriver &d, const MtcFile &f, const MtcSubslice &s, const MtcCc
     if (plan.backwards) view.end = s.block_starts[plan.block + 1];
     const int at = mtc_token_position(view, plan.backwards, x);
     if (at < 0 || at >= c.length) {
-        mtc_log(d, "db block array index outside block bounds: %d\nFile %s\n", at, f.path.c_str());
+        egdb_log(d.message, "db block array index outside block bounds: %d\nFile %s\n", at, f.path.c_str());
         return MTC_NO_DISTANCE;
     }
-    bump(d, MTC_STAT_VALID_RETURNS);
+    d.stats.bump(MTC_STAT_VALID_RETURNS);
     return mtc_token_value(c.buffer[at]);
 }
 
 }  // namespace
 
 int mtc_load_block(MtcDriver &d, int file, std::uint32_t block) {
-    bump(d, MTC_STAT_CACHE_LOADS);
-    if (d.ccbs.empty()) return -1;
+    d.stats.bump(MTC_STAT_CACHE_LOADS);
     MtcFile &f = d.files[file];
-    std::uint8_t bytes[MTC_BLOCK_SIZE];
-    const int length = read_block(d, f, block, bytes);
-    if (length < 0) return -1;
-    const int i = d.lru_head;
-    MtcCcb &c = d.ccbs[i];
-    if (c.block >= 0) d.files[c.file].cache_bufferi[c.block] = -1;
-    std::memcpy(c.buffer, bytes, static_cast<std::size_t>(length));
-    c.length = length;
-    c.block = block;
-    c.file = file;
-    f.cache_bufferi[block] = i;
-    d.lru_head = c.next;
-    return i;
+    return d.cache.load(file, block, [&](std::uint8_t *into) { return read_block(d, f, block, into); });
 }
 
 int mtc_touch_block(MtcDriver &d, int i) {
-    bump(d, MTC_STAT_CACHE_HITS);
-    MtcCcb &c = d.ccbs[i];
-    const int head = d.lru_head;
-    if (i == d.ccbs[head].previous) return i;
-    if (i == head) {
-        d.lru_head = c.next;
-        return i;
-    }
-    d.ccbs[c.previous].next = c.next;
-    d.ccbs[c.next].previous = c.previous;
-    const int before = d.ccbs[head].previous;
-    c.previous = before;
-    c.next = head;
-    d.ccbs[before].next = i;
-    d.ccbs[head].previous = i;
+    d.stats.bump(MTC_STAT_CACHE_HITS);
+    d.cache.touch(i);
     return i;
 }
 
 int mtc_lookup(MtcDriver &d, const Position &p, int side, bool conditional) {
-    bump(d, MTC_STAT_LOOKUPS);
+    d.stats.bump(MTC_STAT_LOOKUPS);
     LookupKey key;
     const LookupStatus status = prepare_lookup(p, side, 8, WLD_SUBSLICE_SIZE, key);
     if (status == LOOKUP_NO_PIECES) {
-        bump(d, MTC_STAT_VALID_RETURNS);
+        d.stats.bump(MTC_STAT_VALID_RETURNS);
         return MTC_NO_DISTANCE;
     }
     if (status == LOOKUP_OUT_OF_RANGE) {
-        bump(d, MTC_STAT_NOT_FOUND);
+        d.stats.bump(MTC_STAT_NOT_FOUND);
         return MTC_NO_DISTANCE;
     }
     const std::vector<MtcSubslice> &slice = d.slices[key.slice];
     if (key.subslice >= slice.size() || !slice[key.subslice].present) {
-        bump(d, MTC_STAT_NOT_FOUND);
+        d.stats.bump(MTC_STAT_NOT_FOUND);
         return MTC_NO_DISTANCE;
     }
     const MtcSubslice &s = slice[key.subslice];
     if (s.value != 0) {
-        bump(d, MTC_STAT_VALID_RETURNS);
+        d.stats.bump(MTC_STAT_VALID_RETURNS);
         return s.value;
     }
     const MtcScanPlan plan = mtc_scan_plan(s.block_starts.data(), s.block_count, key.offset);
     const std::uint32_t block = s.first_block + plan.block;
     const MtcFile &f = d.files[s.file];
-    std::lock_guard<std::mutex> lock(d.cache);
-    int i = f.cache_bufferi[block];
+    std::lock_guard<std::mutex> lock(d.cache.lock());
+    int i = d.cache.find(s.file, block);
     if (i < 0) {
         if (conditional) return WLD_NOT_CACHED;
         i = mtc_load_block(d, s.file, block);
@@ -128,5 +98,5 @@ int mtc_lookup(MtcDriver &d, const Position &p, int side, bool conditional) {
     } else {
         mtc_touch_block(d, i);
     }
-    return scan_block(d, f, s, d.ccbs[i], plan, key.offset);
+    return scan_block(d, f, s, d.cache.slot(i), plan, key.offset);
 }

@@ -7,4 +7,4 @@
 
 // Opens a driver for up to `pieces` pieces; null after logging when it
 // cannot be opened.
-EgdbDriver *open_mtc_driver(int pieces, int cache_mb, const std::string &directory, EgdbMessageFunction message);
+EgdbDriver *open_mtc_driver(int pieces, int cache_mb, const std::string &directory, const EgdbMessageFunction &message);

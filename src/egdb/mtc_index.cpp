@@ -1,58 +1,20 @@
 #include "egdb/mtc_index.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 #include <new>
 
 #include "egdb/material.h"
-#include "egdb/index_text_cursor.h"
+#include "egdb/index_text_reader.h"
 #include "egdb/mtc_tokens.h"
 #include "egdb/position_index.h"
 
 namespace {
 
-void log_line(EgdbMessageFunction message, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void log_line(EgdbMessageFunction message, const char *format, ...) {
-    if (!message) return;
-    char text[600];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    message(text);
-}
-
-struct Header {
-    Material material;
-    long long subslice = 0;
-    int side = BLACK;
-};
-
-// " BASE%i,%i,%i,%i,%i,%c:" with counts the slice table has room for.
-bool read_header(IndexTextCursor &c, Header &h) {
-    c.skip_space();
-    if (!c.word("BASE")) return false;
-    long long v[5];
-    for (int i = 0; i < 5; ++i)
-        if ((i > 0 && !c.literal(',')) || !c.number(v[i])) return false;
-    if (!c.literal(',') || c.at_end()) return false;
-    const int colour = c.peek();
-    c.seek(c.position() + 1);
-    if (!c.literal(':')) return false;
-    for (int i = 0; i < 4; ++i)
-        if (v[i] < 0 || v[i] > 5) return false;
-    h.material = Material{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                          static_cast<int>(v[3])};
-    h.subslice = v[4];
-    h.side = colour == 'b' ? BLACK : WHITE;
-    return true;
-}
-
 class MtcIndexReader {
 public:
-    MtcIndexReader(const MtcIndexSource &s, MtcFile &f, MtcSliceTable &t, EgdbMessageFunction m, std::uint64_t &a)
+    MtcIndexReader(const MtcIndexSource &s, MtcFile &f, MtcSliceTable &t, const EgdbMessageFunction &m, std::uint64_t &a)
         : src_(s), file_(f), slices_(t), message_(m), allocated_(a), cursor_(s.text) {}
 
     bool run() {
@@ -67,40 +29,23 @@ public:
 
 private:
     bool fail(const char *format) {
-        log_line(message_, format, src_.name);
+        egdb_log(message_, format, src_.name);
         return false;
     }
 
-    MtcSubslice *subslice_entry(const Header &h) {
-        if (black_pieces(h.material) == 0 || white_pieces(h.material) == 0 ||
-            total_pieces(h.material) != file_.pieces)
-            return nullptr;
-        std::vector<MtcSubslice> &slice = slices_[slice_table_index(h.material, h.side)];
-        const std::uint64_t count = subslice_count(h.material, WLD_SUBSLICE_SIZE);
-        if (h.subslice < 0 || static_cast<std::uint64_t>(h.subslice) >= count) return nullptr;
-        if (slice.empty()) {
-            try {
-                slice.resize(count);
-            } catch (const std::bad_alloc &) {
-                log_line(message_, "Cannot allocate subslice subdb\n");
-                return nullptr;
-            }
-            allocated_ += sizeof(MtcSubslice) * count;
-        }
-        MtcSubslice &s = slice[h.subslice];
-        if (s.present || s.file >= 0) return nullptr;  // stored twice
-        return &s;
+    MtcSubslice *subslice_entry(const IndexHeader &h) {
+        return index_subslice_entry(slices_, h, file_.pieces, sizeof(MtcSubslice), message_, allocated_);
     }
 
     bool read_subslice() {
-        Header h;
-        if (!read_header(cursor_, h)) return fail("Error parsing %s\n");
+        IndexHeader h;
+        if (read_index_header(cursor_, h) < 6) return fail("Error parsing %s\n");
         MtcSubslice *s = subslice_entry(h);
         if (!s) return fail("Error parsing %s\n");
         s->present = true;
         s->file = src_.file_index;
         if (!std::isdigit(cursor_.peek())) {
-            log_line(message_, "Error parsing mtc index file.\n");
+            egdb_log(message_, "Error parsing mtc index file.\n");
             return false;
         }
         const std::uint64_t size = slice_size(h.material);
@@ -108,7 +53,7 @@ private:
         try {
             if (!read_blocks(*s)) return false;
         } catch (const std::bad_alloc &) {
-            log_line(message_, "std::malloc error for indices array!\n");
+            egdb_log(message_, "std::malloc error for indices array!\n");
             return false;
         }
         s->block_count = static_cast<std::uint32_t>(s->block_starts.size());
@@ -155,10 +100,7 @@ private:
         if (file_.subslices.empty()) return;
         const MtcSubslice &last = *file_.subslices.back();
         const std::uint64_t end = static_cast<std::uint64_t>(last.first_block) + last.block_count;
-        if (end != file_.blocks)
-            log_line(message_, "count of index blocks dont match: %d %d\n", static_cast<int>(file_.blocks),
-                     static_cast<int>(end));
-        log_line(message_, "%10d index blocks: %s\n", static_cast<int>(end), src_.name);
+        log_index_blocks(message_, file_.blocks, end, src_.name);
         drop_beyond_the_data();
     }
 
@@ -167,7 +109,7 @@ private:
     void drop_beyond_the_data() {
         for (MtcSubslice *s : file_.subslices) {
             if (static_cast<std::uint64_t>(s->first_block) + s->block_count <= file_.blocks) continue;
-            log_line(message_, "Subslice beyond the data file in %s\n", src_.name);
+            egdb_log(message_, "Subslice beyond the data file in %s\n", src_.name);
             s->present = false;
         }
     }
@@ -175,7 +117,7 @@ private:
     const MtcIndexSource &src_;
     MtcFile &file_;
     MtcSliceTable &slices_;
-    EgdbMessageFunction message_;
+    const EgdbMessageFunction &message_;
     std::uint64_t &allocated_;
     IndexTextCursor cursor_;
     std::uint64_t positions_ = 0;  // of the subslice being read
@@ -184,7 +126,7 @@ private:
 }  // namespace
 
 bool read_mtc_index_text(const MtcIndexSource &source, MtcFile &file, MtcSliceTable &slices,
-                         EgdbMessageFunction message, std::uint64_t &allocated) {
+                         const EgdbMessageFunction &message, std::uint64_t &allocated) {
     if (slices.size() != SLICE_TABLE_SIZE) slices.assign(SLICE_TABLE_SIZE, {});
     MtcIndexReader reader(source, file, slices, message, allocated);
     return reader.run();

@@ -20,4 +20,4 @@ struct MtcIndexSource {
 // `message`; false when the database cannot be opened. `allocated` grows by
 // the memory the index data takes.
 bool read_mtc_index_text(const MtcIndexSource &source, MtcFile &file, MtcSliceTable &slices,
-                         EgdbMessageFunction message, std::uint64_t &allocated);
+                         const EgdbMessageFunction &message, std::uint64_t &allocated);

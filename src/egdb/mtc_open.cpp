@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,8 @@
 
 #include "egdb/cache_budget.h"
 #include "egdb/db_catalogue.h"
+#include "egdb/egdb_log.h"
+#include "egdb/index_file.h"
 #include "egdb/index_tables.h"
 #include "egdb/material.h"
 #include "egdb/mtc_driver.h"
@@ -24,22 +25,10 @@
 namespace {
 
 constexpr int MIN_BUFFERS = 640;
-constexpr int BUFFERS_PER_GROUP = 512;
 constexpr std::uint64_t BYTES_PER_BUFFER = 16404;  // a buffer and its ccb
 
 void log_available_ram(const MtcDriver &d) {
-    mtc_log(d, "Available RAM: %dmb\n", static_cast<int>(available_memory_mb()));
-}
-
-bool read_index_file(const std::string &path, std::string &text) {
-    std::string why;
-    std::uint64_t size = 0;
-    const int fd = open_regular_file(path, why, &size);
-    if (fd < 0) return false;
-    text.clear();
-    const bool ok = size <= text.max_size() && read_some(fd, static_cast<std::size_t>(size), text);
-    ::close(fd);
-    return ok;
+    egdb_log(d.message, "Available RAM: %dmb\n", static_cast<int>(available_memory_mb()));
 }
 
 // Reads the index of one entry and opens its data file; false fails the
@@ -49,9 +38,14 @@ bool read_entry(MtcDriver &d, int i) {
     const KindFiles &k = *kind_files(EGDB_MTC);
     const std::string index_path = d.directory + f.base + k.index_suffix;
     std::string text;
-    if (!read_index_file(index_path, text)) {
+    const IndexFileRead read = read_index_file(index_path, text);
+    if (read == INDEX_FILE_NO_MEMORY) {
+        egdb_log(d.message, "Out of memory reading index files.\n");
+        return false;
+    }
+    if (read != INDEX_FILE_READ) {
         if (f.pieces > k.one_file_max) return true;  // per-material files may be missing
-        mtc_log(d, "cannot open index file %s\n", index_path.c_str());
+        egdb_log(d.message, "cannot open index file %s\n", index_path.c_str());
         return false;
     }
     std::string why;
@@ -64,10 +58,8 @@ bool read_entry(MtcDriver &d, int i) {
     source.name = index_path.c_str();
     source.file_index = i;
     if (!read_mtc_index_text(source, f, d.slices, d.message, d.allocated)) return false;
-    try {
-        f.cache_bufferi.assign(f.blocks, -1);
-    } catch (const std::bad_alloc &) {
-        mtc_log(d, "Cannot allocate memory for cache_bufferi array\n");
+    if (!d.cache.track(i, f.blocks)) {
+        egdb_log(d.message, "Cannot allocate memory for cache_bufferi array\n");
         return false;
     }
     d.allocated += static_cast<std::uint64_t>(f.blocks) * 4;
@@ -82,31 +74,20 @@ int buffer_count(MtcDriver &d, int cache_mb) {
     for (const MtcFile &f : d.files)
         if (f.present) blocks += f.blocks;
     const CacheBudget b = cache_buffer_count(blocks, d.allocated, cache_mb, BYTES_PER_BUFFER, MIN_BUFFERS);
-    if (b.minimum) mtc_log(d, "Allocating the minimum %d cache buffers\n", b.buffers);
+    if (b.minimum) egdb_log(d.message, "Allocating the minimum %d cache buffers\n", b.buffers);
     return b.buffers;
 }
 
 bool allocate_buffers(MtcDriver &d, int n) {
-    try {
-        d.ccbs.assign(n, MtcCcb{});
-    } catch (const std::bad_alloc &) {
-        mtc_log(d, "Cannot allocate memory for ccbs\n");
+    const CacheAllocation a = d.cache.allocate(n, MTC_BLOCK_SIZE, false);
+    if (a == CACHE_NO_SLOTS) {
+        egdb_log(d.message, "Cannot allocate memory for ccbs\n");
         return false;
     }
-    link_lru_ring(d.ccbs);
-    d.lru_head = 0;
-    mtc_log(d, "Allocating %d cache buffers of size %d\n", n, MTC_BLOCK_SIZE);
-    for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {
-        const int count = std::min(BUFFERS_PER_GROUP, n - first);
-        const std::size_t bytes = static_cast<std::size_t>(count) * MTC_BLOCK_SIZE;
-        void *p = std::aligned_alloc(4096, bytes);
-        if (!p) {
-            mtc_log(d, "aligned_large_alloc failure on cache buffers\n");
-            return false;
-        }
-        std::memset(p, 0, bytes);
-        d.buffer_groups.emplace_back(static_cast<std::uint8_t *>(p));
-        for (int i = 0; i < count; ++i) d.ccbs[first + i].buffer = static_cast<std::uint8_t *>(p) + i * MTC_BLOCK_SIZE;
+    egdb_log(d.message, "Allocating %d cache buffers of size %d\n", n, MTC_BLOCK_SIZE);
+    if (a != CACHE_ALLOCATED) {
+        egdb_log(d.message, "aligned_large_alloc failure on cache buffers\n");
+        return false;
     }
     d.allocated += static_cast<std::uint64_t>(n) * BYTES_PER_BUFFER;
     return true;
@@ -118,9 +99,9 @@ void preload(MtcDriver &d) {
     for (int i = 0; i < static_cast<int>(d.files.size()) && loaded < d.buffer_count; ++i) {
         MtcFile &f = d.files[i];
         if (!f.present) continue;
-        mtc_log(d, "preload %s\n", f.base.c_str());
+        egdb_log(d.message, "preload %s\n", f.base.c_str());
         for (std::uint32_t b = 0; b < f.blocks && loaded < d.buffer_count; ++b)
-            if (f.cache_bufferi[b] < 0 && mtc_load_block(d, i, b) >= 0) ++loaded;
+            if (d.cache.find(i, b) < 0 && mtc_load_block(d, i, b) >= 0) ++loaded;
     }
 }
 
@@ -130,20 +111,13 @@ double seconds_since(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-void MtcBufferFree::operator()(std::uint8_t *p) const { std::free(p); }
-
-void mtc_log(const MtcDriver &d, const char *format, ...) {
-    if (!d.message) return;
-    char text[800];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    d.message(text);
+MtcDriver::~MtcDriver() {
+    for (MtcFile &f : files)
+        if (f.fd >= 0) ::close(f.fd);
 }
 
 int mtc_driver_open(MtcDriver &d, int max_pieces, int cache_mb, const std::string &directory,
-                    EgdbMessageFunction message) {
+                    const EgdbMessageFunction &message) {
     d.directory = directory_prefix(directory);
     d.max_pieces = max_pieces;
     d.message = message;
@@ -152,7 +126,7 @@ int mtc_driver_open(MtcDriver &d, int max_pieces, int cache_mb, const std::strin
     try {
         d.slices.assign(SLICE_TABLE_SIZE, {});
     } catch (const std::bad_alloc &) {
-        mtc_log(d, "Out of memory allocating cprsubdatabase.\n");
+        egdb_log(d.message, "Out of memory allocating cprsubdatabase.\n");
         return 1;
     }
     d.allocated = 20736;
@@ -165,9 +139,10 @@ int mtc_driver_open(MtcDriver &d, int max_pieces, int cache_mb, const std::strin
         f.stronger = n.stronger;
         d.files.push_back(std::move(f));
     }
+    d.cache.set_file_count(static_cast<int>(d.files.size()));
     for (int i = 0; i < static_cast<int>(d.files.size()); ++i)
         if (!read_entry(d, i)) return 1;
-    mtc_log(d, "Allocated %dkb for indexing\n", static_cast<int>(d.allocated / 1024));
+    egdb_log(d.message, "Allocated %dkb for indexing\n", static_cast<int>(d.allocated / 1024));
 
     d.buffer_count = buffer_count(d, cache_mb);
     if (d.buffer_count > 0) {
@@ -175,20 +150,9 @@ int mtc_driver_open(MtcDriver &d, int max_pieces, int cache_mb, const std::strin
         const auto start = std::chrono::steady_clock::now();
         preload(d);
         const double secs = seconds_since(start);
-        mtc_log(d, "Read %d buffers in %.0f sec, %.3f msec/buffer\n", d.buffer_count, secs,
+        egdb_log(d.message, "Read %d buffers in %.0f sec, %.3f msec/buffer\n", d.buffer_count, secs,
                 1000.0 * secs / d.buffer_count);
     }
     log_available_ram(d);
     return 0;
-}
-
-void mtc_driver_close(MtcDriver &d) {
-    for (MtcFile &f : d.files) {
-        if (f.fd >= 0) ::close(f.fd);
-        f.fd = -1;
-    }
-    d.files.clear();
-    d.slices.clear();
-    d.ccbs.clear();
-    d.buffer_groups.clear();
 }

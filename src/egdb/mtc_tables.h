@@ -1,7 +1,6 @@
 #pragma once
 // What a moves-to-conversion driver keeps of its files: the subslices of
-// every slice with the starts of their blocks, the data files, and the
-// cache control blocks.
+// every slice with the starts of their blocks, and the data files.
 
 #include <cstdint>
 #include <string>
@@ -30,15 +29,5 @@ struct MtcFile {
     std::uint32_t blocks = 0;
     int fd = -1;
     bool read_error_logged = false;           // a failed read is logged once
-    std::vector<std::int32_t> cache_bufferi;  // per block: the ccb holding it, or -1
     std::vector<MtcSubslice *> subslices;     // in file order
-};
-
-struct MtcCcb {
-    int next = 0;
-    int previous = 0;
-    std::int64_t block = -1;  // -1 when empty
-    int file = -1;
-    int length = 0;           // bytes read (the file's last block may be short)
-    std::uint8_t *buffer = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 int decode_value(const WldCodes &codes, const Subdb &s, const DecodeStart &start, std::uint64_t x,
-                 EgdbMessageFunction message, const char *data_name) {
+                 const EgdbMessageFunction &message, const char *data_name) {
     if (s.value != SUBDB_IN_FILE) return s.value;
     const std::uint16_t *runs = run_lengths(codes, s, start.block);
     std::uint64_t r = start.first_index;

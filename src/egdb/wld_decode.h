@@ -17,4 +17,4 @@ struct DecodeStart {
 // "db block array index outside block bounds" (with `data_name`) when the
 // tokens of the miniblock end before x.
 int decode_value(const WldCodes &codes, const Subdb &s, const DecodeStart &start, std::uint64_t x,
-                 EgdbMessageFunction message, const char *data_name);
+                 const EgdbMessageFunction &message, const char *data_name);

@@ -1,62 +1,22 @@
 #include "egdb/wld_index.h"
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 #include <new>
 
-#include "egdb/index_text_cursor.h"
+#include "egdb/index_text_reader.h"
 #include "egdb/position_index.h"
 
 namespace {
 
-void log_line(EgdbMessageFunction message, const char *format, ...) __attribute__((format(printf, 2, 3)));
-void log_line(EgdbMessageFunction message, const char *format, ...) {
-    if (!message) return;
-    char text[600];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    message(text);
-}
-
 using Cursor = IndexTextCursor;
-
-struct Header {
-    Material material;
-    long long subslice = 0;
-    int side = BLACK;
-};
-
-// " BASE%i,%i,%i,%i,%i,%c:"; the number of fields read.
-int read_header(Cursor &c, Header &h) {
-    c.skip_space();
-    if (!c.word("BASE")) return 0;
-    long long v[5];
-    for (int i = 0; i < 5; ++i) {
-        if (i > 0 && !c.literal(',')) return i;
-        if (!c.number(v[i])) return i;
-    }
-    if (!c.literal(',') || c.at_end()) return 5;
-    const int colour = c.peek();
-    c.seek(c.position() + 1);
-    if (!c.literal(':')) return 5;
-    for (int i = 0; i < 4; ++i)
-        if (v[i] < 0 || v[i] > 5) return 5;  // the slice table has no room for it
-    h.material = Material{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                          static_cast<int>(v[3])};
-    h.subslice = v[4];
-    h.side = colour == 'b' ? BLACK : WHITE;
-    return 6;
-}
 
 bool fits(long long v, long long low, long long high) { return v >= low && v <= high; }
 
 class IndexReader {
 public:
-    IndexReader(const IndexSource &s, DbFile &f, SliceTable &t, EgdbMessageFunction m, std::uint64_t &a)
+    IndexReader(const IndexSource &s, DbFile &f, SliceTable &t, const EgdbMessageFunction &m, std::uint64_t &a)
         : src_(s), file_(f), slices_(t), message_(m), allocated_(a), cursor_(s.text) {}
 
     bool run() {
@@ -71,35 +31,17 @@ public:
 
 private:
     bool fail(const char *format) {
-        log_line(message_, format, src_.name);
+        egdb_log(message_, format, src_.name);
         return false;
     }
 
-    Subdb *subslice_entry(const Header &h) {
-        const int pieces = total_pieces(h.material);
-        if (black_pieces(h.material) == 0 || white_pieces(h.material) == 0 || pieces != file_.pieces) return nullptr;
-        std::vector<Subdb> &slice = slices_[slice_table_index(h.material, h.side)];
-        const std::uint64_t count = subslice_count(h.material, WLD_SUBSLICE_SIZE);
-        if (h.subslice < 0 || static_cast<std::uint64_t>(h.subslice) >= count) return nullptr;
-        if (slice.empty()) {
-            try {
-                slice.resize(count);
-            } catch (const std::bad_alloc &) {
-                log_line(message_, "Cannot allocate subslice subdb\n");
-                return nullptr;
-            }
-            allocated_ += 44 * count;
-        }
-        Subdb &s = slice[h.subslice];
-        // Stored twice; or left out of another file, whose block list still
-        // points at the entry.
-        if (s.present || s.file >= 0) return nullptr;
-        return &s;
+    Subdb *subslice_entry(const IndexHeader &h) {
+        return index_subslice_entry(slices_, h, file_.pieces, 44, message_, allocated_);
     }
 
     bool read_subslice() {
-        Header h;
-        if (read_header(cursor_, h) < 6) return fail("Error parsing %s\n");
+        IndexHeader h;
+        if (read_index_header(cursor_, h) < 6) return fail("Error parsing %s\n");
         Subdb *s = subslice_entry(h);
         if (!s) return fail("Error parsing %s\n");
         s->present = true;
@@ -111,8 +53,13 @@ private:
         case '.': s->value = WLD_UNKNOWN; break;
         default:
             if (!std::isdigit(cursor_.peek())) return fail("Bad singlevalue line in %s\n");
-            if (!read_blocks(*s)) return false;
-            link(*s);
+            try {
+                if (!read_blocks(*s)) return false;
+                link(*s);
+            } catch (const std::bad_alloc &) {
+                egdb_log(message_, "std::malloc error for indices array!\n");
+                return false;
+            }
             return true;
         }
         cursor_.seek(cursor_.position() + 1);
@@ -243,9 +190,7 @@ private:
             last_->last_miniblock = file_.size ? static_cast<int>(((file_.size - 1) / 64) % 64) : 0;
             mark_single(*last_);
             const std::uint64_t end = static_cast<std::uint64_t>(last_->first_block) + last_->block_count;
-            if (end != file_.blocks) log_line(message_, "count of index blocks dont match: %d %d\n",
-                                              static_cast<int>(file_.blocks), static_cast<int>(end));
-            log_line(message_, "%10d index blocks: %s\n", static_cast<int>(end), src_.name);
+            log_index_blocks(message_, file_.blocks, end, src_.name);
         }
         drop_unsound();
     }
@@ -258,7 +203,7 @@ private:
             const std::uint64_t end = static_cast<std::uint64_t>(s.first_block) + s.block_count;
             const bool backwards = s.block_count == 1 && s.last_miniblock < s.first_miniblock;
             if (end <= file_.blocks && s.block_count > 0 && !backwards) continue;
-            log_line(message_, "Subslice beyond the data file in %s\n", src_.name);
+            egdb_log(message_, "Subslice beyond the data file in %s\n", src_.name);
             s.present = false;
         }
     }
@@ -266,7 +211,7 @@ private:
     const IndexSource &src_;
     DbFile &file_;
     SliceTable &slices_;
-    EgdbMessageFunction message_;
+    const EgdbMessageFunction &message_;
     std::uint64_t &allocated_;
     Cursor cursor_;
     Subdb *last_ = nullptr;
@@ -274,7 +219,7 @@ private:
 
 }  // namespace
 
-bool read_index_text(const IndexSource &source, DbFile &file, SliceTable &slices, EgdbMessageFunction message,
+bool read_index_text(const IndexSource &source, DbFile &file, SliceTable &slices, const EgdbMessageFunction &message,
                      std::uint64_t &allocated) {
     if (slices.size() != SLICE_TABLE_SIZE) slices.assign(SLICE_TABLE_SIZE, {});
     IndexReader reader(source, file, slices, message, allocated);

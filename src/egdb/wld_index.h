@@ -21,5 +21,5 @@ struct IndexSource {
 // `size`, `blocks` and `pieces` are set). Logs every problem through
 // `message`; false when the database cannot be opened. `allocated` grows by
 // the memory the index data takes.
-bool read_index_text(const IndexSource &source, DbFile &file, SliceTable &slices, EgdbMessageFunction message,
+bool read_index_text(const IndexSource &source, DbFile &file, SliceTable &slices, const EgdbMessageFunction &message,
                      std::uint64_t &allocated);

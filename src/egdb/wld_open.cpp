@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,8 @@
 #include "egdb/autoload_plan.h"
 #include "egdb/cache_budget.h"
 #include "egdb/db_catalogue.h"
+#include "egdb/egdb_log.h"
+#include "egdb/index_file.h"
 #include "egdb/index_tables.h"
 #include "egdb/wld_driver.h"
 #include "egdb/wld_index.h"
@@ -26,14 +27,13 @@ namespace {
 
 constexpr std::uint64_t MB = 1024 * 1024;
 constexpr int MIN_BUFFERS = 2560;
-constexpr int BUFFERS_PER_GROUP = 512;
 
 double seconds_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 void log_available_ram(const WldDriver &d) {
-    driver_log(d, "Available RAM: %dmb\n", static_cast<int>(available_memory_mb()));
+    egdb_log(d.message, "Available RAM: %dmb\n", static_cast<int>(available_memory_mb()));
 }
 
 std::string data_path(const WldDriver &d, const DbFile &f) {
@@ -47,17 +47,6 @@ int open_for_reading(const std::string &path) {
     return open_regular_file(path, why);
 }
 
-bool read_index_file(const std::string &path, std::string &text) {
-    std::string why;
-    std::uint64_t size = 0;
-    const int fd = open_regular_file(path, why, &size);
-    if (fd < 0) return false;
-    text.clear();
-    const bool ok = size <= text.max_size() && read_some(fd, static_cast<std::size_t>(size), text);
-    ::close(fd);
-    return ok;
-}
-
 // Reads the index file of one entry; false fails the open.
 bool read_entry_index(WldDriver &d, int i) {
     DbFile &f = d.files[i];
@@ -65,25 +54,30 @@ bool read_entry_index(WldDriver &d, int i) {
     const bool one_file = f.pieces <= k.one_file_max;
     const std::string index_path = d.directory + f.base + k.index_suffix;
     std::string text;
-    if (!read_index_file(index_path, text)) {
+    const IndexFileRead read = read_index_file(index_path, text);
+    if (read == INDEX_FILE_NO_MEMORY) {
+        egdb_log(d.message, "Out of memory reading index files.\n");
+        return false;
+    }
+    if (read != INDEX_FILE_READ) {
         if (!one_file) return true;  // per-material files may be missing
-        driver_log(d, "cannot open index file %s\n", index_path.c_str());
+        egdb_log(d.message, "cannot open index file %s\n", index_path.c_str());
         return false;
     }
     const std::string data = data_path(d, f);
     const int fd = open_for_reading(data);
     if (fd < 0) {
         if (!one_file) {
-            driver_log(d, "%s not present\n", data.c_str());
+            egdb_log(d.message, "%s not present\n", data.c_str());
             return true;
         }
-        driver_log(d, "Cannot open %s\n", data.c_str());
+        egdb_log(d.message, "Cannot open %s\n", data.c_str());
         return false;
     }
     struct stat st {};
     const bool sized = ::fstat(fd, &st) == 0;
     if (::close(fd) != 0 || !sized) {
-        driver_log(d, "Error from close_file\n");
+        egdb_log(d.message, "Error from close_file\n");
         return false;
     }
     f.size = static_cast<std::uint64_t>(st.st_size);
@@ -107,7 +101,7 @@ bool compute_autoload_starts(WldDriver &d, const DbFile &f, Subdb &s) {
     try {
         s.autoload_starts.assign(slots, 0);
     } catch (const std::bad_alloc &) {
-        driver_log(d, "Cannot allocate memory for autoload subindices array\n");
+        egdb_log(d.message, "Cannot allocate memory for autoload subindices array\n");
         return false;
     }
     d.allocated += slots * 4;
@@ -128,11 +122,11 @@ bool autoload_file(WldDriver &d, DbFile &f, int fd) {
     const std::uint64_t bytes = static_cast<std::uint64_t>(f.blocks) * WLD_BLOCK_SIZE;
     f.image.reset(new (std::nothrow) std::uint8_t[bytes]());
     if (!f.image) {
-        driver_log(d, "Cannot allocate memory for autoload array\n");
+        egdb_log(d.message, "Cannot allocate memory for autoload array\n");
         return false;
     }
     if (::lseek(fd, 0, SEEK_SET) != 0) {
-        driver_log(d, "autoload seek failed\n");
+        egdb_log(d.message, "autoload seek failed\n");
         return false;
     }
     std::uint64_t done = 0;
@@ -154,7 +148,7 @@ bool open_data_files(WldDriver &d, std::uint64_t &autoloaded) {
         const std::string path = data_path(d, f);
         const int fd = open_for_reading(path);
         if (fd < 0) {
-            driver_log(d, "Cannot open %s\n", path.c_str());
+            egdb_log(d.message, "Cannot open %s\n", path.c_str());
             return false;
         }
         if (f.autoload) {
@@ -167,10 +161,8 @@ bool open_data_files(WldDriver &d, std::uint64_t &autoloaded) {
         }
         f.fd = fd;
         if (d.kind == EGDB_WLD_VMAP) continue;  // its blocks are found through the hash table
-        try {
-            f.cache_bufferi.assign(f.blocks, -1);
-        } catch (const std::bad_alloc &) {
-            driver_log(d, "Cannot allocate memory for cache_bufferi array\n");
+        if (!d.cache.track(static_cast<int>(&f - d.files.data()), f.blocks)) {
+            egdb_log(d.message, "Cannot allocate memory for cache_bufferi array\n");
             return false;
         }
         d.allocated += static_cast<std::uint64_t>(f.blocks) * 4;
@@ -187,7 +179,7 @@ void mark_autoload(WldDriver &d, int threshold) {
         blocks += f.blocks;
         if (f.pieces < below || blocks * WLD_BLOCK_SIZE / MB <= static_cast<std::uint64_t>(threshold)) {
             f.autoload = true;
-            driver_log(d, "autoload %s\n", f.base.c_str());
+            egdb_log(d.message, "autoload %s\n", f.base.c_str());
         }
     }
 }
@@ -198,36 +190,31 @@ int buffer_count(WldDriver &d, int cache_mb) {
         if (f.pieces <= d.max_pieces && f.present && !f.autoload) available += f.blocks;
     const std::uint64_t per_buffer = d.kind == EGDB_WLD_VMAP ? 4398 : 4372;
     const CacheBudget b = cache_buffer_count(available, d.allocated, cache_mb, per_buffer, MIN_BUFFERS);
-    if (b.minimum) driver_log(d, "Allocating the minimum %d cache buffers\n", b.buffers);
+    if (b.minimum) egdb_log(d.message, "Allocating the minimum %d cache buffers\n", b.buffers);
     return b.buffers;
 }
 
 bool allocate_buffers(WldDriver &d, int n) {
-    try {
-        d.ccbs.assign(n, Ccb{});
-    } catch (const std::bad_alloc &) {
-        driver_log(d, "Cannot allocate memory for ccbs\n");
-        return false;
-    }
-    link_lru_ring(d.ccbs);
-    d.lru_head = 0;
-    if (d.kind == EGDB_WLD_VMAP && !block_hash_init(d.block_hash, n)) {
-        driver_log(d, "Cannot allocate memory for cache hashtable\n");
-        return false;
-    }
-    driver_log(d, "Allocating %d cache buffers of size %d\n", n, WLD_BLOCK_SIZE);
-    for (int first = 0; first < n; first += BUFFERS_PER_GROUP) {
-        const int count = std::min(BUFFERS_PER_GROUP, n - first);
-        void *p = std::aligned_alloc(4096, static_cast<std::size_t>(count) * WLD_BLOCK_SIZE);
-        if (!p) {
-            driver_log(d, "aligned_large_alloc failure on cache buffers\n");
-            return false;
+    const bool hashed = d.kind == EGDB_WLD_VMAP;
+    CacheAllocation a = d.cache.allocate(n, WLD_BLOCK_SIZE, hashed);
+    if (a == CACHE_ALLOCATED) {
+        try {
+            d.block_starts.assign(static_cast<std::size_t>(n), WldBlockStarts{});
+        } catch (const std::bad_alloc &) {
+            a = CACHE_NO_SLOTS;
         }
-        std::memset(p, 0, static_cast<std::size_t>(count) * WLD_BLOCK_SIZE);
-        d.buffer_groups.emplace_back(static_cast<std::uint8_t *>(p));
-        for (int i = 0; i < count; ++i) d.ccbs[first + i].buffer = static_cast<std::uint8_t *>(p) + i * WLD_BLOCK_SIZE;
     }
-    d.allocated += static_cast<std::uint64_t>(n) * (d.kind == EGDB_WLD_VMAP ? 4398 : 4372);
+    switch (a) {
+    case CACHE_NO_SLOTS: egdb_log(d.message, "Cannot allocate memory for ccbs\n"); return false;
+    case CACHE_NO_TABLE: egdb_log(d.message, "Cannot allocate memory for cache hashtable\n"); return false;
+    case CACHE_NO_BUFFERS:
+        egdb_log(d.message, "Allocating %d cache buffers of size %d\n", n, WLD_BLOCK_SIZE);
+        egdb_log(d.message, "aligned_large_alloc failure on cache buffers\n");
+        return false;
+    case CACHE_ALLOCATED: break;
+    }
+    egdb_log(d.message, "Allocating %d cache buffers of size %d\n", n, WLD_BLOCK_SIZE);
+    d.allocated += static_cast<std::uint64_t>(n) * (hashed ? 4398 : 4372);
     return true;
 }
 
@@ -237,7 +224,7 @@ void preload(WldDriver &d) {
         DbFile &f = d.files[i];
         if (loaded >= d.buffer_count) return;
         if (!f.present || f.autoload) continue;
-        driver_log(d, "preload %s\n", f.base.c_str());
+        egdb_log(d.message, "preload %s\n", f.base.c_str());
         std::size_t at = 0;
         for (std::uint32_t b = 0; b < f.blocks && loaded < d.buffer_count; ++b) {
             if (cached_buffer(d, i, b) >= 0) continue;
@@ -254,20 +241,31 @@ void preload(WldDriver &d) {
 
 }  // namespace
 
-void BufferGroupFree::operator()(std::uint8_t *p) const { std::free(p); }
+void use_cache_buffers(WldDriver &d, std::uint8_t *memory, int count) {
+    d.cache.use_buffers(memory, count, WLD_BLOCK_SIZE);
+    d.block_starts.assign(static_cast<std::size_t>(count), WldBlockStarts{});
+    d.buffer_count = count;
+    for (std::size_t i = 0; i < d.files.size(); ++i) {
+        DbFile &f = d.files[i];
+        if (!f.autoload) continue;
+        const int fd = open_for_reading(data_path(d, f));
+        if (fd < 0 || !d.cache.track(static_cast<int>(i), f.blocks)) {
+            if (fd >= 0) ::close(fd);
+            continue;  // stays in memory
+        }
+        f.autoload = false;
+        f.image.reset();
+        f.fd = fd;
+    }
+}
 
-void driver_log(const WldDriver &d, const char *format, ...) {
-    if (!d.message) return;
-    char text[800];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    d.message(text);
+WldDriver::~WldDriver() {
+    for (DbFile &f : files)
+        if (f.fd >= 0) ::close(f.fd);
 }
 
 int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, int cache_mb, const std::string &directory,
-                EgdbMessageFunction message) {
+                const EgdbMessageFunction &message) {
     const auto start = std::chrono::steady_clock::now();
     d.kind = kind;
     d.codes = codes;
@@ -280,7 +278,7 @@ int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, i
     try {
         d.slices.assign(SLICE_TABLE_SIZE, {});
     } catch (const std::bad_alloc &) {
-        driver_log(d, "Out of memory allocating cprsubdatabase.\n");
+        egdb_log(d.message, "Out of memory allocating cprsubdatabase.\n");
         return 1;
     }
     d.allocated = 20736;
@@ -292,11 +290,12 @@ int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, i
         f.stronger = n.stronger;
         d.files.push_back(std::move(f));
     }
+    d.cache.set_file_count(static_cast<int>(d.files.size()));
     for (int i = 0; i < static_cast<int>(d.files.size()); ++i) {
         if (d.files[i].pieces > max_pieces) break;
         if (!read_entry_index(d, i)) return 1;
     }
-    driver_log(d, "Reading index files took %.0f secs\n", seconds_since(start));
+    egdb_log(d.message, "Reading index files took %.0f secs\n", seconds_since(start));
 
     std::uint64_t total_bytes = 0;
     for (const DbFile &f : d.files)
@@ -309,9 +308,9 @@ int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, i
     const auto autoload_start = std::chrono::steady_clock::now();
     std::uint64_t autoloaded = 0;
     if (!open_data_files(d, autoloaded)) return 1;
-    driver_log(d, "Allocated %dkb for indexing\n", static_cast<int>((d.allocated - autoloaded) / 1024));
-    driver_log(d, "Allocated %dkb for permanent slice caches\n", static_cast<int>(autoloaded / 1024));
-    driver_log(d, "Autoload took %0.f secs\n", seconds_since(autoload_start));
+    egdb_log(d.message, "Allocated %dkb for indexing\n", static_cast<int>((d.allocated - autoloaded) / 1024));
+    egdb_log(d.message, "Allocated %dkb for permanent slice caches\n", static_cast<int>(autoloaded / 1024));
+    egdb_log(d.message, "Autoload took %0.f secs\n", seconds_since(autoload_start));
 
     d.buffer_count = buffer_count(d, cache_mb);
     if (d.buffer_count > 0) {
@@ -319,21 +318,10 @@ int driver_open(WldDriver &d, int kind, const WldCodes &codes, int max_pieces, i
         const auto preload_start = std::chrono::steady_clock::now();
         preload(d);
         const double secs = seconds_since(preload_start);
-        driver_log(d, "Read %d buffers in %.0f sec, %.3f msec/buffer\n", d.buffer_count, secs,
+        egdb_log(d.message, "Read %d buffers in %.0f sec, %.3f msec/buffer\n", d.buffer_count, secs,
                    1000.0 * secs / d.buffer_count);
     }
-    driver_log(d, "Egdb init took %.0f sec total\n", seconds_since(start));
+    egdb_log(d.message, "Egdb init took %.0f sec total\n", seconds_since(start));
     log_available_ram(d);
     return 0;
-}
-
-void driver_close(WldDriver &d) {
-    for (DbFile &f : d.files) {
-        if (f.fd >= 0) ::close(f.fd);
-        f.fd = -1;
-    }
-    d.files.clear();
-    d.slices.clear();
-    d.ccbs.clear();
-    d.buffer_groups.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What a win/loss/draw driver keeps of its files: the subslices of every
-// slice, the files with their blocks, and the cache control blocks.
+// slice, and the files with their blocks.
 
 #include <array>
 #include <cstdint>
@@ -51,15 +51,5 @@ struct DbFile {
     std::unique_ptr<std::uint8_t[]> image;  // the whole data file, when autoloaded
     int fd = -1;                            // the open data file otherwise
     bool read_error_logged = false;         // a failed read is logged once (under the cache lock)
-    std::vector<std::int32_t> cache_bufferi;
     std::vector<Subdb *> subslices;         // those with data, in file order
-};
-
-struct Ccb {
-    int next = 0;
-    int previous = 0;
-    std::int64_t block = -1;
-    Subdb *owner = nullptr;
-    std::uint8_t *buffer = nullptr;
-    std::uint32_t miniblock_start[WLD_MINIBLOCKS] = {};
 };

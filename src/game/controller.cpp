@@ -47,9 +47,15 @@ std::string database_state_text(const Controller &c) {
     const int status = c.engine ? c.engine->database_status() : DB_STATUS_NOT_STARTED;
     switch (status) {
     case DB_STATUS_NOT_STARTED: return language_text(191);
-    case DB_STATUS_INITIALISING: return language_text(190);
+    case DB_STATUS_INITIALISING: {
+        const std::string wait = c.databases ? c.databases->status_text() : "";
+        return wait.empty() ? language_text(190) : wait;
+    }
     case DB_STATUS_READY:
-    case DB_STATUS_IN_USE: return language_text(189);
+    case DB_STATUS_IN_USE: {
+        const std::string note = c.databases ? c.databases->published_note() : "";
+        return note.empty() ? language_text(189) : note;
+    }
     case DB_STATUS_DISABLED: return language_text(192);
     case DB_STATUS_FAILED: return language_text(193);
     default: return "Unknown";

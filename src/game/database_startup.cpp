@@ -55,11 +55,18 @@ void DatabaseStartup::run(Engine &engine, Settings s) {
     engine.set_database_status(DB_STATUS_INITIALISING);
     const std::string options = maxpieces_option(s.wld_max_pieces);
     set_status_text("Wait for WLD database init...");
-    int kind = 0, pieces = 0;
+    set_published_note("");
     staged_ = WldDescriptor{};
-    if (detect_database(s.wld_directory, &kind, &pieces) != 0 || !is_wld_kind(kind)) {
+    DetectedSet set;
+    if (!detect_set(s.wld_directory, detection_rows(), set) || !is_wld_kind(set.kind)) {
         engine.set_database_status(DB_STATUS_FAILED);
         return;
+    }
+    const int pieces = set.pieces;
+    if (!readable_set(set)) {
+        std::string line = published_set_line(s.wld_directory, set);
+        line.pop_back();
+        set_published_note(line);
     }
     EgdbDriver *h = open_database(options.c_str(), s.wld_cache_mb, s.wld_directory, database_log_line);
     if (!h) {
@@ -69,8 +76,8 @@ void DatabaseStartup::run(Engine &engine, Settings s) {
     if (s.aux_enable) open_auxiliary(s, pieces, staged_auxiliary_);
     WldDescriptor d;
     d.handle = h;
-    d.kind = h->get_kind(h);
-    h->get_pieces(h, &d.max_pieces, &d.max_pieces_one_side);
+    d.kind = h->get_kind();
+    h->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
     staged_ = d;
     engine.set_database_status(DB_STATUS_READY);
@@ -105,9 +112,9 @@ void DatabaseStartup::close_all(Engine &engine) {
     const EngineDatabases in_use = engine.detach_databases();
     // A start-up that no request has taken over yet holds the only handles.
     EgdbDriver *h = in_use.wld.handle ? in_use.wld.handle : staged_.handle;
-    if (h) h->close(h);
+    delete h;
     EgdbDriver *aux = in_use.auxiliary.handle ? in_use.auxiliary.handle : staged_auxiliary_.handle;
-    if (aux) aux->close(aux);
+    delete aux;
     staged_ = WldDescriptor{};
     staged_auxiliary_ = AuxiliaryDatabase{};
 }
@@ -120,7 +127,7 @@ void DatabaseStartup::take_over(Engine &engine) {
 void DatabaseStartup::reinit_auxiliary(Engine &engine, const Settings &s) {
     EngineDatabases d = engine.detach_databases();
     EgdbDriver *old = d.auxiliary.handle ? d.auxiliary.handle : staged_auxiliary_.handle;
-    if (old) old->close(old);
+    delete old;
     staged_auxiliary_ = AuxiliaryDatabase{};
     d.auxiliary = AuxiliaryDatabase{};
     if (s.aux_enable) {
@@ -180,6 +187,16 @@ EgdbDriver *DatabaseStartup::opened_wld_handle(const Engine &engine) {
 std::string DatabaseStartup::status_text() {
     std::lock_guard<std::mutex> lock(mutex_);
     return status_text_;
+}
+
+void DatabaseStartup::set_published_note(const std::string &text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    published_note_ = text;
+}
+
+std::string DatabaseStartup::published_note() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return published_note_;
 }
 
 void database_log_line(const char *text) { egdb_log(text); }

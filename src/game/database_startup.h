@@ -44,6 +44,9 @@ public:
     EgdbDriver *opened_wld_handle(const Engine &engine);
     // The status text of the start-up ("Wait for WLD database init..." while it runs).
     std::string status_text();
+    // The line that reports a published win/loss/draw set, opened for
+    // verification only; empty for our own sets.
+    std::string published_note();
 
 private:
     void launch(Engine &engine, const Settings &s);
@@ -54,11 +57,13 @@ private:
     void take_over(Engine &engine);
     void close_all(Engine &engine);
     void set_status_text(const char *text);
+    void set_published_note(const std::string &text);
     Settings pending_settings();
 
-    std::mutex mutex_;  // guards the status text, the pending settings and the thread object
+    std::mutex mutex_;  // guards the texts, the pending settings and the thread object
     std::thread thread_;
     std::string status_text_;
+    std::string published_note_;
     // What the start-up opened, before the engine takes it over.
     WldDescriptor staged_;
     AuxiliaryDatabase staged_auxiliary_;

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::size_t REPORT_LINE_MAX = 499;
 
-// The drivers report through a plain function: each checking thread sends
-// its text to its own report function.
-thread_local const std::function<void(const std::string &)> *thread_report = nullptr;
-
-void report_to_thread(const char *text) {
-    if (thread_report && text) (*thread_report)(std::string(text).substr(0, REPORT_LINE_MAX));
-}
-
 }  // namespace
 
 bool wld_database_ready(const Engine &engine) { return database_ready(engine.database_status()); }
@@ -28,11 +20,9 @@ EgdbDriver *wld_handle_to_verify(DatabaseStartup &databases, const Engine &engin
 
 int verify_wld_files(EgdbDriver *handle, const std::function<void(const std::string &)> &report,
                      std::atomic<int> &abort) {
-    if (!handle || !handle->verify) return 0;
+    if (!handle) return 0;
     const std::string texts[4] = {language_text(230), language_text(233), language_text(231), language_text(232)};
     const char *messages[4] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str()};
-    thread_report = &report;
-    const int answer = handle->verify(handle, report_to_thread, &abort, messages);
-    thread_report = nullptr;
-    return answer;
+    return handle->verify([&report](const char *text) { report(std::string(text).substr(0, REPORT_LINE_MAX)); },
+                          &abort, messages);
 }

@@ -49,7 +49,7 @@ void log_move_change(const Position &p, Colour side, const SearchResult &r, int 
 
 void log_database_stats(const Engine &engine, int flags) {
     const WldDescriptor db = engine.databases().wld;
-    if (db.handle && !(flags & GM_FAST)) log_printf("%s", database_stats_line(db.handle->get_stats(db.handle)).c_str());
+    if (db.handle && !(flags & GM_FAST)) log_printf("%s", database_stats_line(db.handle->get_stats()).c_str());
 }
 
 // The main log shows the position of every search.

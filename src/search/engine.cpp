@@ -92,7 +92,7 @@ bool auxiliary_answer(SearchContext &c, const Position &p, int side, const MoveL
     if (!auxiliary_covers(c.db, c.auxiliary, database_ready(c.db_status.load()), p)) return false;
     const int ms = seconds * 1000.0 < 1e6 ? static_cast<int>(seconds * 1000.0) : 1000000;
     AuxiliaryAnswer a;
-    if (!auxiliary_text(c.db, c.auxiliary, side, p, moves, ms, 0, a)) return false;
+    if (!auxiliary_text(c.db, c.auxiliary, side, p, moves, ms, 0, a, c.table.log)) return false;
     result.best = moves.moves[a.move_index];
     result.score = a.score;
     result.answer_text = a.text;
@@ -108,7 +108,8 @@ void check_chosen_move(SearchContext &c, const SearchTask &task, const MoveList 
     if (task.limits.fast && s.limits.hard < 1.0) return;
     if (!c.db.handle || !database_ready(c.db_status.load())) return;
     int better = 0;
-    if (!check_engine_move(c.db, task.position, task.side, moves, chosen, move_check_time_ms(s.limits.soft), &better))
+    if (!check_engine_move(c.db, task.position, task.side, moves, chosen, move_check_time_ms(s.limits.soft), &better,
+                           c.table.log))
         return;
     result.database_replaced = true;
     result.search_choice = moves.moves[chosen];

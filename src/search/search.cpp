@@ -59,7 +59,7 @@ DatabaseView database_view(const SearchContext &c, const SearchNode &n, const Pi
 int database_lookup(SearchContext &c, const SearchNode &n, bool conditional) {
     const WldDescriptor &db = c.db;
     c.shared.db_probes.fetch_add(1, std::memory_order_relaxed);
-    return db.handle->lookup(db.handle, n.position, n.side, conditional ? 1 : 0);
+    return db.handle->lookup(n.position, n.side, conditional ? 1 : 0);
 }
 
 // Score of a database lookup at a horizon or capture node; values that do

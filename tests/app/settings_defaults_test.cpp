@@ -3,6 +3,7 @@
 #include "app/interface_font.h"
 #include "app/settings_check.h"
 #include "app/settings_defaults.h"
+#include "platform/program_file.h"
 #include "test_temp_env.h"
 
 TEST(SettingsDefaults, MemorySizingTable) {
@@ -61,6 +62,24 @@ TEST(SettingsDefaults, DatabasesInTheDataFolderWhenNoneBesideTheProgram) {
     s = make_default_settings(program, -1, data);
     EXPECT_EQ(std::string(s.wld_directory), program + "wld_database");
     EXPECT_EQ(std::string(s.aux_directory), data + "mtc_database");
+}
+
+// An installed program (<prefix>/bin) finds the sets installed with its
+// other shipped files in <prefix>/share/tarnwick; the distance set serves as
+// the auxiliary database when there is no moves-to-conversion one.
+TEST(SettingsDefaults, InstalledProgramFindsTheInstalledSets) {
+    TempEnv env;
+    const std::string prefix = env.work() + "/prefix/";
+    const std::string share = prefix + "share/tarnwick/";
+    std::filesystem::create_directories(prefix + "bin");
+    std::filesystem::create_directories(share + "wld_database");
+    std::filesystem::create_directories(share + "dtw_database");
+    const std::string shipped = shipped_files_folder(prefix + "bin/");
+    EXPECT_EQ(shipped, share);
+    const Settings s = make_default_settings(shipped, -1);
+    EXPECT_EQ(s.wld_enable, 1);
+    EXPECT_EQ(std::string(s.wld_directory), share + "wld_database");
+    EXPECT_EQ(std::string(s.aux_directory), share + "dtw_database");
 }
 
 TEST(SettingsDefaults, DatabasePathTooLongForItsFieldIsNotUsed) {

@@ -55,6 +55,22 @@ protected:
     int peer = -1;
 };
 
+// A port another socket holds: a few attempts, then the listener says so
+// and stops listening instead of retrying for ever.
+TEST_F(DxpListenerTest, BusyPortIsGivenUpAfterTheAttemptsWithALine) {
+    const int holder = socket_listen("127.0.0.1", 0);
+    ASSERT_GE(holder, 0);
+    connection.port = socket_local_port(holder);
+    listener.listen_attempts = 3;
+    dxp_wait_for_connection(listener);
+    ASSERT_TRUE(lines.wait_for("Listening for Dxp connections"));
+    ASSERT_TRUE(lines.wait_for("Cannot listen on port " + std::to_string(connection.port)));
+    ASSERT_TRUE(lines.wait_for("Listening terminated"));
+    EXPECT_TRUE(eventually([&] { return connection.state == DXP_STATE_NONE; }));
+    EXPECT_NE(log.text().find("given up after 3 attempts"), std::string::npos) << log.text();
+    socket_close(holder);
+}
+
 TEST_F(DxpListenerTest, ListeningWithNobodyConnectingGoesOnUntilTerminated) {
     dxp_wait_for_connection(listener);
     ASSERT_TRUE(lines.wait_for("Listening for Dxp connections"));

@@ -65,8 +65,8 @@ struct AuxiliaryFixture : ::testing::Test {
         mtc = open_raw_value_driver(EGDB_MTC, VALUES_DIR, 4);
     }
     static void TearDownTestSuite() {
-        dtw->close(dtw);
-        mtc->close(mtc);
+        delete dtw;
+        delete mtc;
         delete set;
     }
     void SetUp() override { ASSERT_NE(set->wld, nullptr) << "the 2 to 4 piece set is missing: build wld_database"; }
@@ -74,7 +74,7 @@ struct AuxiliaryFixture : ::testing::Test {
     static AuxiliaryDatabase auxiliary(EgdbDriver *h) {
         AuxiliaryDatabase a;
         a.handle = h;
-        a.kind = h->get_kind(h);
+        a.kind = h->get_kind();
         a.pieces = 4;
         return a;
     }
@@ -82,7 +82,7 @@ struct AuxiliaryFixture : ::testing::Test {
     static int text_for(EgdbDriver *aux, const Position &p, int side, AuxiliaryAnswer &a, MoveList &moves) {
         WldDescriptor d = descriptor_for(set->wld);
         generate_moves(p, side, moves);
-        return auxiliary_text(d, auxiliary(aux), side, p, moves, 2000, 0, a);
+        return auxiliary_text(d, auxiliary(aux), side, p, moves, 2000, 0, a, {});
     }
     // Calls `f` for positions of every 3 and 4 piece material, every
     // `step`-th index, both sides to move on the board as indexed and on the
@@ -209,7 +209,7 @@ TEST_F(MtcText, WonPositionListsOnlyTheWinningMovesFastestFirst) {
         generate_moves(p, side, all);
         std::vector<std::string> winning;
         for (int i = 0; i < all.count; ++i)
-            if (is_loss(raw_value(set->values, all.moves[i], side ^ 1)) && mtc->lookup(mtc, all.moves[i], side ^ 1, 0) != 1)
+            if (is_loss(raw_value(set->values, all.moves[i], side ^ 1)) && mtc->lookup(all.moves[i], side ^ 1, 0) != 1)
                 winning.push_back(text_of(p, all.moves[i]));
         AuxiliaryAnswer a;
         MoveList moves;
@@ -317,25 +317,23 @@ TEST_F(AuxiliaryFixture, KindWithoutDistancesGivesNoText) {
 struct SlowUnknownDatabase {
     static inline int lookups = 0;
     static inline const Position *won = nullptr;  // known at once, when set
-    EgdbDriver handle{};
-    static int lookup(EgdbDriver *, const Position &p, int, int) {
-        if (won && p == *won) return WLD_WIN;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-        return ++lookups < 20000 ? WLD_UNKNOWN : WLD_DRAW;
-    }
-    static int kind(EgdbDriver *) { return EGDB_WLD_IDX1; }
-    SlowUnknownDatabase() {
-        lookups = 0;
-        handle.lookup = lookup;
-        handle.get_kind = kind;
-    }
+    struct Driver final : EgdbDriver {
+        int lookup(const Position &p, int, int) override {
+            if (won && p == *won) return WLD_WIN;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            return ++lookups < 20000 ? WLD_UNKNOWN : WLD_DRAW;
+        }
+    };
+    Driver handle;
+    SlowUnknownDatabase() { lookups = 0; }
 };
 
 // An auxiliary database of either kind with a distance for every position.
 struct AnyDistanceDatabase {
-    EgdbDriver handle{};
-    static int lookup(EgdbDriver *, const Position &, int, int) { return 2; }
-    AnyDistanceDatabase() { handle.lookup = lookup; }
+    struct Driver final : EgdbDriver {
+        int lookup(const Position &, int, int) override { return 2; }
+    };
+    Driver handle;
 };
 
 // A time of a millisecond or two (halved, and halved again for the
@@ -371,9 +369,11 @@ TEST(AuxiliaryTextTime, ShortestTimesStillLimitTheResolvingSearch) {
         aux.kind = c.kind;
         aux.pieces = 8;
         AuxiliaryAnswer a;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(auxiliary_text(d, aux, side, p, moves, c.time_ms, c.flags, a), 0) << c.what;
-        const std::string out = testing::internal::GetCapturedStdout();
+        std::string out;
+        EXPECT_EQ(auxiliary_text(d, aux, side, p, moves, c.time_ms, c.flags, a,
+                                 [&out](const std::string &line) { out += line; }),
+                  0)
+            << c.what;
         EXPECT_LT(SlowUnknownDatabase::lookups, 1000) << c.what;
         EXPECT_EQ(out.rfind("wld lookup max node count or time limit exceeded, nodes ", 0), 0u) << c.what << ": " << out;
     }

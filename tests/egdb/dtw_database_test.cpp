@@ -49,7 +49,7 @@ TEST(DtwDatabase, DetectedAsADistanceToWinSetOfFourPieces) {
 TEST(DtwDatabase, EveryLookedUpDistanceIsTheSolversThroughTheDriver) {
     EgdbDriver *h = open_database("", 16, DTW, log_line);
     ASSERT_NE(h, nullptr) << log_text;
-    EXPECT_EQ(h->get_kind(h), EGDB_DTW);
+    EXPECT_EQ(h->get_kind(), EGDB_DTW);
     long compared = 0, wrong = 0;
     for (const Material &m : materials_up_to(4)) {
         for (int side : sides_of(m)) {
@@ -62,9 +62,9 @@ TEST(DtwDatabase, EveryLookedUpDistanceIsTheSolversThroughTheDriver) {
                 const Position p = index_to_position(i, m);
                 if (has_capture(p, side)) continue;
                 ++compared;
-                int got = h->lookup(h, p, side, 0);
+                int got = h->lookup(p, side, 0);
                 // The same position with the colours exchanged, for a sample.
-                if (got == expected_symbol(raw[i]) && i % 7 == 0) got = h->lookup(h, reverse_colours(p), side ^ 1, 0);
+                if (got == expected_symbol(raw[i]) && i % 7 == 0) got = h->lookup(reverse_colours(p), side ^ 1, 0);
                 if (got != expected_symbol(raw[i]) && ++wrong <= 5)
                     ADD_FAILURE() << material_name(m) << " side " << side << " index " << i << ": " << got
                                   << " read, " << value_word(raw[i]) << " solved";
@@ -73,7 +73,7 @@ TEST(DtwDatabase, EveryLookedUpDistanceIsTheSolversThroughTheDriver) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(compared, 10000000);
-    h->close(h);
+    delete h;
 }
 
 struct CopiedSet {
@@ -93,7 +93,7 @@ TEST(DtwDatabase, VerificationOfAnUnchangedAndAChangedSet) {
     EgdbDriver *h = open_database("", 16, set.dir.string(), log_line);
     ASSERT_NE(h, nullptr);
     output_text.clear();
-    EXPECT_EQ(h->verify(h, collect, nullptr, MESSAGES), 0);
+    EXPECT_EQ(h->verify(collect, nullptr, MESSAGES), 0);
     EXPECT_EQ(output_text.substr(output_text.size() - 10), "No errors\n") << output_text;
     for (const char *f : {"db2.idx_dtw", "db2.cpr_dtw", "db3.idx_dtw", "db3.cpr_dtw", "db4.idx_dtw", "db4.cpr_dtw"})
         EXPECT_NE(output_text.find(std::string(f) + "  OK\n"), std::string::npos) << f << "\n" << output_text;
@@ -105,9 +105,9 @@ TEST(DtwDatabase, VerificationOfAnUnchangedAndAChangedSet) {
         f.put(static_cast<char>(c ^ 0x40));
     }
     output_text.clear();
-    EXPECT_EQ(h->verify(h, collect, nullptr, MESSAGES), 1);
+    EXPECT_EQ(h->verify(collect, nullptr, MESSAGES), 1);
     EXPECT_NE(output_text.find("db3.cpr_dtw  CRC failed\n"), std::string::npos) << output_text;
-    h->close(h);
+    delete h;
     EXPECT_EQ(known_crcs(EGDB_DTW, "DB4.IDX_DTW"), known_crcs(EGDB_DTW, "db4.idx_dtw"));
     EXPECT_EQ(known_crcs(EGDB_DTW, "db4.idx_dtw").size(), 1u);
 }

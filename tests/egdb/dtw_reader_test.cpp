@@ -78,7 +78,7 @@ EgdbDriver *open_dir(const std::string &dir, int pieces = 2, int cache_mb = 1) {
     return open_dtw_driver(pieces, cache_mb, dir, capture);
 }
 
-DtwDriver &state_of(EgdbDriver *h) { return *static_cast<DtwDriver *>(h->state); }
+DtwDriver &state_of(EgdbDriver *h) { return *static_cast<DtwDriver *>(h); }
 
 // Every position of every subslice reads back its value, also with the
 // colours reversed and the other side to move.
@@ -86,8 +86,8 @@ void expect_values(EgdbDriver *h, const std::vector<SubsliceSpec> &set) {
     for (const SubsliceSpec &s : set) {
         for (std::uint64_t i = 0; i < s.values.size(); ++i) {
             const Position p = index_to_position(i, s.material);
-            const int got = h->lookup(h, p, s.side, 0);
-            const int reversed = h->lookup(h, reverse_colours(p), s.side ^ 1, 0);
+            const int got = h->lookup(p, s.side, 0);
+            const int reversed = h->lookup(reverse_colours(p), s.side ^ 1, 0);
             if (got != s.values[i] || reversed != s.values[i]) {
                 ADD_FAILURE() << "material " << s.material.bm << s.material.bk << s.material.wm << s.material.wk
                               << " side " << s.side << " index " << i << ": " << got << " and " << reversed
@@ -109,8 +109,8 @@ TEST(DtwReader, EveryLeafDecodesFromOneCodeAcrossManyBlocks) {
         EgdbDriver *h = open_dir(d);
         ASSERT_NE(h, nullptr) << log_text;
         expect_values(h, set);
-        EXPECT_EQ(h->get_kind(h), EGDB_DTW);
-        h->close(h);
+        EXPECT_EQ(h->get_kind(), EGDB_DTW);
+        delete h;
     }
     EXPECT_NE(log_text.find("index blocks: " + dir.str() + "/db2.idx_dtw\n"), std::string::npos) << log_text;
 }
@@ -129,8 +129,8 @@ TEST(DtwReader, StartUpLogsItsLinesAndSizesTheCache) {
     for (const int cache_mb : {1, 64}) {
         EgdbDriver *h = open_dir(dir.str(), 2, cache_mb);
         ASSERT_NE(h, nullptr) << log_text;
-        EXPECT_EQ(state_of(h).ccbs.size(), blocks);
-        h->close(h);
+        EXPECT_EQ(static_cast<std::size_t>(state_of(h).cache.size()), blocks);
+        delete h;
         char index_line[300];
         std::snprintf(index_line, sizeof index_line, "%10d index blocks: %s/db2.idx_dtw\n",
                       static_cast<int>((miniblocks + 7) / 8), dir.str().c_str());
@@ -171,9 +171,9 @@ TEST(DtwReader, PairWhoseFirstPartCoversThreePositions) {
     ASSERT_NE(h, nullptr) << log_text;
     // The fourth position of each pair is the leaf of its second part.
     const Position fourth = index_to_position(3, {1, 0, 1, 0});
-    EXPECT_EQ(h->lookup(h, fourth, BLACK, 0), 2);
+    EXPECT_EQ(h->lookup(fourth, BLACK, 0), 2);
     expect_values(h, set);
-    h->close(h);
+    delete h;
 }
 
 TEST(DtwReader, FirstPositionsComeFromTheStartBlocksFirstMiniblock) {
@@ -188,9 +188,9 @@ TEST(DtwReader, FirstPositionsComeFromTheStartBlocksFirstMiniblock) {
     EgdbDriver *h = open_dir(dir.str());
     ASSERT_NE(h, nullptr) << log_text;
     for (std::uint64_t i = 0; i < f.records[0].lengths[0]; ++i)
-        ASSERT_EQ(h->lookup(h, index_to_position(i, set[0].material), BLACK, 0), set[0].values[i]) << i;
+        ASSERT_EQ(h->lookup(index_to_position(i, set[0].material), BLACK, 0), set[0].values[i]) << i;
     expect_values(h, set);
-    h->close(h);
+    delete h;
 }
 
 TEST(DtwReader, PositionJustPastABlocksMiniblocksIsInTheNextBlock) {
@@ -208,8 +208,8 @@ TEST(DtwReader, PositionJustPastABlocksMiniblocksIsInTheNextBlock) {
         for (std::size_t m = 0; m < info.lengths.size(); ++m) {
             if (m > 0 && (m + info.first_miniblock) % 8 == 0 && sum < set[r].values.size()) {
                 for (std::uint64_t x : {sum - 1, sum}) {
-                    h->reset_stats(h);
-                    EXPECT_EQ(h->lookup(h, index_to_position(x, set[r].material), set[r].side, 0), set[r].values[x]);
+                    h->reset_stats();
+                    EXPECT_EQ(h->lookup(index_to_position(x, set[r].material), set[r].side, 0), set[r].values[x]);
                 }
                 ++checked;
             }
@@ -217,7 +217,7 @@ TEST(DtwReader, PositionJustPastABlocksMiniblocksIsInTheNextBlock) {
         }
         EXPECT_GE(checked, 3) << r;
     }
-    h->close(h);
+    delete h;
 }
 
 TEST(DtwReader, ConditionalLookupsNeverLoadABlock) {
@@ -227,19 +227,19 @@ TEST(DtwReader, ConditionalLookupsNeverLoadABlock) {
     EgdbDriver *h = open_dir(dir.str());
     ASSERT_NE(h, nullptr) << log_text;
     const Position p = index_to_position(700, set[0].material);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
-    EXPECT_EQ(h->get_stats(h).values[DTW_STAT_CACHE_LOADS], 0u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 0), set[0].values[700]);
-    EXPECT_EQ(h->get_stats(h).values[DTW_STAT_CACHE_LOADS], 1u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), set[0].values[700]);
-    const EgdbStats s = h->get_stats(h);
+    EXPECT_EQ(h->lookup(p, BLACK, 1), WLD_NOT_CACHED);
+    EXPECT_EQ(h->get_stats().values[DTW_STAT_CACHE_LOADS], 0u);
+    EXPECT_EQ(h->lookup(p, BLACK, 0), set[0].values[700]);
+    EXPECT_EQ(h->get_stats().values[DTW_STAT_CACHE_LOADS], 1u);
+    EXPECT_EQ(h->lookup(p, BLACK, 1), set[0].values[700]);
+    const EgdbStats s = h->get_stats();
     EXPECT_EQ(s.values[DTW_STAT_CACHE_LOADS], 1u);
     EXPECT_EQ(s.values[DTW_STAT_CACHE_HITS], 1u);
     EXPECT_EQ(s.values[DTW_STAT_LOOKUPS], 3u);
     EXPECT_EQ(s.values[DTW_STAT_VALID_RETURNS], 2u);
-    h->reset_stats(h);
-    for (std::uint64_t v : h->get_stats(h).values) EXPECT_EQ(v, 0u);
-    h->close(h);
+    h->reset_stats();
+    for (std::uint64_t v : h->get_stats().values) EXPECT_EQ(v, 0u);
+    delete h;
 }
 
 // With three buffers, a fourth block replaces the least recently used one:
@@ -252,9 +252,8 @@ TEST(DtwReader, CacheReplacesTheLeastRecentlyUsedBlock) {
     EgdbDriver *h = open_dir(dir.str());
     ASSERT_NE(h, nullptr) << log_text;
     DtwDriver &d = state_of(h);
-    ASSERT_GE(d.ccbs.size(), 3u);
-    d.ccbs.resize(3);  // nothing is cached yet: relink the first three as the whole cache
-    for (int i = 0; i < 3; ++i) d.ccbs[i].next = (i + 1) % 3, d.ccbs[i].previous = (i + 2) % 3;
+    ASSERT_GE(d.cache.size(), 3);
+    d.cache.keep_first(3);  // nothing is cached yet: the first three are the whole cache
     // The first position of blocks 0, 1, 2 and 3 of the first subslice.
     const RecordInfo &r = f.records[0];
     std::vector<std::uint64_t> firsts = {0};
@@ -265,17 +264,17 @@ TEST(DtwReader, CacheReplacesTheLeastRecentlyUsedBlock) {
     }
     ASSERT_EQ(firsts.size(), 4u);
     auto lookup = [&](int block, int conditional) {
-        return h->lookup(h, index_to_position(firsts[block], set[0].material), BLACK, conditional);
+        return h->lookup(index_to_position(firsts[block], set[0].material), BLACK, conditional);
     };
     for (int b : {0, 1, 2}) EXPECT_EQ(lookup(b, 0), set[0].values[firsts[b]]);
     EXPECT_EQ(lookup(0, 1), set[0].values[firsts[0]]);  // touched: now the most recent
     EXPECT_EQ(lookup(3, 0), set[0].values[firsts[3]]);
     EXPECT_EQ(lookup(1, 1), WLD_NOT_CACHED);
     for (int b : {0, 2, 3}) EXPECT_EQ(lookup(b, 1), set[0].values[firsts[b]]) << b;
-    const EgdbStats s = h->get_stats(h);
+    const EgdbStats s = h->get_stats();
     EXPECT_EQ(s.values[DTW_STAT_CACHE_LOADS], 4u);
     EXPECT_EQ(s.values[DTW_STAT_CACHE_HITS], 4u);
-    h->close(h);
+    delete h;
 }
 
 TEST(DtwReader, LookupsOutsideTheStoredSlicesAndTheHandle) {
@@ -287,29 +286,29 @@ TEST(DtwReader, LookupsOutsideTheStoredSlicesAndTheHandle) {
     EgdbDriver *h = open_dir(dir.str(), 3);
     ASSERT_NE(h, nullptr) << log_text;
     const Position two = index_to_position(5, {1, 0, 1, 0});
-    EXPECT_EQ(h->lookup(h, Position{two.black, 0, 0}, BLACK, 0), 0);  // a side without pieces
-    EXPECT_EQ(h->lookup(h, Position{0, two.white, 0}, BLACK, 0), 0);
-    EXPECT_EQ(h->lookup(h, index_to_position(5, {0, 1, 1, 0}), BLACK, 0), WLD_NOT_IN_DATABASE);
-    EXPECT_EQ(h->lookup(h, index_to_position(5, {2, 0, 1, 0}), BLACK, 0), WLD_NOT_IN_DATABASE);
-    EXPECT_EQ(h->lookup(h, index_to_position(5, {4, 0, 4, 0}), BLACK, 0), WLD_NOT_IN_DATABASE);
+    EXPECT_EQ(h->lookup(Position{two.black, 0, 0}, BLACK, 0), 0);  // a side without pieces
+    EXPECT_EQ(h->lookup(Position{0, two.white, 0}, BLACK, 0), 0);
+    EXPECT_EQ(h->lookup(index_to_position(5, {0, 1, 1, 0}), BLACK, 0), WLD_NOT_IN_DATABASE);
+    EXPECT_EQ(h->lookup(index_to_position(5, {2, 0, 1, 0}), BLACK, 0), WLD_NOT_IN_DATABASE);
+    EXPECT_EQ(h->lookup(index_to_position(5, {4, 0, 4, 0}), BLACK, 0), WLD_NOT_IN_DATABASE);
     Position six_a_side;
     int colour = 0;
     ASSERT_EQ(fen_to_position("W:W31,32,33,34,35,36:B1", six_a_side, colour), 0);
-    EXPECT_EQ(h->lookup(h, six_a_side, BLACK, 0), WLD_NOT_IN_DATABASE);
+    EXPECT_EQ(h->lookup(six_a_side, BLACK, 0), WLD_NOT_IN_DATABASE);
     int pieces = 0, one_side = 0;
-    h->get_pieces(h, &pieces, &one_side);
+    h->get_pieces(&pieces, &one_side);
     EXPECT_EQ(pieces, 3);
     EXPECT_EQ(one_side, 2);
     const char *messages[4] = {"CRC failed", "OK", "errors", "No errors"};
     log_text.clear();
     // The names are those of our set, the contents are not: every file
     // present up to the driver's count fails its check.
-    EXPECT_EQ(h->verify(h, capture, nullptr, messages), 4);
+    EXPECT_EQ(h->verify(capture, nullptr, messages), 4);
     std::string expected;
     for (const char *f : {"db2.idx_dtw", "db2.cpr_dtw", "db3.idx_dtw", "db3.cpr_dtw"})
         expected += dir.str() + "/" + f + "  CRC failed\n";
     EXPECT_EQ(log_text, expected + "4 errors\n");
-    h->close(h);
+    delete h;
 }
 
 TEST(DtwReader, MissingFiles) {
@@ -418,7 +417,7 @@ TEST(DtwReader, DamagedIndexFilesFailToOpenWithTheirMessage) {
         write_file(dir.str(), "db2", f);
         EgdbDriver *h = open_dir(dir.str());
         EXPECT_EQ(h, nullptr) << c.name;
-        if (h) h->close(h);
+        delete h;
         char expected[400];
         std::snprintf(expected, sizeof expected, c.message, (dir.str() + "/db2.idx_dtw").c_str());
         EXPECT_NE(log_text.find(expected), std::string::npos) << c.name << ":\n" << log_text;
@@ -438,7 +437,7 @@ TEST(DtwReader, DataDamagedAfterOpeningGivesNotFound) {
     auto lookups = [&] {
         std::vector<int> out;
         for (std::uint64_t i = 0; i < f.records[1].lengths[0]; ++i)
-            out.push_back(h->lookup(h, index_to_position(i, set[1].material), set[1].side, 0));
+            out.push_back(h->lookup(index_to_position(i, set[1].material), set[1].side, 0));
         return out;
     };
     // Zero bits decode as the first code of the longest length (symbol 3),
@@ -459,7 +458,7 @@ TEST(DtwReader, DataDamagedAfterOpeningGivesNotFound) {
     got = lookups();
     EXPECT_EQ(std::count(got.begin(), got.end(), WLD_NOT_IN_DATABASE), static_cast<long>(got.size()));
     EXPECT_EQ(log_text, "");
-    h->close(h);
+    delete h;
 }
 
 // A data file that fails to read after the open gives no value at every
@@ -482,10 +481,10 @@ TEST(DtwReader, UnreadableDataFileIsReportedOnce) {
     log_text.clear();
     for (const SubsliceSpec &s : set) {
         for (std::uint64_t i : {0u, 100u, 700u})
-            EXPECT_EQ(h->lookup(h, index_to_position(i, s.material), s.side, 0), WLD_NOT_IN_DATABASE) << i;
+            EXPECT_EQ(h->lookup(index_to_position(i, s.material), s.side, 0), WLD_NOT_IN_DATABASE) << i;
     }
     EXPECT_EQ(log_text, "Error reading file\n");
-    h->close(h);
+    delete h;
 }
 
 }  // namespace

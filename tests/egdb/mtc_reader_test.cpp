@@ -22,6 +22,7 @@
 #include "egdb/open_database.h"
 #include "egdb/position_index.h"
 #include "egdb/reverse_colours.h"
+#include "crc_steering.h"
 #include "mtc_test_files.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ EgdbDriver *open_set(const std::string &dir, int pieces, int cache_mb) {
     return open_mtc_driver(pieces, cache_mb, dir, capture);
 }
 
-MtcDriver &state_of(EgdbDriver *h) { return *static_cast<MtcDriver *>(h->state); }
+MtcDriver &state_of(EgdbDriver *h) { return *static_cast<MtcDriver *>(h); }
 
 // Every position the runs of each subslice cover reads back its value.
 void expect_values(EgdbDriver *h, const std::vector<SubsliceData> &slices, int conditional = 0) {
@@ -74,7 +75,7 @@ void expect_values(EgdbDriver *h, const std::vector<SubsliceData> &slices, int c
         // 20000 and a sample of the rest.
         const bool sample = values.size() > 100000;
         for (std::uint64_t i = 0; i < values.size(); i += sample && i > 20000 ? 61 : 1) {
-            const int got = h->lookup(h, index_to_position(base + i, d.material), d.side, conditional);
+            const int got = h->lookup(index_to_position(base + i, d.material), d.side, conditional);
             if (got != values[i]) {
                 ADD_FAILURE() << "material " << d.material.bm << d.material.bk << d.material.wm << d.material.wk
                               << " side " << d.side << " offset " << i << ": " << got << " not " << values[i];
@@ -210,18 +211,18 @@ TEST(MtcReader, EveryValueReadsBackWithTrailingSlashOrNot) {
         expect_values(h, set.db2);
         expect_values(h, set.db3);
         expect_values(h, set.db4);
-        EXPECT_EQ(h->get_kind(h), EGDB_MTC);
+        EXPECT_EQ(h->get_kind(), EGDB_MTC);
         int pieces = 0, one_side = 0;
-        h->get_pieces(h, &pieces, &one_side);
+        h->get_pieces(&pieces, &one_side);
         EXPECT_EQ(pieces, 4);
         EXPECT_EQ(one_side, 3);
-        const EgdbStats s = h->get_stats(h);
+        const EgdbStats s = h->get_stats();
         EXPECT_EQ(s.values[MTC_STAT_LOOKUPS], s.values[MTC_STAT_VALID_RETURNS]);
         EXPECT_EQ(s.values[MTC_STAT_AUTOLOAD_HITS], 0u);
         EXPECT_GT(s.values[MTC_STAT_CACHE_HITS], 0u);
-        h->reset_stats(h);
-        for (std::uint64_t v : h->get_stats(h).values) EXPECT_EQ(v, 0u);
-        h->close(h);
+        h->reset_stats();
+        for (std::uint64_t v : h->get_stats().values) EXPECT_EQ(v, 0u);
+        delete h;
     }
 }
 
@@ -235,11 +236,11 @@ TEST(MtcReader, TheRunOf800000PositionsIsOneByte) {
     ASSERT_NE(h, nullptr) << log_text;
     const Material m{2, 0, 2, 0};
     const std::uint64_t at = MtcSet::BIG_RUN_AT;
-    EXPECT_EQ(h->lookup(h, index_to_position(at - 1, m), BLACK, 0), 40);
+    EXPECT_EQ(h->lookup(index_to_position(at - 1, m), BLACK, 0), 40);
     for (std::uint64_t i : {at, at + 1, at + 400000, at + 799999})
-        EXPECT_EQ(h->lookup(h, index_to_position(i, m), BLACK, 0), 1) << i;
-    EXPECT_EQ(h->lookup(h, index_to_position(at + 800000, m), BLACK, 0), 322);
-    h->close(h);
+        EXPECT_EQ(h->lookup(index_to_position(i, m), BLACK, 0), 1) << i;
+    EXPECT_EQ(h->lookup(index_to_position(at + 800000, m), BLACK, 0), 322);
+    delete h;
 }
 
 // The lookup's plan over the real blocks of a subslice: a position at a
@@ -284,7 +285,7 @@ TEST(MtcReader, ScanDirectionsOverWrittenBlocks) {
     }
     EXPECT_GT(backwards, 1000);
     expect_values(h, {data});
-    h->close(h);
+    delete h;
 }
 
 TEST(MtcReader, PositionsOutsideTheStoredSlicesGiveOne) {
@@ -298,26 +299,26 @@ TEST(MtcReader, PositionsOutsideTheStoredSlicesGiveOne) {
     Position white_gone = two;
     white_gone.white = 0;
     white_gone.kings &= white_gone.black;
-    h->reset_stats(h);
+    h->reset_stats();
     for (const Position &p : {black_gone, white_gone})
-        for (int side : {BLACK, WHITE}) EXPECT_EQ(h->lookup(h, p, side, 0), 1);
-    EXPECT_EQ(h->get_stats(h).values[MTC_STAT_VALID_RETURNS], 4u);
-    h->reset_stats(h);
-    EXPECT_EQ(h->lookup(h, index_to_position(3, {1, 1, 1, 0}), WHITE, 0), 1);  // not written for white
-    EXPECT_EQ(h->lookup(h, index_to_position(3, {2, 0, 0, 1}), BLACK, 0), 1);  // no such slice
+        for (int side : {BLACK, WHITE}) EXPECT_EQ(h->lookup(p, side, 0), 1);
+    EXPECT_EQ(h->get_stats().values[MTC_STAT_VALID_RETURNS], 4u);
+    h->reset_stats();
+    EXPECT_EQ(h->lookup(index_to_position(3, {1, 1, 1, 0}), WHITE, 0), 1);  // not written for white
+    EXPECT_EQ(h->lookup(index_to_position(3, {2, 0, 0, 1}), BLACK, 0), 1);  // no such slice
     for (const char *fen : {"B:W31,32,33,34:B1,2,3,4,5", "B:W31:B1,2,3,4,5,6"}) {  // 9 pieces, 6 on a side
         Position p;
         int colour = 0;
         ASSERT_EQ(fen_to_position(fen, p, colour), 0) << fen;
-        EXPECT_EQ(h->lookup(h, p, colour, 0), 1) << fen;
+        EXPECT_EQ(h->lookup(p, colour, 0), 1) << fen;
     }
-    EXPECT_EQ(h->lookup(h, index_to_position(3, {2, 0, 1, 1}), BLACK, 0), 1);  // beyond the files read
-    const EgdbStats s = h->get_stats(h);
+    EXPECT_EQ(h->lookup(index_to_position(3, {2, 0, 1, 1}), BLACK, 0), 1);  // beyond the files read
+    const EgdbStats s = h->get_stats();
     EXPECT_EQ(s.values[MTC_STAT_NOT_FOUND], 5u);
     EXPECT_EQ(s.values[MTC_STAT_VALID_RETURNS], 0u);
     // Identical material with white to move is read reversed, black to move.
-    EXPECT_EQ(h->lookup(h, reverse_colours(two), WHITE, 0), expand(set.db2[0].runs)[5]);
-    h->close(h);
+    EXPECT_EQ(h->lookup(reverse_colours(two), WHITE, 0), expand(set.db2[0].runs)[5]);
+    delete h;
 }
 
 // A subslice beyond the first of a slice of more than 2^31 positions.
@@ -331,15 +332,15 @@ TEST(MtcReader, SecondSubsliceOfALargeSlice) {
     EgdbDriver *h = open_set(dir.str(), 8, 1);
     ASSERT_NE(h, nullptr) << log_text;
     const std::uint64_t base = WLD_SUBSLICE_SIZE;
-    EXPECT_EQ(h->lookup(h, index_to_position(base + 999999999, m), BLACK, 0), 1);
-    EXPECT_EQ(h->lookup(h, index_to_position(base + 1000000000, m), BLACK, 0), 2);
-    EXPECT_EQ(h->lookup(h, index_to_position(base + 2147483647, m), BLACK, 0), 100);
-    EXPECT_EQ(h->lookup(h, index_to_position(7, m), BLACK, 0), 1);  // subslice 0 is not stored
+    EXPECT_EQ(h->lookup(index_to_position(base + 999999999, m), BLACK, 0), 1);
+    EXPECT_EQ(h->lookup(index_to_position(base + 1000000000, m), BLACK, 0), 2);
+    EXPECT_EQ(h->lookup(index_to_position(base + 2147483647, m), BLACK, 0), 100);
+    EXPECT_EQ(h->lookup(index_to_position(7, m), BLACK, 0), 1);  // subslice 0 is not stored
     int pieces = 0, one_side = 0;
-    h->get_pieces(h, &pieces, &one_side);
+    h->get_pieces(&pieces, &one_side);
     EXPECT_EQ(pieces, 8);
     EXPECT_EQ(one_side, 4);
-    h->close(h);
+    delete h;
 }
 
 // With the 1 MB the start-up gives, the minimum of 640 buffers; blocks
@@ -356,29 +357,28 @@ TEST(MtcReader, MinimumBuffersConditionalLookupsAndLeastRecentlyUsed) {
         EXPECT_NE(log_text.find(line), std::string::npos) << line << "\n" << log_text;
     EXPECT_EQ(log_text.find("preload db3"), std::string::npos);
     EXPECT_EQ(d.buffer_count, 640);
-    MtcFile &f2 = d.files[0];
-    for (std::uint32_t b = 0; b < 640; ++b) ASSERT_GE(f2.cache_bufferi[b], 0) << b;
+    for (std::uint32_t b = 0; b < 640; ++b) ASSERT_GE(d.cache.find(0, b), 0) << b;
 
     const Material m{2, 0, 1, 0};
     const Position p = index_to_position(1234, m);
     const int value = expand(set.db3[0].runs)[1234];
-    h->reset_stats(h);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
-    EXPECT_EQ(h->get_stats(h).values[MTC_STAT_CACHE_LOADS], 0u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 0), value);
-    EXPECT_EQ(h->get_stats(h).values[MTC_STAT_CACHE_LOADS], 1u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), value);
-    EXPECT_EQ(h->get_stats(h).values[MTC_STAT_CACHE_LOADS], 1u);
-    EXPECT_EQ(h->get_stats(h).values[MTC_STAT_CACHE_HITS], 1u);
+    h->reset_stats();
+    EXPECT_EQ(h->lookup(p, BLACK, 1), WLD_NOT_CACHED);
+    EXPECT_EQ(h->get_stats().values[MTC_STAT_CACHE_LOADS], 0u);
+    EXPECT_EQ(h->lookup(p, BLACK, 0), value);
+    EXPECT_EQ(h->get_stats().values[MTC_STAT_CACHE_LOADS], 1u);
+    EXPECT_EQ(h->lookup(p, BLACK, 1), value);
+    EXPECT_EQ(h->get_stats().values[MTC_STAT_CACHE_LOADS], 1u);
+    EXPECT_EQ(h->get_stats().values[MTC_STAT_CACHE_HITS], 1u);
     // That load took the buffer of the block loaded first.
-    EXPECT_EQ(f2.cache_bufferi[0], -1);
-    EXPECT_GE(f2.cache_bufferi[1], 0);
+    EXPECT_EQ(d.cache.find(0, 0), -1);
+    EXPECT_GE(d.cache.find(0, 1), 0);
     // A touched buffer is passed over by the next load.
-    mtc_touch_block(d, f2.cache_bufferi[1]);
+    mtc_touch_block(d, d.cache.find(0, 1));
     ASSERT_GE(mtc_load_block(d, 0, 650), 0);
-    EXPECT_GE(f2.cache_bufferi[1], 0);
-    EXPECT_EQ(f2.cache_bufferi[2], -1);
-    h->close(h);
+    EXPECT_GE(d.cache.find(0, 1), 0);
+    EXPECT_EQ(d.cache.find(0, 2), -1);
+    delete h;
 
     // A budget that holds every block: no minimum, everything preloaded.
     h = open_set(set.dir.str(), 4, 64);
@@ -387,10 +387,10 @@ TEST(MtcReader, MinimumBuffersConditionalLookupsAndLeastRecentlyUsed) {
     std::uint32_t blocks = 0;
     for (const MtcFile &f : state_of(h).files) blocks += f.blocks;
     EXPECT_EQ(state_of(h).buffer_count, static_cast<int>(blocks));
-    h->reset_stats(h);
+    h->reset_stats();
     expect_values(h, set.db3, 1);
-    EXPECT_EQ(h->get_stats(h).values[MTC_STAT_CACHE_LOADS], 0u);
-    h->close(h);
+    EXPECT_EQ(h->get_stats().values[MTC_STAT_CACHE_LOADS], 0u);
+    delete h;
 }
 
 // Damaged index files: each gives its line in the log and a failed open.
@@ -429,7 +429,7 @@ TEST(MtcReader, DamagedIndexFilesFailWithTheirMessage) {
         for (const char *b : {"db3", "db4"}) write_empty(dir.str(), b);
         EgdbDriver *h = open_set(dir.str(), 4, 1);
         EXPECT_EQ(h, nullptr) << c.what;
-        if (h) h->close(h);
+        delete h;
         EXPECT_NE(log_text.find(c.message), std::string::npos) << c.what << ": " << log_text;
     }
 }
@@ -447,9 +447,9 @@ TEST(MtcReader, MissingAndMismatchedFiles) {
         EgdbDriver *h = open_set(set.dir.str(), 4, 1);
         ASSERT_NE(h, nullptr) << log_text;
         EXPECT_EQ(log_text.find("db3"), std::string::npos) << log_text;
-        EXPECT_EQ(h->lookup(h, index_to_position(3, {2, 0, 1, 0}), BLACK, 0), 1);
+        EXPECT_EQ(h->lookup(index_to_position(3, {2, 0, 1, 0}), BLACK, 0), 1);
         expect_values(h, set.db4);
-        h->close(h);
+        delete h;
     }
     {  // A data file with a block more than the index names: logged, read on.
         MtcSet set;
@@ -458,7 +458,7 @@ TEST(MtcReader, MissingAndMismatchedFiles) {
         ASSERT_NE(h, nullptr) << log_text;
         EXPECT_NE(log_text.find("count of index blocks dont match"), std::string::npos) << log_text;
         expect_values(h, set.db3);
-        h->close(h);
+        delete h;
     }
     {  // A data file cut inside the last subslice: that subslice is left out.
         MtcSet set;
@@ -468,9 +468,9 @@ TEST(MtcReader, MissingAndMismatchedFiles) {
         EgdbDriver *h = open_set(set.dir.str(), 4, 1);
         ASSERT_NE(h, nullptr) << log_text;
         EXPECT_NE(log_text.find("Subslice beyond the data file"), std::string::npos) << log_text;
-        EXPECT_EQ(h->lookup(h, index_to_position(0, set.db3[2].material), BLACK, 0), 1);
+        EXPECT_EQ(h->lookup(index_to_position(0, set.db3[2].material), BLACK, 0), 1);
         expect_values(h, {set.db3[0], set.db3[1]});
-        h->close(h);
+        delete h;
     }
     {  // Cut before a subslice begins: the index names bytes that are not there.
         MtcSet set;
@@ -490,12 +490,12 @@ TEST(MtcReader, DataShorterThanTheSubsliceGivesTheBoundsMessage) {
     for (const char *b : {"db3", "db4"}) write_empty(dir.str(), b);
     EgdbDriver *h = open_set(dir.str(), 4, 1);
     ASSERT_NE(h, nullptr) << log_text;
-    EXPECT_EQ(h->lookup(h, index_to_position(99, m), BLACK, 0), 4);
+    EXPECT_EQ(h->lookup(index_to_position(99, m), BLACK, 0), 4);
     log_text.clear();
-    EXPECT_EQ(h->lookup(h, index_to_position(100, m), BLACK, 0), 1);
+    EXPECT_EQ(h->lookup(index_to_position(100, m), BLACK, 0), 1);
     EXPECT_NE(log_text.find("db block array index outside block bounds: 100\nFile "), std::string::npos) << log_text;
     EXPECT_NE(log_text.find("db2.cpr_mtc\n"), std::string::npos) << log_text;
-    h->close(h);
+    delete h;
 }
 
 // A block that cannot be read gives no distance and is not taken for cached.
@@ -514,14 +514,14 @@ TEST(MtcReader, UnreadableBlockGivesOneAndIsNotCached) {
     log_text.clear();
     const Position p = index_to_position(1234, {2, 0, 1, 0});
     for (int again = 0; again < 3; ++again) {
-        EXPECT_EQ(h->lookup(h, p, BLACK, 0), 1);
-        EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
+        EXPECT_EQ(h->lookup(p, BLACK, 0), 1);
+        EXPECT_EQ(h->lookup(p, BLACK, 1), WLD_NOT_CACHED);
     }
     // Logged once for the file, not at every lookup.
     const std::size_t first = log_text.find("Error reading file");
     EXPECT_NE(first, std::string::npos) << log_text;
     EXPECT_EQ(log_text.find("Error reading file", first + 1), std::string::npos) << log_text;
-    h->close(h);
+    delete h;
 }
 
 // No CRC values are known for this kind: every index file is reported so.
@@ -534,37 +534,12 @@ TEST(MtcReader, VerifyReportsFilesWithoutKnownValues) {
     const char *messages[4] = {"CRC failed", "OK", "errors", "No errors"};
     std::atomic<int> abort{0};
     log_text.clear();
-    EXPECT_EQ(h->verify(h, [](const char *t) { *out += t; }, &abort, messages), 1);
+    EXPECT_EQ(h->verify([](const char *t) { *out += t; }, &abort, messages), 1);
     EXPECT_EQ(output, "");
     EXPECT_EQ(log_text,
               "No crc value known for file db2.idx_mtc\nNo crc value known for file db3.idx_mtc\n"
               "No crc value known for file db4.idx_mtc\n");
-    h->close(h);
-}
-
-// Content whose CRC-32 is `target`: the text and a comment line whose last
-// four bytes steer the CRC (none of them a line end).
-std::string text_with_crc(const std::string &text, std::uint32_t target) {
-    std::uint32_t table[256], reverse[256];
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    for (std::uint32_t i = 0; i < 256; ++i) reverse[table[i] >> 24] = (table[i] << 8) ^ i;
-    for (char pad = 'a'; pad <= 'z'; ++pad) {
-        const std::string head = text + "#" + pad;
-        std::uint32_t forward = 0xFFFFFFFFu;
-        for (unsigned char c : head) forward = (forward >> 8) ^ table[(forward ^ c) & 0xFF];
-        unsigned char tail[4];
-        for (int i = 0; i < 4; ++i) tail[i] = static_cast<unsigned char>(forward >> (8 * i));
-        std::uint32_t backward = target ^ 0xFFFFFFFFu;
-        for (int i = 0; i < 4; ++i) backward = (backward << 8) ^ reverse[backward >> 24] ^ tail[3 - i];
-        std::string out = head;
-        for (int i = 0; i < 4; ++i) out += static_cast<char>(backward >> (8 * i));
-        if (out.find('\n', head.size()) == std::string::npos) return out;
-    }
-    return text;
+    delete h;
 }
 
 // A directory whose index file is the one the detection knows for this
@@ -575,17 +550,17 @@ TEST(MtcReader, DetectedDirectoryOpensThroughTheFactory) {
     log_text.clear();
     EgdbDriver *h = open_database("", 1, set.dir.str(), capture);
     ASSERT_NE(h, nullptr) << log_text;
-    EXPECT_EQ(h->get_kind(h), EGDB_MTC);
+    EXPECT_EQ(h->get_kind(), EGDB_MTC);
     expect_values(h, set.db4);
-    h->close(h);
+    delete h;
     h = open_database("maxpieces = 3;", 1, set.dir.str(), capture);
     ASSERT_NE(h, nullptr) << log_text;
     int pieces = 0;
-    h->get_pieces(h, &pieces, nullptr);
+    h->get_pieces(&pieces, nullptr);
     EXPECT_EQ(pieces, 3);
-    EXPECT_EQ(h->lookup(h, index_to_position(3000, {2, 0, 2, 0}), BLACK, 0), 1);
+    EXPECT_EQ(h->lookup(index_to_position(3000, {2, 0, 2, 0}), BLACK, 0), 1);
     expect_values(h, set.db3);
-    h->close(h);
+    delete h;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "raw_value_drivers.h"
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 #include "board/movegen.h"
@@ -17,8 +16,6 @@ struct RawState {
     SliceStore store;
     EgdbStats stats{};
 };
-
-RawState &state_of(EgdbDriver *h) { return *static_cast<RawState *>(h->state); }
 
 // Loads the slices of the position's material when first needed.
 ValueCode value_of(RawState &s, const Position &p, int side) {
@@ -39,8 +36,7 @@ int no_pieces_value(int kind, bool side_to_move_empty) {
     return side_to_move_empty ? WLD_LOSS : WLD_WIN;
 }
 
-int lookup(EgdbDriver *h, const Position &p, int side, int) {
-    RawState &s = state_of(h);
+int raw_lookup(RawState &s, const Position &p, int side) {
     ++s.stats.values[3];
     if (colour_set(p, side) == 0 || colour_set(p, side ^ 1) == 0)
         return no_pieces_value(s.kind, colour_set(p, side) == 0);
@@ -61,34 +57,30 @@ int lookup(EgdbDriver *h, const Position &p, int side, int) {
     }
 }
 
-void reset_stats(EgdbDriver *h) { state_of(h).stats = EgdbStats{}; }
-EgdbStats get_stats(EgdbDriver *h) { return state_of(h).stats; }
-int verify(EgdbDriver *, EgdbMessageFunction, std::atomic<int> *, const char *[4]) { return 0; }
-
-int close(EgdbDriver *h) {
-    delete &state_of(h);
-    delete h;
-    return 0;
-}
-
-int get_pieces(EgdbDriver *h, int *max_pieces, int *max_one_side) {
-    const RawState &s = state_of(h);
-    *max_pieces = s.max_pieces;
-    *max_one_side = std::min(s.max_pieces - 1, 5);
-    return 0;
-}
-
-int get_kind(EgdbDriver *h) { return state_of(h).kind; }
+class RawValueDriver final : public EgdbDriver {
+public:
+    int lookup(const Position &p, int side, int) override { return raw_lookup(state, p, side); }
+    void reset_stats() override { state.stats = EgdbStats{}; }
+    EgdbStats get_stats() override { return state.stats; }
+    int get_pieces(int *max_pieces, int *max_one_side) override {
+        *max_pieces = state.max_pieces;
+        *max_one_side = std::min(state.max_pieces - 1, 5);
+        return 0;
+    }
+    int get_kind() override { return state.kind; }
+    RawState state;
+};
 
 }  // namespace
 
 EgdbDriver *open_raw_value_driver(int kind, const std::string &folder, int max_pieces) {
-    auto state = std::make_unique<RawState>();
-    state->kind = kind;
-    state->max_pieces = max_pieces;
-    state->store.folder = folder;
-    auto *h = new EgdbDriver{lookup, reset_stats, get_stats, verify, close, get_pieces, get_kind, state.release()};
+    auto *h = new RawValueDriver;
+    h->state.kind = kind;
+    h->state.max_pieces = max_pieces;
+    h->state.store.folder = folder;
     return h;
 }
 
-ValueCode raw_value(EgdbDriver *handle, const Position &p, int side) { return value_of(state_of(handle), p, side); }
+ValueCode raw_value(EgdbDriver *handle, const Position &p, int side) {
+    return value_of(static_cast<RawValueDriver *>(handle)->state, p, side);
+}

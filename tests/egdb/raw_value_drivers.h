@@ -19,8 +19,8 @@
 #include "egdbsolve/value_code.h"
 
 // Opens a double of `kind` (EGDB_WLD_IDX1, EGDB_DTW or EGDB_MTC) over the raw
-// files of `folder`, for positions of up to `max_pieces` pieces. Close it
-// through the handle.
+// files of `folder`, for positions of up to `max_pieces` pieces. Delete it
+// when done.
 EgdbDriver *open_raw_value_driver(int kind, const std::string &folder, int max_pieces);
 
 // The solver's value of a position as the double reads it.

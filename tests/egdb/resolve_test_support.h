@@ -10,6 +10,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "egdb/open_database.h"
+#include "egdb/resolve_wld.h"
 #include "raw_value_drivers.h"
 
 inline const std::string VALUES_DIR = TARNWICK_EGDB_DIR;
@@ -19,11 +20,17 @@ inline const std::string WLD_DIR = TARNWICK_WLD_DIR;
 inline WldDescriptor descriptor_for(EgdbDriver *handle) {
     WldDescriptor d;
     d.handle = handle;
-    d.kind = handle->get_kind(handle);
-    handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
+    d.kind = handle->get_kind();
+    handle->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
-    d.time_limit_ms = 0;
     return d;
+}
+
+// A resolving search without a time limit.
+inline ResolveSearch unlimited_search() {
+    ResolveSearch s;
+    s.time_limit_ms = 0;
+    return s;
 }
 
 // The written 2 to 4 piece set and the solver's values, for one test suite.
@@ -35,8 +42,8 @@ struct SolvedSet {
         values = open_raw_value_driver(EGDB_WLD_IDX1, VALUES_DIR, 4);
     }
     ~SolvedSet() {
-        if (wld) wld->close(wld);
-        values->close(values);
+        delete wld;
+        delete values;
     }
     SolvedSet(const SolvedSet &) = delete;
     SolvedSet &operator=(const SolvedSet &) = delete;

@@ -83,12 +83,13 @@ SolvedSet *ResolveWld::set = nullptr;
 
 TEST_F(ResolveWld, QuietPositionIsItsLookupAfterOneNode) {
     WldDescriptor d = descriptor_for(set->wld);
+    ResolveSearch s = unlimited_search();
     for (const char *fen : {"W:WK47:BK10,K15,K20", "B:W40,K46:BK10,K15", "W:WK3,K48:BK22,K16", "W:W28,33:BK3,K10"}) {
         int side = 0;
         const Position p = position_of(fen, side);
         ASSERT_FALSE(has_capture(p, side)) << fen;
-        EXPECT_EQ(resolve_wld(d, p, side), set->solved(p, side)) << fen;
-        EXPECT_EQ(d.node_count, 1u) << fen;
+        EXPECT_EQ(resolve_wld(d, s, p, side), set->solved(p, side)) << fen;
+        EXPECT_EQ(s.node_count, 1u) << fen;
     }
 }
 
@@ -104,15 +105,17 @@ TEST_F(ResolveWld, ForcedCaptureIntoTheDatabaseResolvesAtDepthOne) {
         best = wld_combine(best, wld_negate(set->solved(captures.moves[i], side ^ 1)));
     }
     WldDescriptor d = descriptor_for(set->wld);
-    EXPECT_EQ(resolve_wld(d, p, side), best);
-    EXPECT_EQ(d.node_count, 1u + static_cast<unsigned>(captures.count));  // the root and one lookup per capture
-    EXPECT_EQ(d.deepest_ply, 0);
+    ResolveSearch s = unlimited_search();
+    EXPECT_EQ(resolve_wld(d, s, p, side), best);
+    EXPECT_EQ(s.node_count, 1u + static_cast<unsigned>(captures.count));  // the root and one lookup per capture
+    EXPECT_EQ(s.deepest_ply, 0);
 }
 
 // Every 3 and 4 piece position (a sample) where the side to move must
 // capture: the value found through the captures is the solver's.
 TEST_F(ResolveWld, EveryPositionWithACaptureGetsTheSolversValue) {
     WldDescriptor d = descriptor_for(set->wld);
+    ResolveSearch s = unlimited_search();
     long checked = 0, wrong = 0;
     for (const Material &m : materials_up_to(4)) {
         for (int side : sides_of(m)) {
@@ -121,7 +124,7 @@ TEST_F(ResolveWld, EveryPositionWithACaptureGetsTheSolversValue) {
                 const Position p = index_to_position(i, m);
                 if (!has_capture(p, side)) continue;
                 ++checked;
-                const int got = resolve_wld(d, p, side);
+                const int got = resolve_wld(d, s, p, side);
                 if (got != set->solved(p, side) && ++wrong <= 5)
                     ADD_FAILURE() << position_to_fen(p, side) << ": " << got << ", solver " << set->solved(p, side);
             }
@@ -138,18 +141,15 @@ TEST_F(ResolveWld, EveryPositionWithACaptureGetsTheSolversValue) {
 struct ShuffleDatabase {
     std::vector<Position> unknown;
     static ShuffleDatabase *current;
-    EgdbDriver handle{};
-    static int lookup(EgdbDriver *, const Position &p, int, int) {
-        for (const Position &q : current->unknown)
-            if (q == p) return WLD_UNKNOWN;
-        return WLD_DRAW;
-    }
-    static int kind(EgdbDriver *) { return EGDB_WLD_IDX1; }
-    ShuffleDatabase() {
-        current = this;
-        handle.lookup = lookup;
-        handle.get_kind = kind;
-    }
+    struct Driver final : EgdbDriver {
+        int lookup(const Position &p, int, int) override {
+            for (const Position &q : current->unknown)
+                if (q == p) return WLD_UNKNOWN;
+            return WLD_DRAW;
+        }
+    };
+    Driver handle;
+    ShuffleDatabase() { current = this; }
 };
 ShuffleDatabase *ShuffleDatabase::current = nullptr;
 
@@ -180,10 +180,10 @@ TEST(ResolveWldRepetition, PositionOfFourPliesBackWithTheSameMenIsADraw) {
     WldDescriptor d;
     d.handle = &db.handle;
     d.max_pieces = 8;
-    d.time_limit_ms = 0;
-    d.node_limit = 100000;
-    EXPECT_EQ(resolve_wld(d, p0, WHITE), WLD_DRAW);
-    EXPECT_LT(d.node_count, 100000u);
+    ResolveSearch s = unlimited_search();
+    s.node_limit = 100000;
+    EXPECT_EQ(resolve_wld(d, s, p0, WHITE), WLD_DRAW);
+    EXPECT_LT(s.node_count, 100000u);
 }
 
 TEST_F(ResolveWld, LimitsEndALargeCaptureTreeWithZeroAndALineNamingThePosition) {
@@ -199,15 +199,16 @@ TEST_F(ResolveWld, LimitsEndALargeCaptureTreeWithZeroAndALineNamingThePosition) 
     };
     for (const Limit l : {Limit{1, 0}, Limit{0, 5000}}) {
         WldDescriptor d = descriptor_for(set->wld);
-        d.time_limit_ms = l.time_ms;
-        d.node_limit = l.nodes;
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(resolve_wld(d, p, side), WLD_UNKNOWN);
-        const std::string out = testing::internal::GetCapturedStdout();
+        ResolveSearch s;
+        s.time_limit_ms = l.time_ms;
+        s.node_limit = l.nodes;
+        std::string out;
+        s.log = [&out](const std::string &line) { out += line; };
+        EXPECT_EQ(resolve_wld(d, s, p, side), WLD_UNKNOWN);
         EXPECT_EQ(out.rfind("wld lookup max node count or time limit exceeded, nodes ", 0), 0u) << out;
         EXPECT_NE(out.find("(not an error): " + position_to_fen(p, side) + "\n"), std::string::npos) << out;
         if (l.nodes) {
-            EXPECT_EQ(d.node_count, l.nodes);
+            EXPECT_EQ(s.node_count, l.nodes);
         }
     }
 }
@@ -247,7 +248,7 @@ TEST_F(ResolveWld, MoveThatThrowsAwayAWinOrADrawIsReplacedByTheFirstThatKeepsIt)
                 Found &f = r == WLD_WIN ? wins : draws;
                 for (int chosen = 0; chosen < moves.count; ++chosen) {
                     int better = -1;
-                    const int changed = check_engine_move(d, p, side, moves, chosen, 200, &better);
+                    const int changed = check_engine_move(d, p, side, moves, chosen, 200, &better, {});
                     const bool throws_away = set->solved(moves.moves[chosen], side ^ 1) != keeps;
                     ASSERT_EQ(changed, throws_away ? 1 : 0) << position_to_fen(p, side) << " move " << chosen;
                     if (changed) {
@@ -271,10 +272,12 @@ TEST_F(ResolveWld, NoCheckWithoutADatabaseOrBeyondItsPieces) {
     generate_moves(p, side, moves);
     int better = -1;
     WldDescriptor none;
-    EXPECT_EQ(check_engine_move(none, p, side, moves, 0, 200, &better), 0);
+    EXPECT_EQ(check_engine_move(none, p, side, moves, 0, 200, &better, {}), 0);
     WldDescriptor d = descriptor_for(set->wld);
-    EXPECT_EQ(check_engine_move(d, p, side, moves, 0, 200, &better), 0);
-    EXPECT_EQ(d.node_count, 0u);  // not even a resolving search
+    ResolveSearch s;
+    s.node_count = 7;
+    EXPECT_EQ(check_engine_move(d, p, side, moves, 0, 200, &better, {}, &s), 0);
+    EXPECT_EQ(s.node_count, 0u);  // not even a resolving search
     EXPECT_EQ(better, -1);
 }
 

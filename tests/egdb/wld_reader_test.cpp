@@ -111,7 +111,7 @@ void expect_values(EgdbDriver *h, const std::vector<SubsliceData> &slices, bool 
                                                 ? 0
                                                 : static_cast<int>(std::string("+-=.").find(d.single)) + 1
                                           : d.values[i];
-            const int got = h->lookup(h, p, d.side, conditional ? 1 : 0);
+            const int got = h->lookup(p, d.side, conditional ? 1 : 0);
             if (got != expected) {
                 ADD_FAILURE() << "material " << d.material.bm << d.material.bk << d.material.wm << d.material.wk
                               << " side " << d.side << " index " << i << ": " << got << " not " << expected;
@@ -149,7 +149,7 @@ EgdbDriver *open_set(const std::string &dir, int kind, WldFormat f, int pieces, 
     return open_wld_driver(kind, codes(f), pieces, cache_mb, dir, capture);
 }
 
-WldDriver &state_of(EgdbDriver *h) { return *static_cast<WldDriver *>(h->state); }
+WldDriver &state_of(EgdbDriver *h) { return *static_cast<WldDriver *>(h); }
 
 TEST(WldReader, Idx1ValuesReadBackWithTrailingSlashOrNot) {
     Idx1Set set;
@@ -167,15 +167,15 @@ TEST(WldReader, Idx1ValuesReadBackWithTrailingSlashOrNot) {
             for (const Subdb *s : f.subslices) mid_miniblock += s->start_offset % WLD_MINIBLOCK_SIZE != 0;
         EXPECT_GE(mid_miniblock, 2);  // subslices that begin inside a miniblock the previous one ends in
         int pieces = 0, one_side = 0;
-        h->get_pieces(h, &pieces, &one_side);
+        h->get_pieces(&pieces, &one_side);
         EXPECT_EQ(pieces, 5);
-        EXPECT_EQ(h->get_kind(h), EGDB_WLD_IDX1);
-        const EgdbStats s = h->get_stats(h);
+        EXPECT_EQ(h->get_kind(), EGDB_WLD_IDX1);
+        const EgdbStats s = h->get_stats();
         EXPECT_EQ(s.values[STAT_CACHE_LOADS], 0u);  // all held in memory
         EXPECT_EQ(s.values[STAT_LOOKUPS], s.values[STAT_VALID_RETURNS]);
-        h->reset_stats(h);
-        for (std::uint64_t v : h->get_stats(h).values) EXPECT_EQ(v, 0u);
-        h->close(h);
+        h->reset_stats();
+        for (std::uint64_t v : h->get_stats().values) EXPECT_EQ(v, 0u);
+        delete h;
     }
 }
 
@@ -184,11 +184,11 @@ TEST(WldReader, SingleValueSubslicesReadNoData) {
     EgdbDriver *h = open_set(set.dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 5, 64);
     ASSERT_NE(h, nullptr);
     expect_values(h, {set.db2[2], set.db3[2]});
-    const EgdbStats s = h->get_stats(h);
+    const EgdbStats s = h->get_stats();
     EXPECT_EQ(s.values[STAT_AUTOLOAD_HITS], 0u);
     EXPECT_EQ(s.values[STAT_CACHE_LOADS] + s.values[STAT_CACHE_HITS], 0u);
     EXPECT_GT(s.values[STAT_VALID_RETURNS], 0u);
-    h->close(h);
+    delete h;
 }
 
 TEST(WldReader, LookupsOutsideTheStoredSlices) {
@@ -200,17 +200,17 @@ TEST(WldReader, LookupsOutsideTheStoredSlices) {
     Position black_gone = two;
     black_gone.black = 0;
     black_gone.kings &= black_gone.white;
-    EXPECT_EQ(h->lookup(h, black_gone, BLACK, 0), WLD_LOSS);
-    EXPECT_EQ(h->lookup(h, black_gone, WHITE, 0), WLD_WIN);
+    EXPECT_EQ(h->lookup(black_gone, BLACK, 0), WLD_LOSS);
+    EXPECT_EQ(h->lookup(black_gone, WHITE, 0), WLD_WIN);
     // (1,1,1,0) with white to move was not written, black to move was.
-    EXPECT_EQ(h->lookup(h, index_to_position(9, {1, 1, 1, 0}), WHITE, 0), WLD_UNKNOWN);
-    EXPECT_EQ(h->lookup(h, index_to_position(9, {1, 1, 1, 0}), BLACK, 0), WLD_LOSS);
+    EXPECT_EQ(h->lookup(index_to_position(9, {1, 1, 1, 0}), WHITE, 0), WLD_UNKNOWN);
+    EXPECT_EQ(h->lookup(index_to_position(9, {1, 1, 1, 0}), BLACK, 0), WLD_LOSS);
     // A material of which no slice was written.
-    EXPECT_EQ(h->lookup(h, index_to_position(7, {2, 0, 0, 1}), BLACK, 0), WLD_NOT_IN_DATABASE);
+    EXPECT_EQ(h->lookup(index_to_position(7, {2, 0, 0, 1}), BLACK, 0), WLD_NOT_IN_DATABASE);
     // Identical material with white to move is read as black to move, reversed.
     const Position reversed = reverse_colours(two);
-    EXPECT_EQ(h->lookup(h, reversed, WHITE, 0), set.db2[0].values[5]);
-    h->close(h);
+    EXPECT_EQ(h->lookup(reversed, WHITE, 0), set.db2[0].values[5]);
+    delete h;
 }
 
 TEST(WldReader, NonPermutationVmapReadsZero) {
@@ -229,7 +229,7 @@ TEST(WldReader, NonPermutationVmapReadsZero) {
     SubsliceData zeros = db2[0];
     std::fill(zeros.values.begin(), zeros.values.end(), 0);
     expect_values(h, {zeros});
-    h->close(h);
+    delete h;
 }
 
 TEST(WldReader, ValueMapAndPartialsFormats) {
@@ -250,8 +250,8 @@ TEST(WldReader, ValueMapAndPartialsFormats) {
     EgdbDriver *h = open_set(dir.str(), EGDB_WLD_VMAP, FORMAT_VMAP, 4, 64);
     ASSERT_NE(h, nullptr) << log_text;
     expect_values(h, {a, b, c});
-    EXPECT_EQ(h->lookup(h, index_to_position(3, {2, 0, 1, 0}), WHITE, 0), WLD_NOT_IN_DATABASE);
-    h->close(h);
+    EXPECT_EQ(h->lookup(index_to_position(3, {2, 0, 1, 0}), WHITE, 0), WLD_NOT_IN_DATABASE);
+    delete h;
 
     // ".idx" with the fixed code tables, with and without partial values.
     TempDir pdir;
@@ -267,8 +267,8 @@ TEST(WldReader, ValueMapAndPartialsFormats) {
     h = open_set(pdir.str(), EGDB_WLD_PARTIALS, FORMAT_PARTIALS, 4, 64);
     ASSERT_NE(h, nullptr) << log_text;
     expect_values(h, {p, q, r});
-    EXPECT_EQ(h->lookup(h, index_to_position(3, {2, 0, 1, 0}), WHITE, 0), WLD_UNKNOWN);
-    h->close(h);
+    EXPECT_EQ(h->lookup(index_to_position(3, {2, 0, 1, 0}), WHITE, 0), WLD_UNKNOWN);
+    delete h;
 }
 
 TEST(WldReader, PartialsCodeTables) {
@@ -317,7 +317,7 @@ TEST(WldReader, DamagedIndexFilesFailWithTheirMessage) {
         for (const char *b : {"db3", "db4", "db5"}) write_empty(dir.str(), b, FORMAT_IDX1);
         EgdbDriver *h = open_set(dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 5, 64);
         EXPECT_EQ(h, nullptr) << c.what;
-        if (h) h->close(h);
+        delete h;
         EXPECT_NE(log_text.find(c.message), std::string::npos) << c.what << ": " << log_text;
     }
 }
@@ -380,7 +380,7 @@ TEST(WldReader, NamedPipesAreNotWaitedFor) {
                                           {pipe}))
             << name;
         EXPECT_EQ(h, nullptr) << name;
-        if (h) h->close(h);
+        delete h;
         EXPECT_NE(log_text.find(name), std::string::npos) << log_text;
     }
     TempDir dir;
@@ -413,10 +413,10 @@ TEST(WldReader, MissingAndMismatchedDataFiles) {
         expect_values(h, set.db2);
         const Material m{2, 0, 1, 0};
         for (std::uint64_t i = 0; i < slice_size(m); i += 997) {
-            const int v = h->lookup(h, index_to_position(i, m), WHITE, 0);
+            const int v = h->lookup(index_to_position(i, m), WHITE, 0);
             EXPECT_TRUE(v == set.db3[1].values[i] || v == WLD_UNKNOWN || v == WLD_NOT_IN_DATABASE) << v;
         }
-        h->close(h);
+        delete h;
     }
     {  // A per-material data file that is missing leaves its slices out.
         Idx1Set set;
@@ -426,8 +426,8 @@ TEST(WldReader, MissingAndMismatchedDataFiles) {
         EgdbDriver *h = open_set(set.dir.str(), EGDB_WLD_IDX1, FORMAT_IDX1, 6, 64);
         ASSERT_NE(h, nullptr) << log_text;
         EXPECT_NE(log_text.find("db6-5010.cpr1 not present"), std::string::npos) << log_text;
-        EXPECT_EQ(h->lookup(h, index_to_position(0, m), BLACK, 0), WLD_NOT_IN_DATABASE);
-        h->close(h);
+        EXPECT_EQ(h->lookup(index_to_position(0, m), BLACK, 0), WLD_NOT_IN_DATABASE);
+        delete h;
     }
 }
 
@@ -488,12 +488,12 @@ TEST(WldReader, CachedFileReadsBackAndCountsBuffers) {
     EXPECT_FALSE(f.autoload);
     // Every position in the short runs, a sample of the rest.
     for (std::uint64_t i = 0; i < set.six.values.size(); i += i < 250000 ? 1 : 977) {
-        const int v = h->lookup(h, index_to_position(i, set.m), BLACK, 0);
+        const int v = h->lookup(index_to_position(i, set.m), BLACK, 0);
         ASSERT_EQ(v, set.six.values[i]) << i;
     }
-    EXPECT_EQ(h->lookup(h, index_to_position(12345, set.m), WHITE, 0), WLD_DRAW);
+    EXPECT_EQ(h->lookup(index_to_position(12345, set.m), WHITE, 0), WLD_DRAW);
     expect_values(h, set.small.db3);
-    h->close(h);
+    delete h;
 }
 
 TEST(WldReader, LeastRecentlyUsedReplacementAndTheConditionalFlag) {
@@ -504,30 +504,31 @@ TEST(WldReader, LeastRecentlyUsedReplacementAndTheConditionalFlag) {
     DbFile &f = six_file(d);
     Subdb &s = *f.subslices.front();
     const int n = d.buffer_count;
+    const auto cached = [&](int block) { return d.cache.find(s.file, static_cast<std::uint32_t>(block)); };
     // Fill every buffer with blocks no subslice uses (oldest first).
     for (int i = 0; i < n; ++i) load_block(d, s, static_cast<std::uint32_t>(i));
-    for (int i = 0; i < n; ++i) EXPECT_GE(f.cache_bufferi[i], 0);
-    EXPECT_EQ(f.cache_bufferi[set.first_block], -1);
+    for (int i = 0; i < n; ++i) EXPECT_GE(cached(i), 0);
+    EXPECT_EQ(cached(set.first_block), -1);
     // The next load replaces the block loaded first, unless it was touched.
-    touch_block(d, f.cache_bufferi[0]);
+    touch_block(d, cached(0));
     load_block(d, s, static_cast<std::uint32_t>(n));
-    EXPECT_GE(f.cache_bufferi[0], 0);
-    EXPECT_EQ(f.cache_bufferi[1], -1);
+    EXPECT_GE(cached(0), 0);
+    EXPECT_EQ(cached(1), -1);
     load_block(d, s, static_cast<std::uint32_t>(n + 1));
-    EXPECT_EQ(f.cache_bufferi[2], -1);
-    EXPECT_GE(f.cache_bufferi[0], 0);
+    EXPECT_EQ(cached(2), -1);
+    EXPECT_GE(cached(0), 0);
 
     // The subslice's blocks are gone now: a conditional lookup reads nothing.
     const Position p = index_to_position(1000, set.m);
-    h->reset_stats(h);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
-    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 0u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 0), set.six.values[1000]);
-    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 1u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), set.six.values[1000]);
-    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 1u);
-    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_HITS], 1u);
-    h->close(h);
+    h->reset_stats();
+    EXPECT_EQ(h->lookup(p, BLACK, 1), WLD_NOT_CACHED);
+    EXPECT_EQ(h->get_stats().values[STAT_CACHE_LOADS], 0u);
+    EXPECT_EQ(h->lookup(p, BLACK, 0), set.six.values[1000]);
+    EXPECT_EQ(h->get_stats().values[STAT_CACHE_LOADS], 1u);
+    EXPECT_EQ(h->lookup(p, BLACK, 1), set.six.values[1000]);
+    EXPECT_EQ(h->get_stats().values[STAT_CACHE_LOADS], 1u);
+    EXPECT_EQ(h->get_stats().values[STAT_CACHE_HITS], 1u);
+    delete h;
 }
 
 // A block that cannot be read (the file cut short or failing after the
@@ -551,14 +552,14 @@ TEST(WldReader, UnreadableBlockGivesNoValueAndIsNotCached) {
     log_text.clear();
     for (std::uint64_t i : {1000u, 150000u, 1001u, 150001u}) {
         const Position p = index_to_position(i, set.m);
-        EXPECT_EQ(h->lookup(h, p, BLACK, 0), WLD_UNKNOWN) << i;
-        EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED) << i;
+        EXPECT_EQ(h->lookup(p, BLACK, 0), WLD_UNKNOWN) << i;
+        EXPECT_EQ(h->lookup(p, BLACK, 1), WLD_NOT_CACHED) << i;
     }
     // Logged once for the file, not at every lookup during a search.
     const std::size_t first = log_text.find("Error reading file");
     EXPECT_NE(first, std::string::npos) << log_text;
     EXPECT_EQ(log_text.find("Error reading file", first + 1), std::string::npos) << log_text;
-    h->close(h);
+    delete h;
 }
 
 TEST(WldReader, WholeDatabaseInMemoryNeedsNoBuffers) {
@@ -568,11 +569,11 @@ TEST(WldReader, WholeDatabaseInMemoryNeedsNoBuffers) {
     EXPECT_EQ(state_of(h).buffer_count, 0);
     EXPECT_TRUE(six_file(state_of(h)).autoload);
     for (std::uint64_t i = 0; i < 300000; i += 7)
-        ASSERT_EQ(h->lookup(h, index_to_position(i, set.m), BLACK, 1), set.six.values[i]) << i;
-    const EgdbStats s = h->get_stats(h);
+        ASSERT_EQ(h->lookup(index_to_position(i, set.m), BLACK, 1), set.six.values[i]) << i;
+    const EgdbStats s = h->get_stats();
     EXPECT_EQ(s.values[STAT_CACHE_LOADS] + s.values[STAT_CACHE_HITS], 0u);
     EXPECT_GT(s.values[STAT_AUTOLOAD_HITS], 0u);
-    h->close(h);
+    delete h;
 }
 
 TEST(WldReader, ValueMapFileThroughTheCacheAndItsHashTable) {
@@ -594,9 +595,9 @@ TEST(WldReader, ValueMapFileThroughTheCacheAndItsHashTable) {
     EXPECT_EQ(d.buffer_count, 2560);
     EXPECT_NE(log_text.find("preload db5-4010\n"), std::string::npos) << log_text;
     for (std::uint64_t i = 0; i < five.values.size(); i += i < 160000 ? 1 : 613)
-        ASSERT_EQ(h->lookup(h, index_to_position(i, m), BLACK, 0), five.values[i]) << i;
+        ASSERT_EQ(h->lookup(index_to_position(i, m), BLACK, 0), five.values[i]) << i;
     float average = 0;
-    const std::uint32_t bits = static_cast<std::uint32_t>(h->get_stats(h).values[6]);
+    const std::uint32_t bits = static_cast<std::uint32_t>(h->get_stats().values[6]);
     std::memcpy(&average, &bits, sizeof average);
     EXPECT_GE(average, 1.0f);
     EXPECT_LT(average, 3.0f);
@@ -607,14 +608,14 @@ TEST(WldReader, ValueMapFileThroughTheCacheAndItsHashTable) {
     ASSERT_GE(file, 0);
     Subdb &s = *d.files[file].subslices.front();
     for (int b = 0; b < d.buffer_count; ++b) load_block(d, s, static_cast<std::uint32_t>(b));
-    h->reset_stats(h);
+    h->reset_stats();
     const Position p = index_to_position(777, m);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), WLD_NOT_CACHED);
-    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 0u);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 0), five.values[777]);
-    EXPECT_EQ(h->lookup(h, p, BLACK, 1), five.values[777]);
-    EXPECT_EQ(h->get_stats(h).values[STAT_CACHE_LOADS], 1u);
-    h->close(h);
+    EXPECT_EQ(h->lookup(p, BLACK, 1), WLD_NOT_CACHED);
+    EXPECT_EQ(h->get_stats().values[STAT_CACHE_LOADS], 0u);
+    EXPECT_EQ(h->lookup(p, BLACK, 0), five.values[777]);
+    EXPECT_EQ(h->lookup(p, BLACK, 1), five.values[777]);
+    EXPECT_EQ(h->get_stats().values[STAT_CACHE_LOADS], 1u);
+    delete h;
 }
 
 TEST(WldReader, BlockHashTable) {

@@ -29,23 +29,23 @@ std::string main_log() {
 // The set the build writes; lookups that may only use the cache find
 // nothing, so a shallow search plays without database values.
 EgdbDriver *real_set = nullptr;
-int uncached_lookup(EgdbDriver *, const Position &p, int side, int conditional) {
-    return conditional ? WLD_NOT_CACHED : real_set->lookup(real_set, p, side, 0);
-}
-EgdbStats real_stats(EgdbDriver *) { return real_set->get_stats(real_set); }
+struct UncachedSet final : EgdbDriver {
+    int lookup(const Position &p, int side, int conditional) override {
+        return conditional ? WLD_NOT_CACHED : real_set->lookup(p, side, 0);
+    }
+    EgdbStats get_stats() override { return real_set->get_stats(); }
+};
 
 // An engine of its own holding the set, and the solver's values.
 struct DatabaseEngine {
     std::unique_ptr<Engine> engine;
-    EgdbDriver uncached{};
+    UncachedSet uncached;
     EgdbDriver *values = nullptr;
     EgdbDriver *dtw = nullptr;
     explicit DatabaseEngine(bool cached) {
         real_set = open_database("", 16, TARNWICK_WLD_DIR, nullptr);
         if (!real_set) throw std::runtime_error("cannot open the 2 to 4 piece set");
         values = open_raw_value_driver(EGDB_WLD_IDX1, TARNWICK_EGDB_DIR, 4);
-        uncached.lookup = uncached_lookup;
-        uncached.get_stats = real_stats;
         EngineConfig config;
         config.hash_mb = 4;
         config.created_threads = 1;
@@ -57,7 +57,7 @@ struct DatabaseEngine {
         EngineDatabases d;
         d.wld.handle = cached ? real_set : &uncached;
         d.wld.kind = EGDB_WLD_IDX1;
-        real_set->get_pieces(real_set, &d.wld.max_pieces, &d.wld.max_pieces_one_side);
+        real_set->get_pieces(&d.wld.max_pieces, &d.wld.max_pieces_one_side);
         engine->attach_databases(d);
         engine->set_database_status(DB_STATUS_IN_USE);
     }
@@ -69,9 +69,9 @@ struct DatabaseEngine {
     }
     ~DatabaseEngine() {
         engine.reset();
-        real_set->close(real_set);
-        values->close(values);
-        if (dtw) dtw->close(dtw);
+        delete real_set;
+        delete values;
+        delete dtw;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -13,12 +14,14 @@
 #include "board/move_text.h"
 #include "app/command_ids.h"
 #include "app/settings_store.h"
+#include "egdb/detect_database.h"
 #include "fake_view.h"
 #include "game/commands.h"
 #include "game/controller.h"
 #include "game/database_startup.h"
 #include "game/engine_answer.h"
 #include "search/engine_databases.h"
+#include "../egdb/crc_steering.h"
 #include "engine_environment.h"
 
 namespace {
@@ -155,6 +158,25 @@ TEST(DatabaseStartup, FailuresAndDisabled) {
     startup.close(*e);
 }
 
+// A win/loss/draw folder that holds a moves-to-conversion set only: the
+// start-up fails rather than hand the engine distances as values.
+TEST(DatabaseStartup, FolderWithOnlyAMovesToConversionSetFails) {
+    const std::string dir = ::testing::TempDir() + "mtc_only";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/db4.idx_mtc", std::ios::binary) << text_with_crc("BASE", 0x2d675cd2);
+    int kind = -1, pieces = 0;
+    ASSERT_EQ(detect_database(dir, &kind, &pieces), 0);
+    ASSERT_EQ(kind, EGDB_MTC);
+    auto e = small_engine();
+    DatabaseStartup startup;
+    startup.start(*e, database_settings(dir, false));
+    EXPECT_EQ(e->database_status(), DB_STATUS_FAILED);
+    startup.on_request(*e);
+    EXPECT_EQ(e->databases().wld.handle, nullptr);
+    startup.close(*e);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DatabaseStartup, StatisticsLine) {
     EgdbStats s{};
     s.values[0] = 5, s.values[1] = 2, s.values[2] = 7, s.values[3] = 8, s.values[4] = 6;
@@ -183,6 +205,24 @@ protected:
     FakeView view;
     Controller c;
 };
+
+// The status window follows the start-up on its own, without a request:
+// the start-up's wait text while the database opens, "Ready" once it has.
+TEST_F(ResetSettings, StatusWindowShowsTheWaitTextAndTurnsReadyByItself) {
+    const auto window_after_ticks = [&] {
+        for (int i = 0; i < 5; ++i) controller_tick(c);
+        return view.status_window_text;
+    };
+    Settings s = database_settings(TARNWICK_WLD_DIR, false);
+    app_settings() = s;
+    startup.start(*e, s);
+    e->set_database_status(DB_STATUS_INITIALISING);  // as while the files are read
+    EXPECT_EQ(window_after_ticks().rfind("Egdb: Wait for WLD database init...\r\n", 0), 0u) << view.status_window_text;
+    s.wld_parallel_init = 1;
+    startup.start(*e, s);
+    ASSERT_EQ(wait_while_initialising(*e), DB_STATUS_READY);
+    EXPECT_EQ(window_after_ticks().rfind("Egdb: Ready\r\n", 0), 0u) << view.status_window_text;
+}
 
 TEST_F(ResetSettings, HandsTheDatabasesToTheEngine) {
     const Settings s = database_settings(TARNWICK_WLD_DIR, false);

@@ -25,18 +25,18 @@ struct Lookup {
 
 // Answers every lookup with one value and records the calls.
 struct FakeDatabase {
+    struct Driver final : EgdbDriver {
+        explicit Driver(FakeDatabase &d) : db(d) {}
+        int lookup(const Position &p, int side, int conditional) override {
+            db.calls.push_back({p, side, conditional});
+            return db.value;
+        }
+        FakeDatabase &db;
+    };
     int value = WLD_DRAW;
     std::vector<Lookup> calls;
-    EgdbDriver driver{};
+    Driver driver{*this};
 
-    FakeDatabase() {
-        driver.state = this;
-        driver.lookup = [](EgdbDriver *h, const Position &p, int side, int conditional) {
-            auto *db = static_cast<FakeDatabase *>(h->state);
-            db->calls.push_back({p, side, conditional});
-            return db->value;
-        };
-    }
     bool probed(const Position &p) const {
         for (const Lookup &l : calls)
             if (l.position == p) return true;

@@ -30,8 +30,8 @@ struct DistanceEngine {
         if (!wld) throw std::runtime_error("cannot open the 2 to 4 piece set");
         SearchContext &c = engine_context(*engine);
         c.db.handle = wld;
-        c.db.kind = wld->get_kind(wld);
-        wld->get_pieces(wld, &c.db.max_pieces, &c.db.max_pieces_one_side);
+        c.db.kind = wld->get_kind();
+        wld->get_pieces(&c.db.max_pieces, &c.db.max_pieces_one_side);
         c.db.idx1_flag = c.db.kind == EGDB_WLD_IDX1;
         c.db_status = DB_STATUS_IN_USE;
         if (!with_distances) return;
@@ -42,8 +42,8 @@ struct DistanceEngine {
     }
     ~DistanceEngine() {
         engine.reset();
-        wld->close(wld);
-        if (dtw) dtw->close(dtw);
+        delete wld;
+        delete dtw;
     }
 };
 

@@ -21,18 +21,15 @@ namespace {
 // The set the build writes, with nothing in its cache: lookups that may not
 // read the disk find nothing.
 struct UncachedDatabase {
+    struct Driver final : EgdbDriver {
+        int lookup(const Position &p, int side, int conditional) override {
+            return conditional ? WLD_NOT_CACHED : real->lookup(p, side, 0);
+        }
+        int get_kind() override { return real->get_kind(); }
+        int get_pieces(int *max, int *one_side) override { return real->get_pieces(max, one_side); }
+    };
     static EgdbDriver *real;
-    EgdbDriver handle{};
-    static int lookup(EgdbDriver *, const Position &p, int side, int conditional) {
-        return conditional ? WLD_NOT_CACHED : real->lookup(real, p, side, 0);
-    }
-    static int kind(EgdbDriver *) { return real->get_kind(real); }
-    static int pieces(EgdbDriver *, int *max, int *one_side) { return real->get_pieces(real, max, one_side); }
-    UncachedDatabase() {
-        handle.lookup = lookup;
-        handle.get_kind = kind;
-        handle.get_pieces = pieces;
-    }
+    Driver handle;
 };
 EgdbDriver *UncachedDatabase::real = nullptr;
 
@@ -54,8 +51,8 @@ TEST(MoveCheck, SearchMoveThatThrowsAwayTheDatabaseResultIsReplacedUnlessTheGame
     Engine engine(config);
     SearchContext &c = engine_context(engine);
     c.db.handle = &db.handle;
-    c.db.kind = db.handle.get_kind(&db.handle);
-    db.handle.get_pieces(&db.handle, &c.db.max_pieces, &c.db.max_pieces_one_side);
+    c.db.kind = db.handle.get_kind();
+    db.handle.get_pieces(&c.db.max_pieces, &c.db.max_pieces_one_side);
     c.db_status = DB_STATUS_IN_USE;
 
     int replaced = 0, checked = 0;
@@ -89,8 +86,8 @@ TEST(MoveCheck, SearchMoveThatThrowsAwayTheDatabaseResultIsReplacedUnlessTheGame
     }
     EXPECT_EQ(replaced, 5) << "after " << checked << " positions";
     c.db = WldDescriptor{};
-    values->close(values);
-    UncachedDatabase::real->close(UncachedDatabase::real);
+    delete values;
+    delete UncachedDatabase::real;
 }
 
 }  // namespace

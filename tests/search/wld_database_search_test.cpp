@@ -30,14 +30,14 @@ struct DatabaseEngine {
         if (!handle) throw std::runtime_error(std::string("cannot open the set in ") + dir);
         WldDescriptor &d = engine_context(*engine).db;
         d.handle = handle;
-        d.kind = handle->get_kind(handle);
-        handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
+        d.kind = handle->get_kind();
+        handle->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
         d.idx1_flag = d.kind == EGDB_WLD_IDX1;
         engine_context(*engine).db_status = DB_STATUS_IN_USE;
     }
     ~DatabaseEngine() {
         engine.reset();
-        if (handle) handle->close(handle);
+        delete handle;
     }
     int score(const char *fen, int depth) { return run_search(*engine, fen, fixed_depth_limits(depth)).result.score; }
 };
@@ -92,7 +92,7 @@ TEST(WldDatabaseSearch, LargerSetFindsResultsTheSearchAloneMisses) {
     };
     DatabaseEngine alone(false), with(true, dir);
     int max_pieces = 0, one_side = 0;
-    with.handle->get_pieces(with.handle, &max_pieces, &one_side);
+    with.handle->get_pieces(&max_pieces, &one_side);
     int tried = 0;
     for (const Case &c : cases) {
         if (c.pieces > max_pieces) continue;

@@ -132,20 +132,20 @@ void probe(const std::string &dir, const std::string &fen, int cache_mb) {
     if (!cli::read_position("egdb probe", fen, p, side, false)) return;
     EgdbDriver *h = open_for_command(dir, cache_mb);
     if (!h) return;
-    const int v = h->lookup(h, p, side, 0);
-    std::printf("%s: %d (%s)\n", fen.c_str(), v, lookup_meaning(h->get_kind(h), v).c_str());
-    std::printf("%s", database_stats_line(h->get_stats(h)).c_str());
-    h->close(h);
+    const int v = h->lookup(p, side, 0);
+    std::printf("%s: %d (%s)\n", fen.c_str(), v, lookup_meaning(h->get_kind(), v).c_str());
+    std::printf("%s", database_stats_line(h->get_stats()).c_str());
+    delete h;
 }
 
 void verify(const std::string &dir) {
     EgdbDriver *h = open_for_command(dir, 64);
     if (!h) return;
     const char *messages[4] = {"CRC failed", "OK", "errors", "No errors"};
-    const int failed = h->verify(
-        h, [](const char *text) { std::fputs(text, stdout), std::fflush(stdout); }, nullptr, messages);
+    const int failed = h->verify([](const char *text) { std::fputs(text, stdout), std::fflush(stdout); }, nullptr,
+                                 messages);
     if (failed) cli::exit_status() = 1;
-    h->close(h);
+    delete h;
 }
 
 struct BenchOptions {
@@ -201,7 +201,7 @@ void bench(const BenchOptions &o) {
             long ok = 0;
             for (long i = 0; i < o.lookups; ++i) {
                 const auto &q = positions[static_cast<std::size_t>((i * 7919 + t * 104729) % static_cast<long>(positions.size()))];
-                if (h->lookup(h, q.first, q.second, 0) >= WLD_WIN) ++ok;
+                if (h->lookup(q.first, q.second, 0) >= WLD_WIN) ++ok;
             }
             valid += ok;
         });
@@ -210,8 +210,8 @@ void bench(const BenchOptions &o) {
     const double total = static_cast<double>(o.lookups) * o.threads;
     std::printf("%d thread(s): %.0f lookups in %.3f s, %.0f lookups a second per thread (%ld decided)\n", o.threads,
                 total, seconds, total / seconds / o.threads, valid.load());
-    std::printf("%s", database_stats_line(h->get_stats(h)).c_str());
-    h->close(h);
+    std::printf("%s", database_stats_line(h->get_stats()).c_str());
+    delete h;
 }
 
 int stored_value(ValueCode v) { return is_draw(v) ? WLD_DRAW : is_win(v) ? WLD_WIN : WLD_LOSS; }
@@ -223,7 +223,7 @@ void compare(const std::string &dir, const std::string &solved, int pieces) {
     EgdbDriver *h = open_database(maxpieces_option(pieces).c_str(), 4096, dir, database_log_line);
     if (!h) return cli::fail_input("cannot open an endgame database in " + dir);
     int max = 0;
-    h->get_pieces(h, &max, nullptr);
+    h->get_pieces(&max, nullptr);
     long long compared = 0, wrong = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const Material &m : materials_up_to(max)) {
@@ -232,7 +232,7 @@ void compare(const std::string &dir, const std::string &solved, int pieces) {
             std::vector<ValueCode> raw;
             std::string error;
             if (!read_raw_file(solved + "/" + raw_file_name(slice), slice, raw, error)) {
-                h->close(h);
+                delete h;
                 return cli::fail_input(error);
             }
             long long slice_wrong = 0;
@@ -240,7 +240,7 @@ void compare(const std::string &dir, const std::string &solved, int pieces) {
                 const Position p = index_to_position(i, m);
                 if (has_capture(p, side)) continue;
                 ++compared;
-                if (h->lookup(h, p, side, 0) != stored_value(raw[i])) ++slice_wrong;
+                if (h->lookup(p, side, 0) != stored_value(raw[i])) ++slice_wrong;
             }
             if (slice_wrong) std::printf("%s%s: %lld wrong\n", material_name(m).c_str(), side ? "w" : "b", slice_wrong);
             wrong += slice_wrong;
@@ -249,7 +249,7 @@ void compare(const std::string &dir, const std::string &solved, int pieces) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("compared %lld values of 2 to %d pieces in %.0f s: %lld wrong\n", compared, max, seconds, wrong);
     if (wrong) cli::exit_status() = 1;
-    h->close(h);
+    delete h;
 }
 
 }  // namespace

@@ -45,24 +45,26 @@ void resolve(const ResolveOptions &o) {
     init_data_folder();
     EgdbDriver *h = open_database("", o.cache_mb, o.dir, database_log_line);
     if (!h) return cli::fail_input("cannot open an endgame database in " + o.dir + " (see " + app_folders().egdb_log_path + ")");
-    if (!is_wld_kind(h->get_kind(h))) {
+    if (!is_wld_kind(h->get_kind())) {
         // A distance database's lookups are distances, not values to resolve.
-        h->close(h);
+        delete h;
         return cli::fail_input(o.dir + " holds a distance database, not a win/loss/draw one");
     }
     WldDescriptor d;
     d.handle = h;
-    d.kind = h->get_kind(h);
-    h->get_pieces(h, &d.max_pieces, &d.max_pieces_one_side);
+    d.kind = h->get_kind();
+    h->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
-    d.time_limit_ms = o.time_ms;
-    d.node_limit = static_cast<std::uint64_t>(o.nodes);
+    ResolveSearch s;
+    s.time_limit_ms = o.time_ms;
+    s.node_limit = static_cast<std::uint64_t>(o.nodes);
+    s.log = [](const std::string &line) { std::fputs(line.c_str(), stdout), std::fflush(stdout); };
     const auto start = std::chrono::steady_clock::now();
-    const int v = resolve_wld(d, p, side);
+    const int v = resolve_wld(d, s, p, side);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s: %d (%s), nodes %llu, deepest ply %d, time %.6f s\n", o.fen.c_str(), v, resolved_name(v),
-                static_cast<unsigned long long>(d.node_count), d.deepest_ply, seconds);
-    h->close(h);
+                static_cast<unsigned long long>(s.node_count), s.deepest_ply, seconds);
+    delete h;
 }
 
 }  // namespace

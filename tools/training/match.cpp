@@ -80,8 +80,8 @@ int play_match_game(int game, const MatchOptions &o, MatchPlayers &players, std:
 struct MatchDatabases {
     EgdbDriver *a = nullptr, *b = nullptr;
     ~MatchDatabases() {
-        if (a) a->close(a);
-        if (b) b->close(b);
+        if (a) delete a;
+        if (b) delete b;
     }
 };
 
@@ -89,10 +89,10 @@ bool open_match_database(const std::string &dir, EgdbDriver *&handle, std::strin
     if (dir.empty()) return true;
     handle = open_database("", 256, dir, nullptr);
     if (!handle) error = "cannot open an endgame database in " + dir;
-    if (handle && !is_wld_kind(handle->get_kind(handle))) {
+    if (handle && !is_wld_kind(handle->get_kind())) {
         // A distance database's lookups are distances, not values to probe.
         error = dir + " holds a distance database, not a win/loss/draw one";
-        handle->close(handle);
+        delete handle;
         handle = nullptr;
     }
     return handle != nullptr;
@@ -103,8 +103,8 @@ void give_database(Engine &engine, EgdbDriver *handle) {
     if (!handle) return;
     WldDescriptor d;
     d.handle = handle;
-    d.kind = handle->get_kind(handle);
-    handle->get_pieces(handle, &d.max_pieces, &d.max_pieces_one_side);
+    d.kind = handle->get_kind();
+    handle->get_pieces(&d.max_pieces, &d.max_pieces_one_side);
     d.idx1_flag = d.kind == EGDB_WLD_IDX1;
     engine.attach_databases(EngineDatabases{d, AuxiliaryDatabase{}});
     engine.set_database_status(DB_STATUS_IN_USE);
