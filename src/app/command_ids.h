@@ -31,6 +31,7 @@ enum CommandId : int {
     CMD_PASTE = 40039,
     CMD_COPY_GAME = 40040,
     CMD_COPY_POSITION = 40041,
+    CMD_TAKE_BACK = 40141,  // a command of this program's own
     CMD_INVERT_BOARD = 40042,
     CMD_SQUARE_NUMBERS = 40125,
 

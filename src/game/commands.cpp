@@ -10,6 +10,7 @@
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "game/take_back.h"
 #include "game/text_format.h"
 #include "pdn/board_game.h"
 #include "pdn/pdn_error.h"
@@ -436,6 +437,7 @@ bool run_command(Controller &c, int command) {
     case CMD_CHANGE_SIDE: command_change_side(c); return true;
     case CMD_SETUP_MODE: command_setup_mode(c); return true;
     case CMD_CLEAR_BOARD: command_clear_board(c); return true;
+    case CMD_TAKE_BACK: command_take_back(c); return true;
     case CMD_PASTE: command_paste(c); return true;
     case CMD_COPY_GAME: command_copy_game(c); return true;
     case CMD_COPY_POSITION: command_copy_position(c); return true;

@@ -1,11 +1,13 @@
 #include "gui/board_window.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/settings_store.h"
 #include "game/board_clicks.h"
 #include "game/board_geometry.h"
+#include "game/board_marks.h"
 #include "game/controller.h"
 
 BoardWindow::BoardWindow(Controller &c, QWidget *parent) : QWidget(parent), c_(c) {
@@ -19,6 +21,7 @@ BoardWindow::BoardWindow(Controller &c, QWidget *parent) : QWidget(parent), c_(c
 void BoardWindow::show_board(const Position &p, const ClickList &clicks) {
     picture_.position = p;
     picture_.clicks = clicks;
+    picture_.marks = board_marks(c_);
     update();
 }
 
@@ -44,10 +47,16 @@ void BoardWindow::paintEvent(QPaintEvent *) {
     paint_into(p);
 }
 
-void BoardWindow::click(QMouseEvent *e) {
+int BoardWindow::square_under(QMouseEvent *e) const {
     const QPoint at = e->position().toPoint();
-    const int square = square_at(at.x(), at.y(), square_size(), app_settings().invert_board == 1);
+    return square_at(at.x(), at.y(), square_size(), app_settings().invert_board == 1);
+}
+
+void BoardWindow::click(QMouseEvent *e) {
+    const int square = square_under(e);
     if (e->button() == Qt::LeftButton) {
+        pressed_ = square;
+        pressed_at_ = e->position().toPoint();
         if (board_takes_clicks(c_)) setFocus(Qt::MouseFocusReason);
         board_left_click(c_, square);
     } else if (e->button() == Qt::RightButton) {
@@ -56,6 +65,28 @@ void BoardWindow::click(QMouseEvent *e) {
 }
 
 void BoardWindow::mousePressEvent(QMouseEvent *e) { click(e); }
+
+// The chosen piece follows the mouse once it moved a little with the button down.
+void BoardWindow::mouseMoveEvent(QMouseEvent *e) {
+    if (!(e->buttons() & Qt::LeftButton) || pressed_ < 0 || picture_.marks.selected != pressed_) return;
+    const QPoint at = e->position().toPoint();
+    if (picture_.dragged < 0 && (at - pressed_at_).manhattanLength() < QApplication::startDragDistance()) return;
+    picture_.dragged = pressed_;
+    picture_.drag_at = at;
+    update();
+}
+
+void BoardWindow::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) return;
+    const bool dropped = picture_.dragged >= 0;
+    const int from = pressed_;
+    picture_.dragged = -1;
+    pressed_ = -1;
+    if (!dropped) return;
+    const int square = square_under(e);
+    if (square >= 0 && square != from) board_left_click(c_, square);
+    update();
+}
 
 // A second click in quick succession is a click like any other.
 void BoardWindow::mouseDoubleClickEvent(QMouseEvent *e) { click(e); }

@@ -1,6 +1,7 @@
 #pragma once
-// The board window: shows the controller's position and turns mouse clicks
-// into the controller's board clicks. Its client area is always ten squares
+// The board window: shows the controller's position with its marks and turns
+// mouse clicks into the controller's board clicks. A chosen piece may also be
+// dragged: the drop is one more click on the square it lands on. Its client area is always ten squares
 // wide and high; resizing it changes the square size, which is stored in
 // the settings.
 
@@ -28,13 +29,18 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     void click(QMouseEvent *e);
+    int square_under(QMouseEvent *e) const;
     // Resizes the window around the client area to exactly ten squares.
     void fit_window();
     Controller &c_;
     SquareImages images_;
     BoardPicture picture_;
+    int pressed_ = -1;  // the square the left button went down on
+    QPoint pressed_at_;
 };

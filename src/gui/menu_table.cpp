@@ -38,6 +38,7 @@ constexpr MenuEntry MENU[] = {
     popup("Edit"),
     item(CMD_SETUP_MODE, "Setup Mode"),
     item(CMD_CLEAR_BOARD, "Clear Board"),
+    item(CMD_TAKE_BACK, "Take Back Move\tCtrl+Z"),
     SEPARATOR,
     item(CMD_PASTE, "Paste from Clipboard\tCtrl+V"),
     item(CMD_COPY_GAME, "Copy Game to Clipboard\tCtrl+C"),
