@@ -25,7 +25,10 @@ void QtView::game_window(const std::string &text, std::size_t mark_begin, std::s
     windows.evaluation().update();
 }
 
-void QtView::status_window(const std::string &text) { set_text(w_.info().box(InfoWindows::STATUS), text); }
+void QtView::status_window(const std::string &text) {
+    set_text(w_.info().box(InfoWindows::STATUS), text);
+    w_.info().fit_status_to_text();
+}
 
 void QtView::evaluation_changed() { w_.info().evaluation().update(); }
 

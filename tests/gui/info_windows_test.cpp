@@ -297,6 +297,54 @@ private Q_SLOTS:
         QCOMPARE(opened, 0);
         QCOMPARE(analysis_progress_shown(d.window()), QString());
     }
+    // Evaluation opens where it covers neither the board nor a shown window,
+    // also after Reset windows; a stored place that covers nothing stays.
+    void the_evaluation_window_opens_clear_of_the_others() {
+        Desktop &d = *fixture().desktop;
+        d.reset_windows();
+        show_only({InfoWindows::GAME, InfoWindows::STATUS});
+        InfoSubWindow &evaluation = windows().window(InfoWindows::EVALUATION);
+        const auto covers_nothing = [&] {
+            const QRect e = evaluation.geometry();
+            return !e.intersects(d.window().board_frame().geometry()) &&
+                   !e.intersects(windows().window(InfoWindows::GAME).geometry()) &&
+                   !e.intersects(windows().window(InfoWindows::STATUS).geometry()) &&
+                   QRect(QPoint(0, 0), d.window().mdi_area().viewport()->size()).contains(e);
+        };
+        QVERIFY(!covers_nothing());  // the default record: over the board
+        d.command(CMD_EVALUATION_WINDOW);
+        QApplication::processEvents();
+        QVERIFY(evaluation.isVisible());
+        QVERIFY(covers_nothing());
+        QCOMPARE(app_settings3().evaluation_window.y, evaluation.geometry().y());
+        d.command(CMD_EVALUATION_WINDOW);
+        const QPoint chosen = evaluation.pos() + QPoint(2, 2);
+        evaluation.move(chosen);
+        d.command(CMD_EVALUATION_WINDOW);
+        QCOMPARE(evaluation.pos(), chosen);
+        d.reset_windows();
+        show_only({InfoWindows::GAME, InfoWindows::STATUS, InfoWindows::EVALUATION});
+        QApplication::processEvents();
+        QVERIFY(covers_nothing());
+        show_only({});
+        d.reset_windows();
+    }
+
+    void the_status_window_fits_its_text() {
+        Desktop &d = *fixture().desktop;
+        d.reset_windows();
+        show_only({InfoWindows::STATUS});
+        d.command(CMD_TWO_PLAYERS);
+        QTRY_VERIFY(plain(InfoWindows::STATUS).contains("2-Player"));
+        QTextEdit &text = box(InfoWindows::STATUS);
+        const QFontMetrics m(text.document()->defaultFont());
+        for (const QString &line : plain(InfoWindows::STATUS).split('\n'))
+            QVERIFY2(m.horizontalAdvance(line) <= text.viewport()->width(), qPrintable(line));
+        // No line is wrapped: the document is as many lines high as the text.
+        QCOMPARE(text.document()->lineCount(), plain(InfoWindows::STATUS).split('\n').size());
+        show_only({});
+        d.reset_windows();
+    }
 
     // All windows beside the board during a game against the engine.
     void screenshot_of_all_windows_during_a_game() {
