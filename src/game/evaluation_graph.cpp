@@ -44,6 +44,7 @@ EvaluationGraph evaluation_graph(const ScoreTrack &scores, const GameHistory &h,
         p.entry = entry;
         p.score = -*engine_score;  // the engine scores for Black
         p.mark = mark_of(p.score);
+        p.judged = mark_of_entry(scores, entry);
         p.x = entry_x(g, entry);
         p.y = score_y(area, p.mark == GraphMark::DRAW ? 0 : p.score);  // a draw is a draw
         g.points.push_back(p);

@@ -21,6 +21,7 @@ struct GraphPoint {
     int entry = 0;  // history entry, 0-based
     int score = 0;  // White's point of view
     GraphMark mark = GraphMark::SCORE;
+    MoveMark judged = MoveMark::NONE;  // the game report's mark of the move to this entry
     double x = 0, y = 0;
 };
 

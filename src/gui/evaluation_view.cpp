@@ -93,6 +93,24 @@ void draw_point(QPainter &p, const GraphPoint &pt, bool current) {
     }
 }
 
+QColor judged_colour(MoveMark m) {
+    switch (m) {
+    case MoveMark::GOOD: return QColor(30, 160, 60);
+    case MoveMark::DUBIOUS: return QColor(230, 190, 0);
+    case MoveMark::MISTAKE: return QColor(240, 120, 0);
+    case MoveMark::BLUNDER: return QColor(215, 20, 20);
+    default: return QColor();
+    }
+}
+
+// The game report's mark: a larger disc in its colour behind the point.
+void draw_judged(QPainter &p, const GraphPoint &pt) {
+    if (pt.judged == MoveMark::NONE) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(judged_colour(pt.judged));
+    p.drawEllipse(QPointF(pt.x, pt.y), 7, 7);
+}
+
 }  // namespace
 
 EvaluationView::EvaluationView(const Controller &c) : c_(c) {
@@ -119,6 +137,7 @@ void EvaluationView::paintEvent(QPaintEvent *) {
     draw_move_numbers(p, g);
     draw_current(p, g);
     draw_line(p, g);
+    for (const GraphPoint &pt : g.points) draw_judged(p, pt);
     for (const GraphPoint &pt : g.points) draw_point(p, pt, pt.entry == g.current);
 }
 

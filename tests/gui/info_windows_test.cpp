@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QImage>
 #include <QMdiArea>
 #include <QTest>
 #include <QTextBlock>
@@ -279,6 +280,36 @@ private Q_SLOTS:
         QVERIFY(c.current_position == c.history.entries[3].position);
         QCOMPARE(view.graph().current, 3);
         QCOMPARE(coloured_text(box(InfoWindows::GAME)), QString("28x19"));
+    }
+
+    // The report of a game with a known blunder: the mark in the game window
+    // and a red point on the graph.
+    void the_report_marks_a_blunder_in_the_game_window_and_the_graph() {
+        Desktop &d = *fixture().desktop;
+        Controller &c = fixture().c();
+        d.view().open_file_hook = [](const std::string &) {};
+        fixture().paste("[FEN \"B:W27,28,32,33,34,37,38,39,40,41,42,43:B2,4,8,9,10,12,13,14,17,19,20,23,24\"]\n"
+                        "1. ... 12-18 *\n");
+        set_time_command(c, CMD_TIME_1_SEC);
+        d.command(CMD_ANALYZE_GAME_ALLSCORES);
+        QTRY_VERIFY_WITH_TIMEOUT(c.gui_mode == NORMAL_MODE, 30000);
+        d.view().open_file_hook = nullptr;
+        show_only({InfoWindows::GAME, InfoWindows::EVALUATION});
+        QVERIFY(plain(InfoWindows::GAME).contains("12-18??"));
+        QVERIFY(d.window().status_text().contains("Black: 1 blunders"));
+        InfoSubWindow &frame = windows().window(InfoWindows::EVALUATION);
+        frame.raise();
+        QApplication::processEvents();
+        const QImage graph = windows().evaluation().grab().toImage();
+        int red = 0;
+        for (int y = 0; y < graph.height(); ++y)
+            for (int x = 0; x < graph.width(); ++x) {
+                const QColor p = graph.pixelColor(x, y);
+                red += p.red() > 190 && p.green() < 60 && p.blue() < 60;
+            }
+        QVERIFY(red > 20);
+        QVERIFY(frame.grab().save(QString::fromStdString(OUT + "/screenshot_evaluation_report.png"), "PNG"));
+        show_only({});
     }
 
     void cancel_analyze_ends_the_run_without_opening_the_file() {
