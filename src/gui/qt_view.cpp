@@ -7,12 +7,20 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSoundEffect>
+#include <QUrl>
 #include <QTextEdit>
 
+#include "app/folders.h"
 #include "gui/evaluation_view.h"
 #include "gui/info_text.h"
 #include "gui/info_windows.h"
 #include "gui/main_window.h"
+#include "platform/program_file.h"
+
+QtView::QtView(MainWindow &w) : w_(w) {}
+
+QtView::~QtView() = default;
 
 void QtView::status_bar(const std::string &text) { w_.set_status_text(QString::fromStdString(text)); }
 
@@ -68,7 +76,15 @@ void QtView::message_box(const std::string &text, const std::string &caption, Me
     box.exec();
 }
 
-void QtView::play_sound(const std::string &file) { QProcess::startDetached("aplay", {"-q", QString::fromStdString(file)}); }
+// The sounds are shipped files, found beside the program (or in its
+// installation's share folder) whatever the working folder.
+void QtView::play_sound(const std::string &file) {
+    const std::string path = shipped_files_folder(app_folders().program_folder) + "sounds/" + file;
+    const QUrl source = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (!sound_) sound_ = std::make_unique<QSoundEffect>();
+    if (sound_->source() != source) sound_->setSource(source);
+    sound_->play();
+}
 
 // The board is painted at once and stays as it is for the pause.
 void QtView::pause(int milliseconds) {

@@ -414,7 +414,7 @@ TEST_F(Play, SearchDoneReportsAFailedDatabaseAndPlaysTheSound) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].text.substr(0, 51), "Tarnwick is not using an endgame database, but you ");
     EXPECT_EQ(view.messages[0].caption, "Error");
-    EXPECT_EQ(view.sounds, std::vector<std::string>{"start.wav"});
+    EXPECT_EQ(view.sounds, std::vector<std::string>{"move.wav"});
 }
 
 TEST_F(Play, AnalysisRunsGetEverySearchResult) {

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QSoundEffect>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
@@ -63,6 +65,26 @@ private Q_SLOTS:
         QCOMPARE(c.side_to_move, int(WHITE));
         QVERIFY(fixture().desktop->window().board().picture().position == c.current_position);
         QVERIFY(fixture().desktop->view().game_text().find("32-28") != std::string::npos);
+    }
+
+    // The engine's move plays our sound through Qt Multimedia, found beside
+    // the program whatever the working folder.
+    void the_move_sound_is_found_from_another_working_folder() {
+        Desktop &d = *fixture().desktop;
+        Controller &c = fixture().c();
+        const std::filesystem::path kept = std::filesystem::current_path();
+        std::filesystem::current_path(fixture().home);
+        app_settings().sound = 1;
+        d.command(CMD_START_STOP_SEARCH);  // the engine moves for White
+        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == 2 && !c.search.running(), 10000);
+        app_settings().sound = 0;
+        std::filesystem::current_path(kept);
+        const QSoundEffect *sound = d.view().sound();
+        QVERIFY(sound);
+        const QString file = sound->source().toLocalFile();
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QVERIFY(file.endsWith("/sounds/move.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(sound->status(), QSoundEffect::Ready, 5000);
     }
 
     void keys_step_through_the_game_and_toolbar_pictures_follow() {
