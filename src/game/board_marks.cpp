@@ -20,12 +20,12 @@ int index_of(Bitboard one_square) {
     return -1;
 }
 
-// Where the moving piece stood after each jump of a capture.
-Bitboard landing_squares(const MoveDescription &d, int side) {
-    Bitboard squares = 0;
-    const Bitboard own_before = colour_set(d.path[0], side);
-    for (int k = 1; k <= d.captured_count && k < MAX_PATH; ++k) squares |= colour_set(d.path[k], side) & ~own_before;
-    return squares;
+// Where the moving piece stood after each jump of a capture, in order.
+void add_landing_squares(const MoveDescription &d, int side, std::vector<int> &path) {
+    for (int k = 1; k <= d.captured_count && k < MAX_PATH; ++k) {
+        const int square = index_of(colour_set(d.path[k], side) & ~colour_set(d.path[k - 1], side));
+        if (square >= 0 && square != path.back()) path.push_back(square);
+    }
 }
 
 // The origins of the captures when captures are compulsory, else 0.
@@ -38,18 +38,25 @@ Bitboard capturing_pieces(const Position &p, int side, const MoveList &list, con
 
 }  // namespace
 
-SquareSet move_path_squares(const Position &before, int side, const Position &after) {
+std::vector<int> move_path(const Position &before, int side, const Position &after) {
     MoveList list;
     MoveDescriptions desc;
     generate_moves_described(before, side, list, desc);
     for (int i = 0; i < list.count; ++i) {
         if (!(list.moves[i] == after)) continue;
         const ListedSquares ends = listed_move_squares(i, side, before, list, &desc);
-        Bitboard squares = ends.origin | ends.destination;
-        if (desc[0].captured_count > 0) squares |= landing_squares(desc[i], side);
-        return set_of(squares);
+        std::vector<int> path{index_of(ends.origin)};
+        if (desc[0].captured_count > 0) add_landing_squares(desc[i], side, path);
+        if (path.back() != index_of(ends.destination)) path.push_back(index_of(ends.destination));
+        return path;
     }
-    return 0;
+    return {};
+}
+
+SquareSet move_path_squares(const Position &before, int side, const Position &after) {
+    SquareSet set = 0;
+    for (int square : move_path(before, side, after)) set |= SquareSet{1} << square;
+    return set;
 }
 
 BoardMarks click_marks(const Position &p, int side, const ClickList &clicks) {
@@ -79,7 +86,8 @@ BoardMarks board_marks(const Controller &c) {
     const int pos = h.history_pos;
     if (pos >= 2 && pos <= h.history_end && !h.entries[pos - 1].starts_from_setup) {
         const HistoryEntry &before = h.entries[pos - 2];
-        marks.last_move = move_path_squares(before.position, before.side_to_move, h.entries[pos - 1].position);
+        marks.last_move_path = move_path(before.position, before.side_to_move, h.entries[pos - 1].position);
+        for (int square : marks.last_move_path) marks.last_move |= SquareSet{1} << square;
     }
     return marks;
 }

@@ -5,6 +5,7 @@
 // that must capture after a click on a piece that may not move.
 
 #include <cstdint>
+#include <vector>
 
 #include "board/position.h"
 #include "game/click_list.h"
@@ -17,13 +18,17 @@ inline bool has_square(SquareSet set, int index) { return index >= 0 && index < 
 
 struct BoardMarks {
     SquareSet last_move = 0;
+    std::vector<int> last_move_path;  // origin, landing squares in jump order, destination
     int selected = -1;  // square index, -1 for none
     SquareSet destinations = 0;
     SquareSet must_capture = 0;
 };
 
 // Origin, landing squares and destination of the legal move of `side` from
-// `before` to `after`; empty when no legal move leads there.
+// `before` to `after`, in the order the piece visits them; empty when no
+// legal move leads there.
+std::vector<int> move_path(const Position &before, int side, const Position &after);
+// The same squares as a set.
 SquareSet move_path_squares(const Position &before, int side, const Position &after);
 // The chosen piece and its destinations, and the refused click's capturers,
 // for the clicks on position `p` with `side` to move.

@@ -339,6 +339,7 @@ void command_toggle(Controller &c, int command) {
     case CMD_INVERT_BOARD: toggle(c, command, s.invert_board); break;
     case CMD_SQUARE_NUMBERS: toggle(c, command, s.square_numbers); break;
     case CMD_SAVE_SETTINGS_ON_EXIT: toggle(c, command, s.save_on_exit); break;
+    case CMD_ANIMATE_MOVES: toggle(c, command, app_settings3().animate_moves); break;
     default: return;
     }
     if (command == CMD_INVERT_BOARD || command == CMD_SQUARE_NUMBERS) redraw_board(c);
@@ -414,6 +415,7 @@ void refresh_menu_states(Controller &c) {
     c.view->check_menu_item(CMD_SQUARE_NUMBERS, s.square_numbers != 0);
     c.view->check_menu_item(CMD_SAVE_SETTINGS_ON_EXIT, s.save_on_exit != 0);
     c.view->check_menu_item(CMD_SOUND, s.sound != 0);
+    c.view->check_menu_item(CMD_ANIMATE_MOVES, app_settings3().animate_moves != 0);
     check_time_items(c);
     check_book_items(c);
     refresh_mode_menu(c);
@@ -464,6 +466,7 @@ bool run_command(Controller &c, int command) {
         return true;
     case CMD_RESET_SETTINGS: command_reset_settings(c); return true;
     case CMD_SOUND:
+    case CMD_ANIMATE_MOVES:
     case CMD_PONDERING:
     case CMD_INVERT_BOARD:
     case CMD_SQUARE_NUMBERS:

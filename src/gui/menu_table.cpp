@@ -90,6 +90,7 @@ constexpr MenuEntry MENU[] = {
     END,
     item(CMD_PONDERING, "Pondering"),
     item(CMD_SOUND, "Sound"),
+    item(CMD_ANIMATE_MOVES, "Animate moves"),
     popup("Language"),
     item(CMD_LANGUAGE_ENGLISH, "English"),
     item(CMD_LANGUAGE_DUTCH, "Dutch"),

@@ -1,5 +1,6 @@
 #include "gui/qt_view.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -87,9 +88,17 @@ void QtView::play_sound(const std::string &file) {
 }
 
 // The board is painted at once and stays as it is for the pause.
+// The pause keeps the user-interface thread; a move sliding on the board
+// goes on meanwhile.
 void QtView::pause(int milliseconds) {
-    w_.board().repaint();
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    BoardWindow &board = w_.board();
+    board.repaint();
+    while (board.step_animation() && std::chrono::steady_clock::now() < end) {
+        board.repaint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    std::this_thread::sleep_for(std::max(std::chrono::steady_clock::duration::zero(), end - std::chrono::steady_clock::now()));
 }
 
 std::string QtView::clipboard_text() { return QGuiApplication::clipboard()->text().toStdString(); }

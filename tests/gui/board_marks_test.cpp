@@ -150,6 +150,34 @@ private Q_SLOTS:
         QCOMPARE(c.history.history_end, 2);
     }
 
+    // With the animation on, the moved man slides from 32 to 28 and then
+    // stands on 28; the menu item switches it and shows its state.
+    void a_move_slides_when_animated() {
+        Desktop &d = *fixture().desktop;
+        BoardWindow &board = d.window().board();
+        QAction *item = d.window().menu().action(CMD_ANIMATE_MOVES);
+        QVERIFY(item && !item->isChecked());
+        d.command(CMD_ANIMATE_MOVES);
+        QVERIFY(item->isChecked() && app_settings3().animate_moves == 1);
+        board.set_animation_step_ms(1500);  // slow enough to be seen on a busy machine
+        fixture().left_click(32);
+        fixture().left_click(28);
+        QVERIFY(board.animating());
+        QCOMPARE(board.picture().dragged, 27);
+        const QPoint from = fixture().square_centre(32), to = fixture().square_centre(28);
+        const QPoint at = board.picture().drag_at;
+        QVERIFY(at.x() >= std::min(from.x(), to.x()) && at.x() <= std::max(from.x(), to.x()));
+        QVERIFY(at.y() >= to.y() && at.y() <= from.y());
+        QTRY_VERIFY_WITH_TIMEOUT(!board.animating(), 5000);
+        QCOMPARE(board.picture().dragged, -1);
+        board.set_animation_step_ms(140);
+        // Stepping back is no move played: nothing slides.
+        d.command(CMD_BACK_ONE);
+        QVERIFY(!board.animating());
+        d.command(CMD_ANIMATE_MOVES);
+        QVERIFY(!item->isChecked() && app_settings3().animate_moves == 0);
+    }
+
     void ctrl_z_takes_back_a_move() {
         Desktop &d = *fixture().desktop;
         Controller &c = fixture().c();
