@@ -245,9 +245,9 @@ void command_paste(Controller &c) {
     if (in_dxp(c)) return;
     forget_ponder_result(c);
     stop_search_and_wait(c, true);
+    clear_clicks(c.clicks);  // before the board is drawn with the pasted position
     paste_text(c, c.view->clipboard_text());
     reset_clock(c);
-    clear_clicks(c.clicks);
 }
 
 std::string copy_game_text(const Controller &c) {

@@ -5,17 +5,10 @@
 
 #include <initializer_list>
 
-#include "board/fen.h"
 #include "engine_environment.h"
 #include "game/board_marks.h"
 
 namespace {
-
-Position position_of(const char *fen, int &side) {
-    Position p;
-    EXPECT_EQ(fen_to_position(fen, p, side), 0) << fen;
-    return p;
-}
 
 // A set of square numbers 1..50.
 SquareSet squares(std::initializer_list<int> numbers) {
@@ -38,12 +31,12 @@ TEST(BoardMarks, TheLastMoveCoversOriginLandingSquaresAndDestination) {
     };
     for (const PathCase &k : cases) {
         int side = WHITE;
-        const Position before = position_of(k.fen, side);
+        const Position before = position_of(k.fen, &side);
         const Move move = find_move(before, side, k.move);
         EXPECT_EQ(move_path_squares(before, side, move), k.expected) << k.fen << " " << k.move;
     }
     int side = WHITE;
-    const Position p = position_of("W:W32:B27,17", side);
+    const Position p = position_of("W:W32:B27,17", &side);
     EXPECT_EQ(move_path_squares(p, side, p), 0u);  // no move leads to the same position
 }
 
@@ -66,7 +59,7 @@ TEST(BoardMarks, AChosenPieceShowsWhereItMayGo) {
     };
     for (const ClickCase &k : cases) {
         int side = WHITE;
-        const Position p = position_of(k.fen, side);
+        const Position p = position_of(k.fen, &side);
         ClickList clicks;
         for (int n : k.clicks) add_click(clicks, n - 1);
         const BoardMarks m = click_marks(p, side, clicks);
@@ -78,7 +71,7 @@ TEST(BoardMarks, AChosenPieceShowsWhereItMayGo) {
 
 TEST(BoardMarks, ARefusedClickMarksThePiecesThatMustCapture) {
     int side = WHITE;
-    const Position p = position_of("W:W32,37,38:B27,31", side);
+    const Position p = position_of("W:W32,37,38:B27,31", &side);
     ClickList clicks;
     clicks.refused = 37;  // square 38 was clicked
     EXPECT_EQ(click_marks(p, side, clicks).must_capture, squares({32, 37}));

@@ -5,18 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "board/fen.h"
 #include "engine_environment.h"
 #include "game/game_report.h"
 
 namespace {
-
-Position position_of(const char *fen) {
-    Position p;
-    int side = WHITE;
-    fen_to_position(fen, p, side);
-    return p;
-}
 
 // White to move with three moves: 32-28, 32-27 and 31-26 (scores are
 // Black's point of view, as the engine gives them).

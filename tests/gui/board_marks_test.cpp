@@ -11,19 +11,11 @@
 #include <QTest>
 
 #include "app/settings_store.h"
-#include "board/fen.h"
 #include "game/board_geometry.h"
 #include "game/commands.h"
 #include "desktop_fixture.h"
 
 namespace {
-
-Position position_of(const char *fen) {
-    Position p;
-    int side = WHITE;
-    fen_to_position(fen, p, side);
-    return p;
-}
 
 QImage board_image() { return fixture().desktop->window().board().grab().toImage(); }
 

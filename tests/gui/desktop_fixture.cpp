@@ -16,6 +16,13 @@
 #include "game/board_geometry.h"
 #include "game/commands.h"
 
+Position position_of(const char *fen) {
+    Position p;
+    int side = WHITE;
+    fen_to_position(fen, p, side);
+    return p;
+}
+
 DesktopFixture &fixture() {
     static DesktopFixture f;
     return f;

@@ -19,7 +19,6 @@
 #include <QTest>
 
 #include "app/settings_store.h"
-#include "board/fen.h"
 #include "game/board_geometry.h"
 #include "game/analysis_run.h"
 #include "game/commands.h"
@@ -27,13 +26,6 @@
 #include "desktop_fixture.h"
 
 namespace {
-
-Position position_of(const char *fen) {
-    Position p;
-    int side = WHITE;
-    fen_to_position(fen, p, side);
-    return p;
-}
 
 bool is_checked(int command) {
     QAction *a = fixture().desktop->window().menu().action(command);
