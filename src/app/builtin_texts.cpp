@@ -128,6 +128,8 @@ constexpr const char *BUILTIN_TEXTS[] = {
     /* 250 */ "Auxiliary database found with %d pieces",
     /* 251 */ "Evaluation",
     /* 252 */ "Analysing game %d of %d, position %d of %d",
+    /* 253 */ "White: %d blunders (?\?), %d mistakes (?), %d dubious moves (?!)",
+    /* 254 */ "Black: %d blunders (?\?), %d mistakes (?), %d dubious moves (?!)",
 };
 
 static_assert(sizeof BUILTIN_TEXTS / sizeof BUILTIN_TEXTS[0] == LAST_TEXT_ID - FIRST_TEXT_ID + 1);

@@ -31,6 +31,7 @@ enum CommandId : int {
     CMD_PASTE = 40039,
     CMD_COPY_GAME = 40040,
     CMD_COPY_POSITION = 40041,
+    CMD_TAKE_BACK = 40141,  // a command of this program's own
     CMD_INVERT_BOARD = 40042,
     CMD_SQUARE_NUMBERS = 40125,
 
@@ -70,6 +71,7 @@ enum CommandId : int {
     CMD_BOOK_OFF = 40071,
     CMD_PONDERING = 40084,
     CMD_SOUND = 40066,
+    CMD_ANIMATE_MOVES = 40142,  // a command of this program's own
     CMD_LANGUAGE_ENGLISH = 40117,
     CMD_LANGUAGE_DUTCH = 40126,
     CMD_LANGUAGE_FRENCH = 40127,

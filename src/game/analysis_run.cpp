@@ -66,6 +66,8 @@ void search_here(AnalysisRun &run, Controller &c) {
 void start_game(AnalysisRun &run, Controller &c, bool first) {
     run.replay = game_start(run.games[run.game_index], run.cursor);
     run.positions = 0;
+    run.searched.clear();
+    run.setup_entries.assign(1, false);
     if (first) std::remove(analysis_file_path().c_str());
     reset_history(c, run.replay.position, run.replay.side_to_move);
     search_here(run, c);
@@ -82,7 +84,37 @@ void begin_run(AnalysisRun &run, Controller &c) {
     start_game(run, c, true);
 }
 
+// The report's marks after the moves of the game record, its summary at the
+// end of it, and the marks on the controller's entries.
+void finish_report(AnalysisRun &run, Controller &c, PdnGame &game) {
+    run.report = game_report(run.searched, run.setup_entries);
+    std::vector<MoveMark> marks(run.searched.size(), MoveMark::NONE);
+    for (const MoveReport &m : run.report.moves) {
+        marks[static_cast<std::size_t>(m.entry)] = m.mark;
+        record_mark(c.scores, m.entry, m.mark);
+    }
+    std::size_t cursor = 0;
+    game_start(game, cursor);
+    std::size_t entry = 0;
+    for (std::size_t i = cursor; i < game.elements.size(); ++i) {
+        PdnElement &e = game.elements[i];
+        if (e.kind != PDN_MOVE && e.kind != PDN_FEN) continue;
+        if (++entry < marks.size() && e.kind == PDN_MOVE) e.text = mark_text(marks[entry]);
+    }
+    const std::string white = report_summary_line(run.report.white, WHITE);
+    const std::string black = report_summary_line(run.report.black, BLACK);
+    game.elements.push_back(PdnElement{PDN_COMMENT, "", "{" + white + "}", {}});
+    game.elements.push_back(PdnElement{PDN_COMMENT, "", "{" + black + "}", {}});
+    c.view->evaluation_changed();
+    refresh_game_window(c);
+    c.view->status_bar(white + "; " + black);
+}
+
 }  // namespace
+
+std::string report_summary_line(const SideSummary &s, int side) {
+    return format_text(side == WHITE ? 253 : 254, s.blunders, s.mistakes, s.dubious);
+}
 
 std::string analysis_file_path() { return app_folders().data_folder + "analysis" + app_folders().suffix + ".txt"; }
 
@@ -143,7 +175,9 @@ void start_analyze_chosen_pdn(AnalysisRun &run, Controller &c, bool allscores) {
 
 void analysis_step(AnalysisRun &run, Controller &c) {
     PdnGame &game = run.games.at(run.game_index);
-    record_engine_score(c, c.history.history_end - 1, c.search.answer().score);
+    const EngineAnswer &answer = c.search.answer();
+    record_engine_score(c, c.history.history_end - 1, answer.score);
+    run.searched.push_back({answer.root, answer.side, answer.score, answer.move_scores});
     std::string comment = "{";
     comment += c.search.text();
     comment += '}';
@@ -157,10 +191,12 @@ void analysis_step(AnalysisRun &run, Controller &c) {
         // The game is written as it stands: comments up to the bad move.
     }
     if (more) {
+        run.setup_entries.push_back(run.replay.setup != 0);
         addto_game_history(c, run.replay.position, run.replay.side_to_move, run.replay.setup);
         search_here(run, c);
         return;
     }
+    finish_report(run, c, game);
     const int flags = PDN_LINE_AFTER_COMMENT | (run.game_index == 0 ? PDN_TRUNCATE : 0);
     if (!write_game_records_file(analysis_file_path(), flags, run.games, run.game_index)) {
         run.write_failed = true;

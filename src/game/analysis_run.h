@@ -2,7 +2,9 @@
 // Analysis runs: the engine searches every position of the game on the
 // board, or of every game of a PDN file, for the fixed time per move, and
 // the games are written with the engine's information line after each move
-// as comments into the analysis file, one game as soon as it is finished.
+// as comments into the analysis file, one game as soon as it is finished,
+// each with its game report: the moves marked by their loss ("?!", "?",
+// "??", "!") and a summary line per side.
 //
 // A run is a chain of ordinary searches: the commands start it, and the
 // controller's search_done hands every result to analysis_step.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "game/controller.h"
+#include "game/game_report.h"
 #include "pdn/pdn_game.h"
 #include "pdn/pdn_replay.h"
 
@@ -35,7 +38,15 @@ struct AnalysisRun {
     // The open-file dialog of "Analyze PDN", asked once the time settings
     // allow a run; "" cancels.
     std::function<std::string()> choose_file;
+    // The searches of the current game by history entry, and which entries
+    // are set-ups; the report of the last finished game.
+    std::vector<SearchedPosition> searched;
+    std::vector<bool> setup_entries;
+    GameReport report;
 };
+
+// The report's summary: one line per side.
+std::string report_summary_line(const SideSummary &s, int side);
 
 // Where a run is: game `game` of `games`, position `position` of
 // `positions` of that game (all 1-based); zeros when no game is loaded.

@@ -37,6 +37,14 @@ void play_listed_move(Controller &c, const MoveList &list, int index) {
 
 }  // namespace
 
+bool clicks_fit_move(const Position &before, int side, const MoveList &list, const MoveDescriptions &desc, int index,
+                     const ClickList &clicks) {
+    bool end_square = false;
+    for (int k = 0; k < clicks.count; ++k)
+        if (!move_fits_square(before, side, list, desc, index, clicks.squares[k], &end_square)) return false;
+    return true;
+}
+
 ClickMatch match_clicks(const Position &before, int side, const MoveList &list, const MoveDescriptions &desc,
                         const ClickList &clicks) {
     ClickMatch best;
@@ -101,6 +109,7 @@ void board_left_click(Controller &c, int square) {
     MoveDescriptions desc;
     generate_moves_described(c.current_position, c.side_to_move, list, desc);
     const Position before = c.current_position;
+    c.clicks.refused = -1;
     const int n = times_clicked(c.clicks, square);
     if (n > 0 && (n != 1 || !is_destination_of_some_move(before, c.side_to_move, list, desc, square))) return;
     add_click(c.clicks, square);
@@ -109,7 +118,10 @@ void board_left_click(Controller &c, int square) {
         clear_clicks(c.clicks);
         add_click(c.clicks, square);
         m = match_clicks(before, c.side_to_move, list, desc, c.clicks);
-        if (m.fitting == 0) clear_clicks(c.clicks);
+        if (m.fitting == 0) {
+            clear_clicks(c.clicks);
+            if (colour_set(before, c.side_to_move) & SQUARE_MASK[square]) c.clicks.refused = square;
+        }
     }
     if (m.fitting == 1) play_listed_move(c, list, m.chosen);
     redraw_board(c);

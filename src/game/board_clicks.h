@@ -16,6 +16,10 @@ struct ClickMatch {
 ClickMatch match_clicks(const Position &before, int side, const MoveList &list, const MoveDescriptions &desc,
                         const ClickList &clicks);
 
+// True when every clicked square is a square of list entry `index`.
+bool clicks_fit_move(const Position &before, int side, const MoveList &list, const MoveDescriptions &desc, int index,
+                     const ClickList &clicks);
+
 // True when the board takes clicks in the controller's present state.
 bool board_takes_clicks(const Controller &c);
 // The left button (Black's pieces in set-up mode).

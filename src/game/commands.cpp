@@ -10,6 +10,7 @@
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "game/take_back.h"
 #include "game/text_format.h"
 #include "pdn/board_game.h"
 #include "pdn/pdn_error.h"
@@ -244,9 +245,9 @@ void command_paste(Controller &c) {
     if (in_dxp(c)) return;
     forget_ponder_result(c);
     stop_search_and_wait(c, true);
+    clear_clicks(c.clicks);  // before the board is drawn with the pasted position
     paste_text(c, c.view->clipboard_text());
     reset_clock(c);
-    clear_clicks(c.clicks);
 }
 
 std::string copy_game_text(const Controller &c) {
@@ -338,6 +339,7 @@ void command_toggle(Controller &c, int command) {
     case CMD_INVERT_BOARD: toggle(c, command, s.invert_board); break;
     case CMD_SQUARE_NUMBERS: toggle(c, command, s.square_numbers); break;
     case CMD_SAVE_SETTINGS_ON_EXIT: toggle(c, command, s.save_on_exit); break;
+    case CMD_ANIMATE_MOVES: toggle(c, command, app_settings3().animate_moves); break;
     default: return;
     }
     if (command == CMD_INVERT_BOARD || command == CMD_SQUARE_NUMBERS) redraw_board(c);
@@ -413,6 +415,7 @@ void refresh_menu_states(Controller &c) {
     c.view->check_menu_item(CMD_SQUARE_NUMBERS, s.square_numbers != 0);
     c.view->check_menu_item(CMD_SAVE_SETTINGS_ON_EXIT, s.save_on_exit != 0);
     c.view->check_menu_item(CMD_SOUND, s.sound != 0);
+    c.view->check_menu_item(CMD_ANIMATE_MOVES, app_settings3().animate_moves != 0);
     check_time_items(c);
     check_book_items(c);
     refresh_mode_menu(c);
@@ -436,6 +439,7 @@ bool run_command(Controller &c, int command) {
     case CMD_CHANGE_SIDE: command_change_side(c); return true;
     case CMD_SETUP_MODE: command_setup_mode(c); return true;
     case CMD_CLEAR_BOARD: command_clear_board(c); return true;
+    case CMD_TAKE_BACK: command_take_back(c); return true;
     case CMD_PASTE: command_paste(c); return true;
     case CMD_COPY_GAME: command_copy_game(c); return true;
     case CMD_COPY_POSITION: command_copy_position(c); return true;
@@ -462,6 +466,7 @@ bool run_command(Controller &c, int command) {
         return true;
     case CMD_RESET_SETTINGS: command_reset_settings(c); return true;
     case CMD_SOUND:
+    case CMD_ANIMATE_MOVES:
     case CMD_PONDERING:
     case CMD_INVERT_BOARD:
     case CMD_SQUARE_NUMBERS:

@@ -260,7 +260,7 @@ void new_game(Controller &c) {
 }
 
 void refresh_game_window(Controller &c) {
-    const GameWindowText t = game_window_text(c.history);
+    const GameWindowText t = game_window_text(c.history, c.scores.marks);
     c.view->game_window(t.text, t.mark_begin, t.mark_end);
 }
 

@@ -62,6 +62,7 @@ void log_search_start(const Position &p, Colour side, int flags) {
 // What one question's callbacks share on the engine's thread.
 struct AnswerState {
     std::string line;
+    std::vector<ScoredMove> move_scores;  // the last allscores iteration's
 };
 
 EngineAnswer answer_from(const SearchOutcome &o, int flags, const std::string &line) {
@@ -150,11 +151,13 @@ SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSin
     const auto on_line = sinks.on_line;
     cb.on_info = [state, on_line](const SearchInfo &info) {
         state->line = info.kind == InfoKind::ALLSCORES ? allscores_text(info) : info_line(info);
+        if (info.kind == InfoKind::ALLSCORES) state->move_scores = info.scores;
         if (on_line) on_line(state->line);
     };
     const auto on_answer = sinks.on_answer;
     cb.on_done = [&engine, state, flags, on_answer](const SearchOutcome &o) {
-        const EngineAnswer a = answer_from(o, flags, state->line);
+        EngineAnswer a = answer_from(o, flags, state->line);
+        if (a.searched) a.move_scores = std::move(state->move_scores);
         if (o.searched && o.result.database_replaced) log_move_change(o.root, o.side, o.result, flags);
         if (o.searched) log_database_stats(engine, flags);
         if (on_answer) on_answer(a);

@@ -46,6 +46,7 @@ struct EngineAnswer {
     int score = 0;          // Black's point of view
     bool reliable = false;  // false: a forced move played without a real search
     std::string text;       // the last information line, or the book's or database's line
+    std::vector<ScoredMove> move_scores;  // allscores: every root move of the last iteration, best first
 };
 
 // The callbacks of one question: `on_line` gets every information line

@@ -11,7 +11,7 @@ bool is_standard_start(const HistoryEntry &e) { return e.side_to_move == WHITE &
 
 }  // namespace
 
-GameWindowText game_window_text(const GameHistory &h) {
+GameWindowText game_window_text(const GameHistory &h, const std::vector<MoveMark> &marks) {
     GameWindowText out;
     const int end = std::clamp(h.history_end, 1, MAX_HISTORY);
     const int shown = std::clamp(h.history_pos, 1, end) - 1;
@@ -21,7 +21,7 @@ GameWindowText game_window_text(const GameHistory &h) {
     int number = 0;
     for (int i = 0; i + 1 < end; ++i) {
         const HistoryEntry &from = h.entries[i], &to = h.entries[i + 1];
-        std::size_t begin = t.size();
+        std::size_t begin = t.size(), end_of_move = 0;
         if (to.starts_from_setup) {
             begin = t.size();
             t += "FEN";
@@ -34,10 +34,12 @@ GameWindowText game_window_text(const GameHistory &h) {
             begin = t.size();
             move_notation(from.position, to.position, from.side_to_move, text);
             t += text;
+            end_of_move = t.size();
+            if (static_cast<std::size_t>(i + 1) < marks.size()) t += mark_text(marks[static_cast<std::size_t>(i + 1)]);
         }
         if (i + 1 == shown) {
             out.mark_begin = begin;
-            out.mark_end = t.size();
+            out.mark_end = end_of_move ? end_of_move : t.size();  // the move without the report's mark
         }
         if (to.starts_from_setup) {
             t += "\n";

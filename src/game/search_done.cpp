@@ -121,7 +121,7 @@ void search_done(Controller &c) {
     ++c.searches_done;
     if (c.engine && c.engine->database_status() == DB_STATUS_FAILED && app_settings().wld_enable)
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
-    if (app_settings().sound && !ponder) c.view->play_sound("start.wav");
+    if (app_settings().sound && !ponder) c.view->play_sound("move.wav");
     if (c.phase.discard) {
         // A hit ponder search shows the searching picture until its result.
         if (c.phase.after_ponder_hit) c.view->toolbar_picture(SEARCH_BUTTON, IMAGE_IDLE);

@@ -30,8 +30,34 @@ void paint_squares(QPainter &p, const SquareImages &images, const BoardPicture &
             if ((row + column) % 2 == 0) p.drawPixmap(column * s, row * s, images.image(SquareImage::LIGHT));
     for (int index = 0; index < 50; ++index) {
         const ScreenSquare at = square_on_screen(index, board.inverted);
-        p.drawPixmap(at.column * s, at.row * s, images.image(image_of(board.position, index)));
+        SquareImage which = index == board.dragged ? SquareImage::DARK : image_of(board.position, index);
+        if (has_square(board.marks.last_move, index)) which = tinted(which);
+        p.drawPixmap(at.column * s, at.row * s, images.image(which));
     }
+}
+
+void paint_mark(QPainter &p, const SquareImages &images, const BoardPicture &board, int index, SquareImage mark) {
+    const int s = images.square_size();
+    const ScreenSquare at = square_on_screen(index, board.inverted);
+    p.drawPixmap(at.column * s, at.row * s, images.image(mark));
+}
+
+void paint_marks(QPainter &p, const SquareImages &images, const BoardPicture &board) {
+    const BoardMarks &m = board.marks;
+    for (int index = 0; index < 50; ++index) {
+        if (has_square(m.must_capture, index)) paint_mark(p, images, board, index, SquareImage::MUST_CAPTURE_MARK);
+        if (has_square(m.destinations, index)) paint_mark(p, images, board, index, SquareImage::DESTINATION_MARK);
+    }
+    if (m.selected >= 0 && m.selected != board.dragged)
+        paint_mark(p, images, board, m.selected, SquareImage::SELECTED_MARK);
+}
+
+void paint_dragged_piece(QPainter &p, const SquareImages &images, const BoardPicture &board) {
+    if (board.dragged < 0) return;
+    const SquareImage on_square = image_of(board.position, board.dragged);
+    if (on_square == SquareImage::DARK) return;
+    const int s = images.square_size();
+    p.drawPixmap(board.drag_at - QPoint(s / 2, s / 2), images.image(piece_alone(on_square)));
 }
 
 void paint_numbers(QPainter &p, int s, bool inverted) {
@@ -65,6 +91,8 @@ void paint_board(QPainter &p, const SquareImages &images, const BoardPicture &bo
     p.save();
     p.setClipRect(0, 0, BOARD_SQUARES * s, BOARD_SQUARES * s);
     if (board.numbers) paint_numbers(p, s, board.inverted);
+    paint_marks(p, images, board);
     paint_click_frames(p, s, board);
+    paint_dragged_piece(p, images, board);
     p.restore();
 }

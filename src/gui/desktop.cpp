@@ -80,6 +80,7 @@ void Desktop::build_window() {
     controller_init(c_, *view_, *engine_);
     set_time_command(c_, app_settings().time_command);
     c_.view->check_menu_item(CMD_SOUND, app_settings().sound != 0);
+    c_.view->check_menu_item(CMD_ANIMATE_MOVES, app_settings3().animate_moves != 0);
     window_->show();
     window_->board().set_square_size(window_->board().square_size());
     window_->board_frame().move(0, 0);

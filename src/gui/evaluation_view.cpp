@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int MARGIN_LEFT = 34, MARGIN_RIGHT = 10, MARGIN_TOP = 10, MARGIN_BOTTOM = 10;
+constexpr int MARGIN_LEFT = 34, MARGIN_RIGHT = 10, MARGIN_TOP = 10, MARGIN_BOTTOM_GAP = 6;
 
 const QColor BACKGROUND(252, 252, 248);
 const QColor GRID(222, 222, 214);
@@ -40,6 +40,18 @@ void draw_labels(QPainter &p, const GraphArea &a) {
         const QString text = (score > 0 ? "+" : "") + QString::number(score / 100);
         const double y = score_y(a, score);
         p.drawText(QRectF(0, y - m.height() / 2.0, a.left - 4, m.height()), Qt::AlignRight | Qt::AlignVCenter, text);
+    }
+}
+
+// Move numbers under the axis, centred on their entries.
+void draw_move_numbers(QPainter &p, const EvaluationGraph &g) {
+    const QFontMetrics m(p.font());
+    const double bottom = g.area.top + g.area.height;
+    p.setPen(Qt::black);
+    for (const AxisTick &t : move_ticks(g, m.horizontalAdvance("000") + 6)) {
+        p.drawLine(QPointF(t.x, bottom), QPointF(t.x, bottom + 3));
+        const QRectF box(t.x - 30, bottom + 3, 60, m.height());
+        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::number(t.move_number));
     }
 }
 
@@ -81,6 +93,24 @@ void draw_point(QPainter &p, const GraphPoint &pt, bool current) {
     }
 }
 
+QColor judged_colour(MoveMark m) {
+    switch (m) {
+    case MoveMark::GOOD: return QColor(30, 160, 60);
+    case MoveMark::DUBIOUS: return QColor(230, 190, 0);
+    case MoveMark::MISTAKE: return QColor(240, 120, 0);
+    case MoveMark::BLUNDER: return QColor(215, 20, 20);
+    default: return QColor();
+    }
+}
+
+// The game report's mark: a larger disc in its colour behind the point.
+void draw_judged(QPainter &p, const GraphPoint &pt) {
+    if (pt.judged == MoveMark::NONE) return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(judged_colour(pt.judged));
+    p.drawEllipse(QPointF(pt.x, pt.y), 7, 7);
+}
+
 }  // namespace
 
 EvaluationView::EvaluationView(const Controller &c) : c_(c) {
@@ -93,7 +123,7 @@ EvaluationGraph EvaluationView::graph() const {
     area.left = MARGIN_LEFT;
     area.top = MARGIN_TOP;
     area.width = std::max(1, width() - MARGIN_LEFT - MARGIN_RIGHT);
-    area.height = std::max(1, height() - MARGIN_TOP - MARGIN_BOTTOM);
+    area.height = std::max(1, height() - MARGIN_TOP - MARGIN_BOTTOM_GAP - fontMetrics().height());
     return evaluation_graph(c_.scores, c_.history, area);
 }
 
@@ -104,8 +134,10 @@ void EvaluationView::paintEvent(QPaintEvent *) {
     const EvaluationGraph g = graph();
     draw_frame(p, g.area);
     draw_labels(p, g.area);
+    draw_move_numbers(p, g);
     draw_current(p, g);
     draw_line(p, g);
+    for (const GraphPoint &pt : g.points) draw_judged(p, pt);
     for (const GraphPoint &pt : g.points) draw_point(p, pt, pt.entry == g.current);
 }
 

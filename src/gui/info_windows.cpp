@@ -1,8 +1,14 @@
 #include "gui/info_windows.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QIcon>
+#include <QFontMetrics>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QPalette>
 #include <QTextEdit>
 
@@ -10,6 +16,7 @@
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
+#include "game/window_placement.h"
 #include "gui/evaluation_view.h"
 #include "gui/info_sub_window.h"
 #include "gui/info_text.h"
@@ -85,6 +92,7 @@ bool InfoWindows::command(int command) {
         r.shown = r.shown ? 0 : 1;
         apply_shown_flags();
         if (r.shown) {
+            if (i == EVALUATION) place_clear_of_others(EVALUATION, true);
             windows_[i]->raise();
             area_.setActiveSubWindow(windows_[i]);
         }
@@ -155,7 +163,53 @@ void InfoWindows::reset_layout(int board_right, int board_top) {
     s.status_window.x = s.game_window.x;
     s.status_window.y = s.game_window.y + s.game_window.height + LAYOUT_GAP_BELOW;
     place_from_records();
+    place_clear_of_others(EVALUATION, false);
     apply_background();
+}
+
+namespace {
+
+PixelRect pixel_rect(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+}  // namespace
+
+void InfoWindows::place_clear_of_others(Index i, bool keep_when_clear) {
+    std::vector<PixelRect> taken;
+    for (QMdiSubWindow *w : area_.subWindowList()) {
+        const auto own = std::find(windows_.begin(), windows_.end(), w);
+        if (w == windows_[i]) continue;
+        const bool shown = own == windows_.end() ? w->isVisible() : record(Index(own - windows_.begin())).shown != 0;
+        if (shown) taken.push_back(pixel_rect(w->geometry()));
+    }
+    const QSize area = area_.viewport()->size();
+    const QRect g = windows_[i]->geometry();
+    const PixelRect now = pixel_rect(g);
+    const bool clear = std::none_of(taken.begin(), taken.end(), [&](const PixelRect &t) { return rects_overlap(now, t); });
+    if (keep_when_clear && clear && QRect(QPoint(0, 0), area).contains(g)) return;
+    const PixelRect place = free_place({0, 0, area.width(), area.height()}, taken, g.width(), g.height());
+    windows_[i]->move(place.x, place.y);
+    // The frame grows when the place is below the area.
+    const int missing = place.y + place.height - area.height();
+    QWidget *frame = area_.window();
+    if (missing > 0 && frame) frame->resize(frame->width(), frame->height() + missing + 4);
+    WindowRecord &r = record(i);
+    r.x = place.x;
+    r.y = place.y;
+}
+
+void InfoWindows::fit_status_to_text() {
+    QTextEdit &box = *boxes_[STATUS];
+    const QFontMetrics m(box.document()->defaultFont());
+    int width = 0, lines = 0;
+    for (const QString &line : box.toPlainText().split('\n')) {
+        width = std::max(width, m.horizontalAdvance(line));
+        ++lines;
+    }
+    const int margins = 2 * static_cast<int>(box.document()->documentMargin());
+    QMdiSubWindow &w = *windows_[STATUS];
+    const QSize frame = w.size() - box.viewport()->size();
+    const QSize wanted(width + margins + frame.width() + 2, lines * m.lineSpacing() + margins + frame.height() + 2);
+    if (w.size() != wanted) w.resize(wanted);
 }
 
 void InfoWindows::retranslate() {

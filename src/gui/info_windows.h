@@ -50,6 +50,12 @@ public:
     void reset_layout(int board_right, int board_top);
     // The titles from the text table of the current language.
     void retranslate();
+    // Moves a window to the first place that covers neither the board nor
+    // a shown window (the others as their shown flags say); with
+    // `keep_when_clear` a window already clear and inside stays.
+    void place_clear_of_others(Index i, bool keep_when_clear);
+    // Sizes the status window to its text.
+    void fit_status_to_text();
 
 private:
     WindowRecord &record(Index i);

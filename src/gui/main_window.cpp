@@ -30,6 +30,7 @@ const Accelerator ACCELERATORS[] = {
     {QKeyCombination(Qt::AltModifier, Qt::Key_C), CMD_COPY_POSITION},
     {QKeyCombination(Qt::ControlModifier, Qt::Key_V), CMD_PASTE},
     {QKeyCombination(Qt::ControlModifier, Qt::Key_I), CMD_INVERT_BOARD},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), CMD_TAKE_BACK},
 };
 
 }  // namespace

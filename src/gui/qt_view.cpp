@@ -1,5 +1,6 @@
 #include "gui/qt_view.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -7,12 +8,20 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSoundEffect>
+#include <QUrl>
 #include <QTextEdit>
 
+#include "app/folders.h"
 #include "gui/evaluation_view.h"
 #include "gui/info_text.h"
 #include "gui/info_windows.h"
 #include "gui/main_window.h"
+#include "platform/program_file.h"
+
+QtView::QtView(MainWindow &w) : w_(w) {}
+
+QtView::~QtView() = default;
 
 void QtView::status_bar(const std::string &text) { w_.set_status_text(QString::fromStdString(text)); }
 
@@ -25,7 +34,10 @@ void QtView::game_window(const std::string &text, std::size_t mark_begin, std::s
     windows.evaluation().update();
 }
 
-void QtView::status_window(const std::string &text) { set_text(w_.info().box(InfoWindows::STATUS), text); }
+void QtView::status_window(const std::string &text) {
+    set_text(w_.info().box(InfoWindows::STATUS), text);
+    w_.info().fit_status_to_text();
+}
 
 void QtView::evaluation_changed() { w_.info().evaluation().update(); }
 
@@ -65,12 +77,28 @@ void QtView::message_box(const std::string &text, const std::string &caption, Me
     box.exec();
 }
 
-void QtView::play_sound(const std::string &file) { QProcess::startDetached("aplay", {"-q", QString::fromStdString(file)}); }
+// The sounds are shipped files, found beside the program (or in its
+// installation's share folder) whatever the working folder.
+void QtView::play_sound(const std::string &file) {
+    const std::string path = shipped_files_folder(app_folders().program_folder) + "sounds/" + file;
+    const QUrl source = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (!sound_) sound_ = std::make_unique<QSoundEffect>();
+    if (sound_->source() != source) sound_->setSource(source);
+    sound_->play();
+}
 
 // The board is painted at once and stays as it is for the pause.
+// The pause keeps the user-interface thread; a move sliding on the board
+// goes on meanwhile.
 void QtView::pause(int milliseconds) {
-    w_.board().repaint();
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    BoardWindow &board = w_.board();
+    board.repaint();
+    while (board.step_animation() && std::chrono::steady_clock::now() < end) {
+        board.repaint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    std::this_thread::sleep_for(std::max(std::chrono::steady_clock::duration::zero(), end - std::chrono::steady_clock::now()));
 }
 
 std::string QtView::clipboard_text() { return QGuiApplication::clipboard()->text().toStdString(); }

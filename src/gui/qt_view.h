@@ -4,21 +4,26 @@
 // toolbar pictures, message boxes and the clipboard.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/gui_view.h"
 
 class MainWindow;
+class QSoundEffect;
 
 class QtView : public GuiView {
 public:
-    explicit QtView(MainWindow &w) : w_(w) {}
+    explicit QtView(MainWindow &w);
+    ~QtView() override;
 
     // Replaces the message box (tests record the messages instead).
     std::function<void(const std::string &text, const std::string &caption, MessageKind)> message_hook;
     // Replaces opening a file with the desktop's program (xdg-open).
     std::function<void(const std::string &path)> open_file_hook;
     const std::string &game_text() const { return game_text_; }
+    // The sound last asked for (loaded from the shipped "sounds" folder); null before.
+    const QSoundEffect *sound() const { return sound_.get(); }
 
     void status_bar(const std::string &text) override;
     void redraw_board(const Position &p, int side_to_move, const ClickList &clicks) override;
@@ -44,4 +49,5 @@ public:
 private:
     MainWindow &w_;
     std::string game_text_;
+    std::unique_ptr<QSoundEffect> sound_;
 };

@@ -38,7 +38,8 @@ struct PdnMove {
 };
 
 // One element of a game record. Tags use `name` and `text` (the value);
-// comments and FEN set-ups use `text`; moves use `move`.
+// comments and FEN set-ups use `text`; moves use `move`, and `text` for an
+// annotation written after the move ("!", "?!", "?", "??"; empty as read).
 struct PdnElement {
     PdnKind kind = PDN_COMMENT;
     std::string name;

@@ -24,7 +24,7 @@ public:
     void element(const PdnElement &e) {
         switch (e.kind) {
         case PDN_TAG: tag(e); break;
-        case PDN_MOVE: move(e.move); break;
+        case PDN_MOVE: move(e.move, e.text); break;
         case PDN_COMMENT: comment(e.text); break;
         case PDN_FEN: fen(e.text); break;
         default: break;
@@ -60,7 +60,8 @@ private:
         if (equals_no_case(e.name, "FEN")) set_position(e.text);
     }
 
-    void move(const PdnMove &m) {
+    // `annotation`: a mark such as "?!" written right after the move.
+    void move(const PdnMove &m, const std::string &annotation) {
         end_line();
         if (first_move_) {
             first_move_ = false;
@@ -72,7 +73,7 @@ private:
         } else {
             write(indentation(number_));
         }
-        write(pdn_move_text(m));
+        write(pdn_move_text(m) + annotation);
         side_ ^= 1;
     }
 

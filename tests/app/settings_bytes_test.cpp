@@ -169,4 +169,10 @@ TEST(SettingsBytes, ThirdRecordLayout) {
     altered[16] = char(altered[16] + 1);
     EXPECT_FALSE(decode_settings3(altered, back));
     EXPECT_FALSE(decode_settings3(b + '\0', back));
+    // The animation switch: zero (as in records written before it) animates.
+    s.animate_moves = 0;
+    const std::string off = encode_settings3(s);
+    EXPECT_EQ(off[24], 1);
+    ASSERT_TRUE(decode_settings3(off, back));
+    EXPECT_EQ(back.animate_moves, 0);
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "fake_view.h"
 #include "game/analysis_run.h"
 #include "game/commands.h"
+#include "pdn/pdn_reader.h"
 #include "search/engine.h"
 
 namespace {
@@ -88,10 +90,11 @@ TEST_F(Analysis, GameOfThreeMovesGetsFourSearchesAndFourComments) {
     EXPECT_EQ(view.opened[0], analysis_file_path());
     const std::string text = read_text(analysis_file_path());
     EXPECT_EQ(count_of(text, "[Event"), 1u) << text;
-    EXPECT_EQ(count_of(text, "{"), 4u) << text;
-    // A comment before the first move and one after each move.
+    EXPECT_EQ(count_of(text, "{"), 6u) << text;
+    // A comment before the first move and one after each move, then the
+    // report's summary line of each side.
     std::size_t at = 0;
-    for (const char *part : {"{", "32-28", "{", "18-23", "{", "37-32", "{"}) {
+    for (const char *part : {"{", "32-28", "{", "18-23", "{", "37-32", "{", "{White: ", "{Black: "}) {
         const std::size_t next = text.find(part, at);
         ASSERT_NE(next, std::string::npos) << part << " after " << at << " in\n" << text;
         at = next + 1;
@@ -120,7 +123,7 @@ TEST_F(Analysis, FileOfTwoGamesIsWrittenGameByGame) {
     const std::string text = read_text(analysis_file_path());
     EXPECT_EQ(count_of(text, "[Event"), 2u) << text;
     EXPECT_LT(text.find("first"), text.find("second"));
-    EXPECT_EQ(count_of(text, "{"), 6u) << text;
+    EXPECT_EQ(count_of(text, "{"), 10u) << text;  // three searches and two summary lines a game
     EXPECT_EQ(view.opened.size(), 1u);
 }
 
@@ -210,6 +213,46 @@ TEST_F(Analysis, TheFileIsChosenAfterTheTimeChecks) {
     EXPECT_EQ(c.gui_mode, ANALYZE_PDN_MODE);
     ASSERT_TRUE(run_to_end());
     EXPECT_EQ(view.opened.size(), 1u);
+}
+
+// The position before a shot of the shot table: Black's 12-18 lets White
+// play 27-22 18x27 32x3, where 13-18 (among others) holds.
+constexpr const char *BEFORE_SHOT = "B:W27,28,32,33,34,37,38,39,40,41,42,43:B2,4,8,9,10,12,13,14,17,19,20,23,24";
+
+// The report of a game with a known blunder, with and without allscores:
+// the move is marked in the file (which reads back), on the controller's
+// entry and in the game window, and counted in the summary.
+TEST_F(Analysis, AKnownBlunderIsMarked) {
+    const std::string file =
+        write("blunder.pdn", std::string("[Event \"shot\"]\n[FEN \"") + BEFORE_SHOT + "\"]\n1. ... 12-18 *\n");
+    for (int command : {CMD_ANALYZE_GAME_ALLSCORES, CMD_ANALYZE_GAME}) {
+        ASSERT_TRUE(load_pdn_game(c, file, 0));
+        set_time_command(c, CMD_TIME_1_SEC);
+        run_command(c, command);
+        ASSERT_TRUE(run_to_end());
+        ASSERT_EQ(run.report.moves.size(), 1u);
+        const MoveReport &m = run.report.moves[0];
+        EXPECT_EQ(m.side, BLACK);
+        EXPECT_GE(m.loss, BLUNDER_LOSS) << command;
+        EXPECT_EQ(m.mark, MoveMark::BLUNDER);
+        EXPECT_EQ(run.report.black.blunders, 1);
+        EXPECT_EQ(run.report.white.blunders + run.report.white.mistakes + run.report.white.dubious, 0);
+        EXPECT_EQ(mark_of_entry(c.scores, 1), MoveMark::BLUNDER);
+        EXPECT_NE(view.game.find("12-18??"), std::string::npos) << view.game;
+        const std::string text = read_text(analysis_file_path());
+        EXPECT_NE(text.find("12-18??"), std::string::npos) << text;
+        EXPECT_NE(text.find("{Black: 1 blunders (?\?), 0 mistakes (?), 0 dubious moves (?!)}"), std::string::npos)
+            << text;
+        EXPECT_TRUE(std::any_of(view.status.begin(), view.status.end(),
+                                [](const std::string &line) { return line.find("Black: 1 blunders") == 0 ||
+                                                                     line.find("; Black: 1 blunders") != std::string::npos; }));
+        // Read back: one game, one move.
+        PdnGames games;
+        read_pdn_file(analysis_file_path(), games);
+        ASSERT_EQ(games.size(), 1u);
+        ASSERT_TRUE(load_pdn_game(c, analysis_file_path(), 0));
+        EXPECT_EQ(c.history.history_end, 2);
+    }
 }
 
 }  // namespace

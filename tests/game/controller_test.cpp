@@ -24,6 +24,7 @@
 #include "engine_environment.h"
 #include "fake_view.h"
 #include "game/commands.h"
+#include "game/take_back.h"
 #include "search/engine.h"
 
 namespace {
@@ -413,7 +414,7 @@ TEST_F(Play, SearchDoneReportsAFailedDatabaseAndPlaysTheSound) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].text.substr(0, 51), "Tarnwick is not using an endgame database, but you ");
     EXPECT_EQ(view.messages[0].caption, "Error");
-    EXPECT_EQ(view.sounds, std::vector<std::string>{"start.wav"});
+    EXPECT_EQ(view.sounds, std::vector<std::string>{"move.wav"});
 }
 
 TEST_F(Play, AnalysisRunsGetEverySearchResult) {
@@ -451,6 +452,48 @@ TEST_F(Play, AnalysisRunsGetEverySearchResult) {
     ASSERT_FALSE(view.messages.empty());
     EXPECT_EQ(view.messages.back().text, "Illegal move");
     EXPECT_EQ(view.messages.back().caption, "Error");
+}
+
+// Take back: against the engine the player's move and its answer go, with
+// two players one move; the history is cut there, and modes where nobody
+// moves on the board refuse.
+TEST_F(Play, TakeBackCutsTheLastMovesFromTheGame) {
+    play("32-28");
+    ASSERT_TRUE(tick_until([&] { return c.history.history_end == 3 && !c.search.running(); }));
+    record_engine_score(c, 2, 30);
+    EXPECT_EQ(command_take_back(c), 2);
+    EXPECT_EQ(c.current_position, start_position());
+    EXPECT_EQ(c.side_to_move, WHITE);
+    EXPECT_EQ(c.history.history_pos, 1);
+    EXPECT_EQ(c.history.history_end, 1);
+    EXPECT_FALSE(score_of(c.scores, 2).has_value());
+    EXPECT_EQ(view.board, start_position());
+    EXPECT_EQ(command_take_back(c), 0);  // nothing before the start
+
+    // While the engine thinks about its answer only the player's move goes.
+    app_settings().seconds_per_move = 5;
+    play("32-28");
+    ASSERT_TRUE(engine_thinking(c));
+    EXPECT_EQ(command_take_back(c), 1);
+    EXPECT_FALSE(c.search.running());
+    EXPECT_EQ(c.history.history_end, 1);
+    EXPECT_EQ(c.side_to_move, WHITE);
+
+    run_command(c, CMD_TWO_PLAYERS);
+    play("32-28");
+    play("19-23");
+    const Position after_one = find_move(start_position(), WHITE, "32-28");
+    run_command(c, CMD_TAKE_BACK);
+    EXPECT_EQ(c.current_position, after_one);
+    EXPECT_EQ(c.side_to_move, BLACK);
+    EXPECT_EQ(c.history.history_end, 2);
+    run_command(c, CMD_FORWARD_TO_END);  // the move taken back is gone
+    EXPECT_EQ(c.history.history_pos, 2);
+
+    run_command(c, CMD_SETUP_MODE);
+    EXPECT_FALSE(take_back_allowed(c));
+    EXPECT_EQ(command_take_back(c), 0);
+    run_command(c, CMD_SETUP_MODE);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Test programs that run the real engine: one engine and one weights load
 // for the whole program; logs, settings and documents in a temporary
-// home folder. Also a move looked up by its short text.
+// home folder. Also a move looked up by its short text and a FEN's position.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,21 @@
 
 #include "app/folders.h"
 #include "app/settings_store.h"
+#include "board/fen.h"
 #include "board/movegen.h"
 #include "board/move_text.h"
 #include "eval/weights.h"
 #include "game/engine_answer.h"
 #include "search/engine.h"
+
+// The position of a FEN (the side to move into `side` when given).
+inline Position position_of(const char *fen, int *side = nullptr) {
+    Position p;
+    int to_move = WHITE;
+    EXPECT_EQ(fen_to_position(fen, p, to_move), 0) << fen;
+    if (side) *side = to_move;
+    return p;
+}
 
 // Default settings with quick engine moves and no endgame databases.
 inline void use_quick_test_settings() {

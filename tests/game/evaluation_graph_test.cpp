@@ -89,3 +89,29 @@ TEST(EvaluationGraph, ForgettingScoresFromAnEntry) {
     EXPECT_EQ(score_of(t, 5), 7);
     EXPECT_FALSE(score_of(t, -1).has_value());
 }
+
+TEST(EvaluationGraph, MoveNumbersUnderTheAxisThinOutOnLongGames) {
+    struct Case {
+        int entries, first_side;
+        double min_spacing;
+        std::vector<int> numbers;
+        int entry_of_second;  // where the second label sits
+    };
+    const Case cases[] = {
+        {9, WHITE, 1, {1, 2, 3, 4, 5}, 2},        // 200 px for 8 plies: room for every move
+        {9, BLACK, 1, {2, 3, 4, 5}, 3},           // Black first: White's move 2 at entry 1
+        {81, WHITE, 20, {1, 5, 10, 15, 20, 25, 30, 35, 40}, 8},  // 10 px a move: every fifth
+        {801, WHITE, 30, {1, 100, 200, 300, 400}, 198},
+    };
+    for (const Case &k : cases) {
+        GameHistory h = history_of(k.entries, 1);
+        h.entries[0].side_to_move = k.first_side;
+        const EvaluationGraph g = evaluation_graph(ScoreTrack{}, h, AREA);
+        const std::vector<AxisTick> ticks = move_ticks(g, k.min_spacing);
+        std::vector<int> numbers;
+        for (const AxisTick &t : ticks) numbers.push_back(t.move_number);
+        EXPECT_EQ(numbers, k.numbers) << k.entries;
+        ASSERT_GE(ticks.size(), 2u);
+        EXPECT_DOUBLE_EQ(ticks[1].x, entry_x(g, k.entry_of_second)) << k.entries;
+    }
+}

@@ -16,6 +16,13 @@
 #include "game/board_geometry.h"
 #include "game/commands.h"
 
+Position position_of(const char *fen) {
+    Position p;
+    int side = WHITE;
+    fen_to_position(fen, p, side);
+    return p;
+}
+
 DesktopFixture &fixture() {
     static DesktopFixture f;
     return f;
@@ -36,6 +43,7 @@ void DesktopFixture::prepare_home() {
     app_settings().book_mode = 0;
     app_settings().time_command = CMD_TIME_1_SEC;
     app_settings().seconds_per_move = 1;
+    app_settings3().animate_moves = 0;  // pictures right after a move show it played
     save_settings();
 }
 

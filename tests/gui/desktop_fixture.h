@@ -36,3 +36,5 @@ struct DesktopFixture {
 };
 
 DesktopFixture &fixture();
+// The position of a FEN.
+Position position_of(const char *fen);

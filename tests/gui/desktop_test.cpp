@@ -12,12 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QSoundEffect>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
 
 #include "app/settings_store.h"
-#include "board/fen.h"
 #include "game/board_geometry.h"
 #include "game/analysis_run.h"
 #include "game/commands.h"
@@ -25,13 +26,6 @@
 #include "desktop_fixture.h"
 
 namespace {
-
-Position position_of(const char *fen) {
-    Position p;
-    int side = WHITE;
-    fen_to_position(fen, p, side);
-    return p;
-}
 
 bool is_checked(int command) {
     QAction *a = fixture().desktop->window().menu().action(command);
@@ -63,6 +57,26 @@ private Q_SLOTS:
         QCOMPARE(c.side_to_move, int(WHITE));
         QVERIFY(fixture().desktop->window().board().picture().position == c.current_position);
         QVERIFY(fixture().desktop->view().game_text().find("32-28") != std::string::npos);
+    }
+
+    // The engine's move plays our sound through Qt Multimedia, found beside
+    // the program whatever the working folder.
+    void the_move_sound_is_found_from_another_working_folder() {
+        Desktop &d = *fixture().desktop;
+        Controller &c = fixture().c();
+        const std::filesystem::path kept = std::filesystem::current_path();
+        std::filesystem::current_path(fixture().home);
+        app_settings().sound = 1;
+        d.command(CMD_START_STOP_SEARCH);  // the engine moves for White
+        QTRY_VERIFY_WITH_TIMEOUT(c.history.history_end == 2 && !c.search.running(), 10000);
+        app_settings().sound = 0;
+        std::filesystem::current_path(kept);
+        const QSoundEffect *sound = d.view().sound();
+        QVERIFY(sound);
+        const QString file = sound->source().toLocalFile();
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QVERIFY(file.endsWith("/sounds/move.wav"));
+        QTRY_COMPARE_WITH_TIMEOUT(sound->status(), QSoundEffect::Ready, 5000);
     }
 
     void keys_step_through_the_game_and_toolbar_pictures_follow() {
@@ -424,6 +438,7 @@ int run_screenshot_tests(int argc, char **argv);
 int run_dialog_tests(int argc, char **argv);
 int run_language_file_tests(int argc, char **argv);
 int run_info_window_tests(int argc, char **argv);
+int run_board_mark_tests(int argc, char **argv);
 
 int main(int argc, char **argv) {
     fixture().prepare_home();
@@ -439,6 +454,7 @@ int main(int argc, char **argv) {
     failed += run_language_file_tests(argc, argv);
     failed += run_dialog_tests(argc, argv);
     failed += run_info_window_tests(argc, argv);
+    failed += run_board_mark_tests(argc, argv);
     fixture().desktop.reset();
     std::filesystem::remove_all(fixture().home);
     return failed;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QImage>
 #include <QMdiArea>
 #include <QTest>
 #include <QTextBlock>
@@ -281,6 +282,36 @@ private Q_SLOTS:
         QCOMPARE(coloured_text(box(InfoWindows::GAME)), QString("28x19"));
     }
 
+    // The report of a game with a known blunder: the mark in the game window
+    // and a red point on the graph.
+    void the_report_marks_a_blunder_in_the_game_window_and_the_graph() {
+        Desktop &d = *fixture().desktop;
+        Controller &c = fixture().c();
+        d.view().open_file_hook = [](const std::string &) {};
+        fixture().paste("[FEN \"B:W27,28,32,33,34,37,38,39,40,41,42,43:B2,4,8,9,10,12,13,14,17,19,20,23,24\"]\n"
+                        "1. ... 12-18 *\n");
+        set_time_command(c, CMD_TIME_1_SEC);
+        d.command(CMD_ANALYZE_GAME_ALLSCORES);
+        QTRY_VERIFY_WITH_TIMEOUT(c.gui_mode == NORMAL_MODE, 30000);
+        d.view().open_file_hook = nullptr;
+        show_only({InfoWindows::GAME, InfoWindows::EVALUATION});
+        QVERIFY(plain(InfoWindows::GAME).contains("12-18??"));
+        QVERIFY(d.window().status_text().contains("Black: 1 blunders"));
+        InfoSubWindow &frame = windows().window(InfoWindows::EVALUATION);
+        frame.raise();
+        QApplication::processEvents();
+        const QImage graph = windows().evaluation().grab().toImage();
+        int red = 0;
+        for (int y = 0; y < graph.height(); ++y)
+            for (int x = 0; x < graph.width(); ++x) {
+                const QColor p = graph.pixelColor(x, y);
+                red += p.red() > 190 && p.green() < 60 && p.blue() < 60;
+            }
+        QVERIFY(red > 20);
+        QVERIFY(frame.grab().save(QString::fromStdString(OUT + "/screenshot_evaluation_report.png"), "PNG"));
+        show_only({});
+    }
+
     void cancel_analyze_ends_the_run_without_opening_the_file() {
         Desktop &d = *fixture().desktop;
         Controller &c = fixture().c();
@@ -296,6 +327,54 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(opened, 0);
         QCOMPARE(analysis_progress_shown(d.window()), QString());
+    }
+    // Evaluation opens where it covers neither the board nor a shown window,
+    // also after Reset windows; a stored place that covers nothing stays.
+    void the_evaluation_window_opens_clear_of_the_others() {
+        Desktop &d = *fixture().desktop;
+        d.reset_windows();
+        show_only({InfoWindows::GAME, InfoWindows::STATUS});
+        InfoSubWindow &evaluation = windows().window(InfoWindows::EVALUATION);
+        const auto covers_nothing = [&] {
+            const QRect e = evaluation.geometry();
+            return !e.intersects(d.window().board_frame().geometry()) &&
+                   !e.intersects(windows().window(InfoWindows::GAME).geometry()) &&
+                   !e.intersects(windows().window(InfoWindows::STATUS).geometry()) &&
+                   QRect(QPoint(0, 0), d.window().mdi_area().viewport()->size()).contains(e);
+        };
+        QVERIFY(!covers_nothing());  // the default record: over the board
+        d.command(CMD_EVALUATION_WINDOW);
+        QApplication::processEvents();
+        QVERIFY(evaluation.isVisible());
+        QVERIFY(covers_nothing());
+        QCOMPARE(app_settings3().evaluation_window.y, evaluation.geometry().y());
+        d.command(CMD_EVALUATION_WINDOW);
+        const QPoint chosen = evaluation.pos() + QPoint(2, 2);
+        evaluation.move(chosen);
+        d.command(CMD_EVALUATION_WINDOW);
+        QCOMPARE(evaluation.pos(), chosen);
+        d.reset_windows();
+        show_only({InfoWindows::GAME, InfoWindows::STATUS, InfoWindows::EVALUATION});
+        QApplication::processEvents();
+        QVERIFY(covers_nothing());
+        show_only({});
+        d.reset_windows();
+    }
+
+    void the_status_window_fits_its_text() {
+        Desktop &d = *fixture().desktop;
+        d.reset_windows();
+        show_only({InfoWindows::STATUS});
+        d.command(CMD_TWO_PLAYERS);
+        QTRY_VERIFY(plain(InfoWindows::STATUS).contains("2-Player"));
+        QTextEdit &text = box(InfoWindows::STATUS);
+        const QFontMetrics m(text.document()->defaultFont());
+        for (const QString &line : plain(InfoWindows::STATUS).split('\n'))
+            QVERIFY2(m.horizontalAdvance(line) <= text.viewport()->width(), qPrintable(line));
+        // No line is wrapped: the document is as many lines high as the text.
+        QCOMPARE(text.document()->lineCount(), plain(InfoWindows::STATUS).split('\n').size());
+        show_only({});
+        d.reset_windows();
     }
 
     // All windows beside the board during a game against the engine.
