@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "eval/network_init.h"
 #include "eval/network_score.h"
+#include "random_middle_game.h"
 
 namespace {
 
@@ -29,20 +30,12 @@ const Network &bench_network() {
 
 std::vector<Step> middle_game_steps(int count) {
     std::mt19937 rng(2026);
-    std::uniform_int_distribution<int> plies(16, 50);
     std::vector<Step> steps;
     while (static_cast<int>(steps.size()) < count) {
-        Position p = start_position();
-        int side = START_SIDE;
-        const int target = plies(rng);
-        int ply = 0;
+        Position p;
+        int side;
         MoveList list;
-        for (; ply < target; ++ply) {
-            if (generate_moves(p, side, list) == 0) break;
-            p = list.moves[std::uniform_int_distribution<int>(0, list.count - 1)(rng)];
-            side ^= 1;
-        }
-        if (ply < target || bit_count(p.black | p.white) < 16 || generate_moves(p, side, list) == 0) continue;
+        if (!random_middle_game(rng, p, side) || generate_moves(p, side, list) == 0) continue;
         Step s{p, list.moves[std::uniform_int_distribution<int>(0, list.count - 1)(rng)], side ^ 1, {}};
         refresh_accumulator(bench_network(), s.parent, s.parent_acc);
         steps.push_back(s);
@@ -50,51 +43,41 @@ std::vector<Step> middle_game_steps(int count) {
     return steps;
 }
 
-bool chosen_level(benchmark::State &state, SimdLevel &level) {
-    level = state.range(0) ? SimdLevel::avx2 : SimdLevel::plain;
-    if (simd_available(level)) return true;
-    state.SkipWithError("this processor has no AVX2");
-    return false;
+// Runs `measure(step, level)` over the steps with the level of the
+// benchmark's argument, skipping AVX2 on a processor without it.
+template <typename Measure>
+void over_steps(benchmark::State &state, Measure measure) {
+    const SimdLevel level = state.range(0) ? SimdLevel::avx2 : SimdLevel::plain;
+    if (!simd_available(level)) {
+        state.SkipWithError("this processor has no AVX2");
+        return;
+    }
+    const std::vector<Step> steps = middle_game_steps(1024);
+    std::size_t i = 0;
+    for (auto _ : state) measure(steps[i++ & 1023], level);
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_NetworkScore(benchmark::State &state) {
-    SimdLevel level;
-    if (!chosen_level(state, level)) return;
-    const std::vector<Step> steps = middle_game_steps(1024);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Step &s = steps[i++ & 1023];
+    over_steps(state, [](const Step &s, SimdLevel level) {
         benchmark::DoNotOptimize(network_score(bench_network(), s.parent_acc, s.parent, s.child_side ^ 1, level));
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 void BM_NetworkUpdateAndScore(benchmark::State &state) {
-    SimdLevel level;
-    if (!chosen_level(state, level)) return;
-    const std::vector<Step> steps = middle_game_steps(1024);
     Accumulator child;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Step &s = steps[i++ & 1023];
+    over_steps(state, [&child](const Step &s, SimdLevel level) {
         update_accumulator(bench_network(), s.parent, s.child, s.parent_acc, child, level);
         benchmark::DoNotOptimize(network_score(bench_network(), child, s.child, s.child_side, level));
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 void BM_NetworkRefresh(benchmark::State &state) {
-    SimdLevel level;
-    if (!chosen_level(state, level)) return;
-    const std::vector<Step> steps = middle_game_steps(1024);
     Accumulator acc;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Step &s = steps[i++ & 1023];
+    over_steps(state, [&acc](const Step &s, SimdLevel level) {
         refresh_accumulator(bench_network(), s.child, acc, level);
         benchmark::DoNotOptimize(acc.view[0][0]);
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 }  // namespace

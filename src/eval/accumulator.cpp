@@ -13,12 +13,17 @@ const std::int16_t *input_row(const Network &net, int feature) {
 // to = from + the rows of `added` - the rows of `removed`, wrapping as int16.
 void apply_plain(const Network &net, const std::int16_t *from, std::int16_t *to, const FeatureList &added,
                  const FeatureList &removed) {
-    for (int j = 0; j < NETWORK_WIDTH; ++j) {
-        int v = from[j];
-        for (int k = 0; k < added.count; ++k) v += input_row(net, added.index[k])[j];
-        for (int k = 0; k < removed.count; ++k) v -= input_row(net, removed.index[k])[j];
-        to[j] = static_cast<std::int16_t>(v);
+    std::int32_t sum[NETWORK_WIDTH];
+    for (int j = 0; j < NETWORK_WIDTH; ++j) sum[j] = from[j];
+    for (int k = 0; k < added.count; ++k) {
+        const std::int16_t *row = input_row(net, added.index[k]);
+        for (int j = 0; j < NETWORK_WIDTH; ++j) sum[j] += row[j];
     }
+    for (int k = 0; k < removed.count; ++k) {
+        const std::int16_t *row = input_row(net, removed.index[k]);
+        for (int j = 0; j < NETWORK_WIDTH; ++j) sum[j] -= row[j];
+    }
+    for (int j = 0; j < NETWORK_WIDTH; ++j) to[j] = static_cast<std::int16_t>(sum[j]);
 }
 
 __attribute__((target("avx2"))) void apply_avx2(const Network &net, const std::int16_t *from, std::int16_t *to,

@@ -26,9 +26,10 @@ void head_input_plain(const Accumulator &acc, int side, HeadInput &in) {
 void hidden_plain(const Network &net, const HeadInput &in, int bucket, Hidden &out) {
     for (int u = 0; u < NETWORK_HIDDEN; ++u) {
         const std::int8_t *w = hidden_row(net, bucket, u);
-        long long sum = net.hidden_bias[bucket * NETWORK_HIDDEN + u];
-        for (int i = 0; i < NETWORK_HEAD_INPUTS; ++i) sum += in[i] * w[i];
-        out[u] = clip(sum >> NETWORK_HIDDEN_SHIFT);
+        std::int32_t dot = 0;  // at most 512 * 127 * 128 in size
+        for (int i = 0; i < NETWORK_HEAD_INPUTS; ++i) dot += in[i] * w[i];
+        const long long bias = net.hidden_bias[bucket * NETWORK_HIDDEN + u];
+        out[u] = clip((bias + dot) >> NETWORK_HIDDEN_SHIFT);
     }
 }
 
@@ -46,22 +47,35 @@ __attribute__((target("avx2"))) void clip_view_avx2(const std::int16_t *v, std::
 }
 
 // Each product pair of maddubs is at most 2 * 127 * 128 in size, inside
-// int16, so no sum saturates and the result equals the plain loop's.
+// int16, so no sum saturates and the dot products equal the plain loop's.
+// Eight units at a time share each load of the inputs; their eight sums
+// are folded into one register.
 __attribute__((target("avx2"))) void hidden_avx2(const Network &net, const HeadInput &in, int bucket, Hidden &out) {
+    constexpr int GROUP = 8;
+    static_assert(NETWORK_HIDDEN % GROUP == 0);
     const __m256i ones = _mm256_set1_epi16(1);
-    for (int u = 0; u < NETWORK_HIDDEN; ++u) {
-        const std::int8_t *w = hidden_row(net, bucket, u);
-        __m256i sum = _mm256_setzero_si256();
+    for (int u0 = 0; u0 < NETWORK_HIDDEN; u0 += GROUP) {
+        __m256i sum[GROUP];
+        for (__m256i &s : sum) s = _mm256_setzero_si256();
         for (int i = 0; i < NETWORK_HEAD_INPUTS; i += 32) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
-            const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + i));
-            sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_maddubs_epi16(x, y), ones));
+            for (int g = 0; g < GROUP; ++g) {
+                const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hidden_row(net, bucket, u0 + g) + i));
+                sum[g] = _mm256_add_epi32(sum[g], _mm256_madd_epi16(_mm256_maddubs_epi16(x, y), ones));
+            }
         }
-        const __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-        const __m128i t = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4E));
-        const __m128i r = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
-        const long long bias = net.hidden_bias[bucket * NETWORK_HIDDEN + u];
-        out[u] = clip((bias + _mm_cvtsi128_si32(r)) >> NETWORK_HIDDEN_SHIFT);
+        const __m256i s01 = _mm256_hadd_epi32(sum[0], sum[1]), s23 = _mm256_hadd_epi32(sum[2], sum[3]);
+        const __m256i s45 = _mm256_hadd_epi32(sum[4], sum[5]), s67 = _mm256_hadd_epi32(sum[6], sum[7]);
+        const __m256i s0123 = _mm256_hadd_epi32(s01, s23), s4567 = _mm256_hadd_epi32(s45, s67);
+        // Low lanes hold the first halves of the sums, high lanes the second.
+        const __m256i dots = _mm256_add_epi32(_mm256_permute2x128_si256(s0123, s4567, 0x20),
+                                              _mm256_permute2x128_si256(s0123, s4567, 0x31));
+        alignas(32) std::int32_t dot[GROUP];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(dot), dots);
+        for (int g = 0; g < GROUP; ++g) {
+            const long long bias = net.hidden_bias[bucket * NETWORK_HIDDEN + u0 + g];
+            out[u0 + g] = clip((bias + dot[g]) >> NETWORK_HIDDEN_SHIFT);
+        }
     }
 }
 
