@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "eval/weights.h"
+#include "random_middle_game.h"
 
 namespace {
 
@@ -23,20 +24,11 @@ struct Sample {
 
 std::vector<Sample> middle_games(int count) {
     std::mt19937 rng(2026);
-    std::uniform_int_distribution<int> plies(16, 50);
     std::vector<Sample> samples;
     while (static_cast<int>(samples.size()) < count) {
-        Position p = start_position();
-        int side = START_SIDE;
-        const int target = plies(rng);
-        int ply = 0;
-        for (; ply < target; ++ply) {
-            MoveList list;
-            if (generate_moves(p, side, list) == 0) break;
-            p = list.moves[std::uniform_int_distribution<int>(0, list.count - 1)(rng)];
-            side ^= 1;
-        }
-        if (ply < target || bit_count(p.black | p.white) < 16) continue;
+        Position p;
+        int side;
+        if (!random_middle_game(rng, p, side)) continue;
         Sample s{p, side, {}};
         fill_piece_counts(p, s.counts);
         samples.push_back(s);

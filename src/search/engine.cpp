@@ -135,10 +135,13 @@ Engine::Engine(EngineConfig config)
     : context_(std::make_unique<SearchContext>()),
       log_(std::move(config.log)),
       weights_(std::move(config.weights)),
+      network_(std::move(config.network)),
       pending_hash_mb_(config.hash_mb),
       threads_(config.threads < 1 ? 1 : config.threads),
       book_mode_(config.book_mode) {
     context_->weights = weights_.get();
+    context_->network = network_.get();
+    context_->network_stacks = network_stacks(network_.get(), MAX_THREADS);
     context_->table.log = log_;
     start_workers(*context_, config.created_threads);
     runner_ = std::make_unique<Runner>();
@@ -177,6 +180,13 @@ void Engine::set_weights(std::shared_ptr<const EvalWeights> weights) {
     BusyHold hold(busy_);
     weights_ = std::move(weights);
     context_->weights = weights_.get();
+}
+
+void Engine::set_network(std::shared_ptr<const Network> network) {
+    BusyHold hold(busy_);
+    network_ = std::move(network);
+    context_->network = network_.get();
+    context_->network_stacks = network_stacks(network_.get(), MAX_THREADS);
 }
 
 void Engine::apply_settings() {

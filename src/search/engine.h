@@ -17,6 +17,7 @@
 #include "board/move_list.h"
 #include "book/book.h"
 #include "book/book_random.h"
+#include "eval/network.h"
 #include "eval/weights.h"
 #include "platform/log_sink.h"
 #include "search/engine_interface.h"
@@ -43,6 +44,9 @@ struct EngineConfig {
     int created_threads = 0;  // threads created with the engine; 0: the logical processors (at most 16)
     int book_mode = 3;        // 0 off, 1 all kinds of moves, 2 good moves, 3 best moves
     std::shared_ptr<const EvalWeights> weights;  // required before the first search
+    // Evaluates with this network instead of the pattern weights; null (the
+    // default): the pattern evaluation. The weights are still required.
+    std::shared_ptr<const Network> network;
     LogSink log;              // the main log; may be empty
     // Creates the engine's own search thread (std::thread when empty); a
     // factory that throws std::system_error stands for a system out of threads.
@@ -109,6 +113,8 @@ public:
     void set_threads(int threads);
     void set_book_mode(int mode);
     void set_weights(std::shared_ptr<const EvalWeights> weights);
+    // The network to evaluate with from the next search on; null: the pattern evaluation.
+    void set_network(std::shared_ptr<const Network> network);
     // Applies the pending settings now instead of at the next search
     // (waits for a running search to end).
     void apply_settings();
@@ -165,6 +171,7 @@ private:
     std::unique_ptr<SearchContext> context_;
     LogSink log_;
     std::shared_ptr<const EvalWeights> weights_;
+    std::shared_ptr<const Network> network_;
     std::atomic<bool> busy_{false};
     std::atomic<int> pending_hash_mb_;
     std::atomic<bool> hash_change_pending_{true};

@@ -20,8 +20,11 @@ inline int leaf(SearchContext &c, int thread, Ply ply, int score) {
     return score;
 }
 
-inline int static_score(const SearchContext &c, const SearchNode &n, PieceCounts &pc) {
+// The node's static score: the network's when the engine has one, else the
+// pattern evaluation's; stored in the node's counts.
+inline int static_score(SearchContext &c, const SearchNode &n, Ply ply, int thread, PieceCounts &pc) {
     if (pc.cached_score != NO_SCORE) return pc.cached_score;
+    if (c.network) return pc.cached_score = network_node_score(*c.network, c.network_stacks[thread], n, ply);
     return evaluate(*c.weights, n.position, n.side, pc);
 }
 
@@ -64,8 +67,11 @@ int database_lookup(SearchContext &c, const SearchNode &n, bool conditional) {
 
 // Score of a database lookup at a horizon or capture node; values that do
 // not settle the result fall back on the static score.
-int database_score(SearchContext &c, const SearchNode &n, PieceCounts &pc) {
+int database_score(SearchContext &c, const SearchNode &n, Ply ply, int thread, PieceCounts &pc) {
     const int value = database_lookup(c, n, true);
+    // A value that leaves the result open falls back on the static score; the
+    // network's, when in use, is put where that fallback finds it.
+    if (c.network && value != WLD_WIN && value != WLD_LOSS && value != WLD_DRAW) static_score(c, n, ply, thread, pc);
     return evaluate_with_database(*c.weights, n.position, n.side, value, pc);
 }
 
@@ -179,12 +185,12 @@ int capture_search(SearchContext &c, const SearchNode &node, Ply ply, int alpha,
     if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
-    if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, pc));
+    if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, ply, thread, pc));
     MoveList list;
     if (generate_captures(node.position, node.side, list) == 0) {
         const DatabaseView db = database_view(c, node, pc);
-        if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, pc));
-        return leaf(c, thread, ply, static_score(c, node, pc));
+        if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, ply, thread, pc));
+        return leaf(c, thread, ply, static_score(c, node, ply, thread, pc));
     }
     return search_captures(c, node, list, ply, alpha, beta, thread);
 }
@@ -196,13 +202,13 @@ int horizon_search(SearchContext &c, const SearchNode &node, Ply ply, Depth dept
     if (no_pieces(node)) return leaf(c, thread, ply, loss_in(ply));
     PieceCounts pc;
     fill_piece_counts(node.position, pc);
-    if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, pc));
+    if (ply >= MAX_SEARCH_PLY) return leaf(c, thread, ply, static_score(c, node, ply, thread, pc));
     MoveList list;
     if (generate_captures(node.position, node.side, list) > 0) return search_captures(c, node, list, ply, alpha, beta, thread);
     const DatabaseView db = database_view(c, node, pc);
     if (!has_capture(node.position, opponent(node.side))) {
-        if (db.in_range) return leaf(c, thread, ply, database_score(c, node, pc));
-        const int s = static_score(c, node, pc);
+        if (db.in_range) return leaf(c, thread, ply, database_score(c, node, ply, thread, pc));
+        const int s = static_score(c, node, ply, thread, pc);
         if (pc.total >= 12 && pc.kings[BLACK] + pc.kings[WHITE] == 0 && alpha - 40 < s && s < beta) {
             int best = s;
             generate_non_captures(node.position, node.side, list);
@@ -216,8 +222,8 @@ int horizon_search(SearchContext &c, const SearchNode &node, Ply ply, Depth dept
         }
         return leaf(c, thread, ply, s);
     }
-    if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, pc));
-    if (depth <= plies(-1)) return leaf(c, thread, ply, static_score(c, node, pc));
+    if (db.in_range && db.allowed) return leaf(c, thread, ply, database_score(c, node, ply, thread, pc));
+    if (depth <= plies(-1)) return leaf(c, thread, ply, static_score(c, node, ply, thread, pc));
     return node_search(c, node, ply, ONE_PLY, alpha, beta, false, thread);
 }
 

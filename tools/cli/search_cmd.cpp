@@ -11,6 +11,7 @@
 #include "board/move_text.h"
 #include "bench_positions.h"
 #include "engine_setup.h"
+#include "network_option.h"
 #include "commands.h"
 #include "game/engine_answer.h"
 #include "search/engine.h"
@@ -82,6 +83,7 @@ struct BenchOptions {
     int threads = 1;
     int against = 0;  // thread count to compare with; 0: no comparison
     int rounds = 1;
+    cli::EvalChoice eval;
 };
 
 struct BenchResult {
@@ -161,8 +163,12 @@ void bench_compare(Engine &engine, const BenchOptions &o) {
 }
 
 void bench(const BenchOptions &o) {
+    bool ok = true;
+    std::shared_ptr<const Network> network = cli::chosen_network("bench", o.eval, ok);
+    if (!ok) return;
     Engine *engine = cli::start_engine(o.hash);
     if (!engine) return;
+    engine->set_network(std::move(network));
     engine->apply_settings();  // builds the table outside the timings
     if (o.against > 0) bench_compare(*engine, o);
     else bench_once(*engine, o);
@@ -193,6 +199,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     bench_cmd->add_option("--rounds", b->rounds, "Rounds over the positions when comparing")
         ->check(CLI::Range(1, 1000))
         ->needs(against);
+    cli::add_eval_options(bench_cmd, b->eval);
     bench_cmd->callback([b] { bench(*b); });
 });
 
