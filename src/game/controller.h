@@ -123,9 +123,10 @@ struct Controller {
     Engine *engine = nullptr;
     // Engines of other programs: the one that plays each side (indexed by
     // Colour) and the one that analyses; null: the built-in engine. Their
-    // owner keeps them until controller_shutdown, or changes them while no
-    // search runs. A fault of one ends its search with a failure, which
-    // stops the game (see search_done).
+    // owner changes them while no search runs, and before one goes away
+    // (or after controller_shutdown) hands it to search.forget. A fault of
+    // one ends its search with a failure, which stops the game (see
+    // search_done).
     EngineInterface *players[2] = {nullptr, nullptr};
     EngineInterface *analyser = nullptr;
     // Every search stops after this depth; 0: by time alone.

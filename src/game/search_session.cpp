@@ -100,3 +100,9 @@ void SearchSession::wait_engine() {
     if (current_) current_->wait();
     if (engine_) engine_->wait();
 }
+
+void SearchSession::forget(EngineInterface *engine) {
+    if (!engine || current_ != engine) return;
+    engine->wait();
+    current_ = engine_;
+}

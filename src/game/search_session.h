@@ -48,6 +48,9 @@ public:
     // Waits for the engine of the last post and the built-in engine without
     // a time-out: no callback follows.
     void wait_engine();
+    // `engine`, an engine of another program, is about to go: waits for it,
+    // and later calls go to the built-in engine when it had the last post.
+    void forget(EngineInterface *engine);
 
     bool running() const { return running_.load(); }   // a search was posted and is not over
     bool finished() const { return finished_.load(); }  // a search is over and not yet looked at

@@ -53,16 +53,20 @@ protected:
         controller_init(c, view, *environment_engine());
         c.fixed_depth = 4;
     }
+    // The clients outlive the controller's searches.
     void TearDown() override { controller_shutdown(c); }
 
-    std::unique_ptr<HubClient> start(const std::vector<std::string> &command) {
+    // Starts `command` as the client, after the last one went.
+    void start(const std::vector<std::string> &command) {
+        c.players[BLACK] = nullptr;
+        c.search.forget(client.get());
+        client.reset();
         HubClientConfig config;
         config.command = command;
         config.params = {{"hash", "4"}, {"egdb", ""}, {"book", "false"}};
         std::string error;
-        std::unique_ptr<HubClient> client = HubClient::start(config, error);
+        client = HubClient::start(config, error);
         EXPECT_TRUE(client) << error;
-        return client;
     }
     void autoplay_from(const char *fen) {
         int side = WHITE;
@@ -94,6 +98,8 @@ protected:
         }
     }
 
+    std::unique_ptr<HubClient> client;
+    std::unique_ptr<NotingEngine> noting;  // over the client
     FakeView view;
     Controller c;
 };
@@ -101,10 +107,11 @@ protected:
 }  // namespace
 
 TEST_F(HubEngineGame, TheHubEnginePlaysBlackToTheEndOfTheGame) {
-    std::unique_ptr<HubClient> client = start({TARNWICK_CLI, "hub"});
+    start({TARNWICK_CLI, "hub"});
     ASSERT_TRUE(client);
-    NotingEngine black(*client);
-    c.players[BLACK] = &black;
+    noting = std::make_unique<NotingEngine>(*client);
+    const NotingEngine &black = *noting;
+    c.players[BLACK] = noting.get();
     autoplay_from(SHORT_GAME_FEN);
     ASSERT_TRUE(tick_until_normal_mode());
     EXPECT_TRUE(view.messages.empty()) << view.messages.front().text;
@@ -130,7 +137,7 @@ TEST_F(HubEngineGame, AFaultStopsTheGameAndKeepsIt) {
     for (const Case &fault : cases) {
         SCOPED_TRACE(fault.how);
         view.messages.clear();
-        std::unique_ptr<HubClient> client = start({FAKE_HUB_ENGINE, fault.how});
+        start({FAKE_HUB_ENGINE, fault.how});
         ASSERT_TRUE(client);
         c.players[BLACK] = client.get();
         autoplay_from(SHORT_GAME_FEN);  // White, the built-in engine, moves first
