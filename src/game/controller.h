@@ -119,8 +119,18 @@ struct Controller {
     std::string last_info_line, last_status_window, last_ponder_window;
     int searches_started = 0, searches_done = 0;
 
-    // The engine that searches; null before start-up.
+    // The built-in engine; null before start-up.
     Engine *engine = nullptr;
+    // Engines of other programs: the one that plays each side (indexed by
+    // Colour) and the one that analyses; null: the built-in engine. Their
+    // owner changes them while no search runs, and before one goes away
+    // (or after controller_shutdown) hands it to search.forget. A fault of
+    // one ends its search with a failure, which stops the game (see
+    // search_done).
+    EngineInterface *players[2] = {nullptr, nullptr};
+    EngineInterface *analyser = nullptr;
+    // Every search stops after this depth; 0: by time alone.
+    int fixed_depth = 0;
     // The databases its owner opened for the engine; none when null.
     DatabaseStartup *databases = nullptr;
     // The database settings the engine's databases follow: those handed

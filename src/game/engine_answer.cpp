@@ -71,7 +71,8 @@ EngineAnswer answer_from(const SearchOutcome &o, int flags, const std::string &l
     a.pondered = o.pondered;
     a.root = o.root;
     a.side = o.side;
-    if (!o.searched) return a;
+    a.failure = o.failure;
+    if (!o.searched || !o.failure.empty()) return a;
     a.best = o.result.best;
     a.score = o.result.score;
     a.reliable = o.result.source == ResultSource::ILLEGAL ? false : o.result.reliable;
@@ -112,7 +113,7 @@ ReplyPredictor logged_prediction(Engine &engine) {
 
 }  // namespace
 
-SearchTask task_for(Engine &engine, const EngineQuestion &q) {
+SearchTask task_for(Engine *builtin, const EngineQuestion &q) {
     SearchTask task;
     task.position = q.position;
     task.side = q.side;
@@ -126,21 +127,21 @@ SearchTask task_for(Engine &engine, const EngineQuestion &q) {
     task.time_limits = q.time_limits;
     task.ponder = q.ponder;
     task.predict = q.predict;
-    if (q.ponder && !task.predict) task.predict = logged_prediction(engine);
+    if (q.ponder && !task.predict && builtin) task.predict = logged_prediction(*builtin);
     return task;
 }
 
-SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSinks sinks) {
+SearchCallbacks callbacks_for(Engine *builtin, const EngineQuestion &q, AnswerSinks sinks) {
     auto state = std::make_shared<AnswerState>();
     state->line = language_text(248);
     const int flags = q.flags;
     SearchCallbacks cb;
-    DatabaseStartup *databases = q.databases;
+    DatabaseStartup *databases = builtin ? q.databases : nullptr;
     const bool ponder = q.ponder;
     const Position root = q.position;
     const Colour side = q.side;
-    cb.on_start = [&engine, databases, ponder, root, side, flags] {
-        if (databases) databases->on_request(engine);
+    cb.on_start = [builtin, databases, ponder, root, side, flags] {
+        if (databases) databases->on_request(*builtin);
         if (!ponder) log_search_start(root, side, flags);
     };
     const auto on_predicted = sinks.on_predicted;
@@ -155,11 +156,12 @@ SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSin
         if (on_line) on_line(state->line);
     };
     const auto on_answer = sinks.on_answer;
-    cb.on_done = [&engine, state, flags, on_answer](const SearchOutcome &o) {
+    cb.on_done = [builtin, state, flags, on_answer](const SearchOutcome &o) {
         EngineAnswer a = answer_from(o, flags, state->line);
-        if (a.searched) a.move_scores = std::move(state->move_scores);
-        if (o.searched && o.result.database_replaced) log_move_change(o.root, o.side, o.result, flags);
-        if (o.searched) log_database_stats(engine, flags);
+        const bool searched = o.searched && o.failure.empty();
+        if (searched) a.move_scores = std::move(state->move_scores);
+        if (searched && o.result.database_replaced) log_move_change(o.root, o.side, o.result, flags);
+        if (searched && builtin) log_database_stats(*builtin, flags);
         if (on_answer) on_answer(a);
     };
     return cb;
@@ -171,8 +173,8 @@ EngineAnswer ask_engine(Engine &engine, const EngineQuestion &q, std::function<v
     AnswerSinks sinks;
     sinks.on_line = std::move(on_line);
     sinks.on_answer = [&answer](const EngineAnswer &a) { answer = a; };
-    SearchTask task = task_for(engine, q);
-    SearchCallbacks callbacks = callbacks_for(engine, q, std::move(sinks));
+    SearchTask task = task_for(&engine, q);
+    SearchCallbacks callbacks = callbacks_for(&engine, q, std::move(sinks));
     if (engine.go(task, callbacks)) {
         engine.wait();
         return answer;

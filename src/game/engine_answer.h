@@ -47,6 +47,9 @@ struct EngineAnswer {
     bool reliable = false;  // false: a forced move played without a real search
     std::string text;       // the last information line, or the book's or database's line
     std::vector<ScoredMove> move_scores;  // allscores: every root move of the last iteration, best first
+    // What went wrong with an engine of another program, naming it; there
+    // is no move then. Empty when nothing did.
+    std::string failure;
 };
 
 // The callbacks of one question: `on_line` gets every information line
@@ -61,8 +64,10 @@ struct AnswerSinks {
 // The engine's task of a question. A ponder question without a predictor of
 // its own predicts as the program always has: an answer known without a
 // search, else a short search written to the main log like every other.
-SearchTask task_for(Engine &engine, const EngineQuestion &q);
-SearchCallbacks callbacks_for(Engine &engine, const EngineQuestion &q, AnswerSinks sinks);
+// `builtin` is null when an engine of another program answers: it predicts
+// its own ponder reply, takes no databases and writes no database lines.
+SearchTask task_for(Engine *builtin, const EngineQuestion &q);
+SearchCallbacks callbacks_for(Engine *builtin, const EngineQuestion &q, AnswerSinks sinks);
 
 // Asks the engine and waits for its answer (the caller's thread waits; the
 // engine searches on its own). An engine without a search thread searches

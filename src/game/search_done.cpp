@@ -62,6 +62,21 @@ void continue_autoplay(Controller &c) {
     c.view->status_bar(language_text(message));
 }
 
+// An engine of another program failed: nothing is played, the game and its
+// history stay as they are, and the engines stop playing.
+void engine_failed(Controller &c) {
+    const std::string failure = c.search.answer().failure;
+    c.phase = SearchPhaseState{};
+    if (c.clock.running.load()) {
+        clock_stop(c.clock, false, controller_now());
+        refresh_clock_menu(c);
+    }
+    if (c.gui_mode != NORMAL_MODE) set_gui_mode(c, NORMAL_MODE);
+    c.view->status_bar(failure);
+    c.view->message_box(failure, "Error", MessageKind::ERROR);
+    redraw_board(c);
+}
+
 // A side to move without a legal move has lost: nothing is played or added
 // to the history; in a match the loss is claimed.
 bool end_without_move(Controller &c) {
@@ -112,6 +127,10 @@ int controller_adjudicate(Controller &c, const Position &p, int side, int score,
 
 void search_done(Controller &c) {
     c.search.clear_finished();
+    if (!c.search.answer().failure.empty()) {
+        engine_failed(c);
+        return;
+    }
     const bool ponder = c.phase.phase == SearchPhase::PONDERING;
     if (ponder && !c.search.answer().searched) {
         // Nothing was searched: the opponent's move starts a normal search.

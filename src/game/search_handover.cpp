@@ -9,6 +9,13 @@ namespace {
 
 constexpr int IDLE_WAIT_MS = 10000;
 
+// The engine that answers: the analyser in the analysis modes, else the
+// player of the side to move, or of the side that just moved when pondering.
+EngineInterface *engine_for(const Controller &c, bool analysing, bool ponder) {
+    if (analysing) return c.analyser;
+    return c.players[ponder ? c.side_to_move ^ 1 : c.side_to_move];
+}
+
 // The hand-over of a question with its time per move. A ponder question
 // has the engine predict the reply to ponder on first.
 void dispatch(Controller &c, double time_per_move, bool ponder = false) {
@@ -17,6 +24,7 @@ void dispatch(Controller &c, double time_per_move, bool ponder = false) {
     q.side = static_cast<Colour>(c.side_to_move);
     q.history = repetition_history(c.history);
     q.time_per_move = time_per_move;
+    q.depth = c.fixed_depth;
     q.flags = flags_for_mode(c.gui_mode, time_per_move);
     q.ponder = ponder;
     q.predict = c.predict;
@@ -32,7 +40,7 @@ void dispatch(Controller &c, double time_per_move, bool ponder = false) {
                                 : SearchPhase::THINKING;
     // An engine without a search thread (its creation failed at start-up,
     // which was reported then) leaves the game as it is.
-    if (!c.search.post(q)) c.phase.phase = SearchPhase::IDLE;
+    if (!c.search.post(q, engine_for(c, analysing, ponder))) c.phase.phase = SearchPhase::IDLE;
 }
 
 double fixed_or_clock_time(Controller &c) {

@@ -53,10 +53,13 @@ void SearchSession::started() {
     if (on_engine_start) on_engine_start();
 }
 
-bool SearchSession::post(const EngineQuestion &q) {
-    if (!engine_ || !engine_->can_search()) return false;
-    // The last search's callbacks are over once the engine is free.
-    engine_->wait();
+bool SearchSession::post(const EngineQuestion &q, EngineInterface *other) {
+    Engine *builtin = other ? nullptr : engine_;
+    EngineInterface *engine = other ? other : engine_;
+    if (!engine || (builtin && !builtin->can_search())) return false;
+    // The last search's callbacks are over once its engine is free.
+    if (current_) current_->wait();
+    current_ = engine;
     question_ = q;
     set_predicted(nullptr);
     finished_.store(false);
@@ -65,7 +68,7 @@ bool SearchSession::post(const EngineQuestion &q) {
     sinks.on_line = [this](const std::string &line) { set_text(line); };
     sinks.on_predicted = [this](const Move &reply) { set_predicted(&reply); };
     sinks.on_answer = [this](const EngineAnswer &a) { done(a); };
-    SearchCallbacks callbacks = callbacks_for(*engine_, question_, std::move(sinks));
+    SearchCallbacks callbacks = callbacks_for(builtin, question_, std::move(sinks));
     if (!question_.ponder) {
         auto start = std::move(callbacks.on_start);
         callbacks.on_start = [this, start] {
@@ -75,17 +78,17 @@ bool SearchSession::post(const EngineQuestion &q) {
             if (start) start();
         };
     }
-    if (engine_->go(task_for(*engine_, question_), std::move(callbacks))) return true;
+    if (engine->go(task_for(builtin, question_), std::move(callbacks))) return true;
     running_.store(false);
     return false;
 }
 
 void SearchSession::stop() {
-    if (engine_) engine_->stop();
+    if (current_) current_->stop();
 }
 
 void SearchSession::ponder_hit() {
-    if (engine_) engine_->ponder_hit();
+    if (current_) current_->ponder_hit();
 }
 
 bool SearchSession::wait_idle(int milliseconds) {
@@ -94,5 +97,12 @@ bool SearchSession::wait_idle(int milliseconds) {
 }
 
 void SearchSession::wait_engine() {
+    if (current_) current_->wait();
     if (engine_) engine_->wait();
+}
+
+void SearchSession::forget(EngineInterface *engine) {
+    if (!engine || current_ != engine) return;
+    engine->wait();
+    current_ = engine_;
 }

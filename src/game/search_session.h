@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/engine_answer.h"
+#include "search/engine_interface.h"
 
 class SearchSession {
 public:
@@ -19,7 +20,11 @@ public:
     SearchSession(const SearchSession &) = delete;
     SearchSession &operator=(const SearchSession &) = delete;
 
-    void attach(Engine *engine) { engine_ = engine; }
+    // The built-in engine; the searches go to it unless another is named.
+    void attach(Engine *engine) {
+        engine_ = engine;
+        current_ = engine;
+    }
     Engine *engine() const { return engine_; }
 
     // Called on the engine's thread around a search that did not start as
@@ -29,16 +34,23 @@ public:
     std::function<void()> on_engine_start;
     std::function<void(double seconds)> on_engine_charge;
 
-    // Hands `q` to the engine; false when the engine cannot search (none
-    // attached, or it has no search thread).
-    bool post(const EngineQuestion &q);
+    // Hands `q` to `other`, an engine of another program, or to the built-in
+    // engine when it is null; false when that engine cannot search (none
+    // attached, no search thread, or it failed before). The engine of the
+    // last search is waited for first.
+    bool post(const EngineQuestion &q, EngineInterface *other = nullptr);
+    // These go to the engine of the last post.
     void stop();
     // The running ponder search's reply was played.
     void ponder_hit();
     // Waits for the search to be over; false after the time-out.
     bool wait_idle(int milliseconds);
-    // Waits for the engine without a time-out: no callback follows.
+    // Waits for the engine of the last post and the built-in engine without
+    // a time-out: no callback follows.
     void wait_engine();
+    // `engine`, an engine of another program, is about to go: waits for it,
+    // and later calls go to the built-in engine when it had the last post.
+    void forget(EngineInterface *engine);
 
     bool running() const { return running_.load(); }   // a search was posted and is not over
     bool finished() const { return finished_.load(); }  // a search is over and not yet looked at
@@ -63,6 +75,7 @@ private:
     void started();
 
     Engine *engine_ = nullptr;
+    EngineInterface *current_ = nullptr;  // the engine of the last post
     EngineQuestion question_;
     EngineAnswer answer_;
     mutable std::mutex mutex_;  // the text and the prediction, written on the engine's thread

@@ -43,7 +43,7 @@ PonderRun ponder_on(const char *fen) {
     AnswerSinks sinks;
     sinks.on_predicted = [&run](const Move &reply) { run.predicted = reply; };
     sinks.on_answer = [&run](const EngineAnswer &a) { run.answer = a; };
-    EXPECT_TRUE(engine.go(task_for(engine, q), callbacks_for(engine, q, sinks)));
+    EXPECT_TRUE(engine.go(task_for(&engine, q), callbacks_for(&engine, q, sinks)));
     engine.wait();
     return run;
 }
