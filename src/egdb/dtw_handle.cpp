@@ -14,13 +14,7 @@ int DtwDriver::lookup(const Position &p, int side, int conditional) {
 }
 
 int DtwDriver::verify(const EgdbMessageFunction &output, std::atomic<int> *abort, const char *messages[4]) {
-    VerifyRequest r;
-    r.kind = EGDB_DTW;
-    r.directory = directory;
-    r.max_pieces = max_pieces;
-    r.style = VERIFY_TO_OUTPUT;
-    r.log = message;
-    return verify_files(r, verify_entries(files), output, abort, messages);
+    return verify_files(verify_request(EGDB_DTW, directory, max_pieces, message), verify_entries(files), output, abort, messages);
 }
 
 // The largest count among the files present; the stronger side's largest

@@ -14,13 +14,7 @@ int MtcDriver::lookup(const Position &p, int side, int conditional) {
 
 // No value of this kind is known yet: every file logs why it cannot be checked.
 int MtcDriver::verify(const EgdbMessageFunction &output, std::atomic<int> *abort, const char *messages[4]) {
-    VerifyRequest r;
-    r.kind = EGDB_MTC;
-    r.directory = directory;
-    r.max_pieces = max_pieces;
-    r.style = VERIFY_TO_LOG;
-    r.log = message;
-    return verify_files(r, verify_entries(files), output, abort, messages);
+    return verify_files(verify_request(EGDB_MTC, directory, max_pieces, message), verify_entries(files), output, abort, messages);
 }
 
 int MtcDriver::get_pieces(int *max, int *max_one_side) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "egdb/crc32_file.h"
 #include "egdb/db_catalogue.h"
@@ -89,3 +90,13 @@ int verify_files(const VerifyRequest &r, const std::vector<VerifyEntry> &entries
     return failures;
 }
 
+
+VerifyRequest verify_request(int kind, std::string directory, int max_pieces, EgdbMessageFunction log) {
+    VerifyRequest r;
+    r.kind = kind;
+    r.directory = std::move(directory);
+    r.max_pieces = max_pieces;
+    r.style = kind == EGDB_WLD_PARTIALS || kind == EGDB_MTC ? VERIFY_TO_LOG : VERIFY_TO_OUTPUT;
+    r.log = std::move(log);
+    return r;
+}

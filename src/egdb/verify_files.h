@@ -31,6 +31,10 @@ struct VerifyRequest {
     EgdbMessageFunction log;  // the driver's own lines
 };
 
+// The request for a set of `kind`: the partials and moves-to-conversion
+// kinds log through the driver, the others report to the caller's output.
+VerifyRequest verify_request(int kind, std::string directory, int max_pieces, EgdbMessageFunction log);
+
 // Checks the index and then the data file of each entry up to the piece
 // limit (a data file only after its index file was checked, and in the log
 // style only when that passed).

@@ -11,11 +11,5 @@ VerifyOnlyDriver::VerifyOnlyDriver(int kind, int pieces, std::string directory, 
 int VerifyOnlyDriver::lookup(const Position &, int, int) { return WLD_NOT_IN_DATABASE; }
 
 int VerifyOnlyDriver::verify(const EgdbMessageFunction &output, std::atomic<int> *abort, const char *messages[4]) {
-    VerifyRequest r;
-    r.kind = kind_;
-    r.directory = directory_;
-    r.max_pieces = pieces_;
-    r.style = kind_ == EGDB_WLD_PARTIALS ? VERIFY_TO_LOG : VERIFY_TO_OUTPUT;
-    r.log = message_;
-    return verify_files(r, verify_entries(file_table_names(kind_, pieces_)), output, abort, messages);
+    return verify_files(verify_request(kind_, directory_, pieces_, message_), verify_entries(file_table_names(kind_, pieces_)), output, abort, messages);
 }

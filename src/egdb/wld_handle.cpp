@@ -32,13 +32,7 @@ EgdbStats WldDriver::get_stats() {
 // The value-map and ".idx1" kinds report to `output`; the partials kind
 // logs through the driver.
 int WldDriver::verify(const EgdbMessageFunction &output, std::atomic<int> *abort, const char *messages[4]) {
-    VerifyRequest r;
-    r.kind = kind;
-    r.directory = directory;
-    r.max_pieces = max_pieces;
-    r.style = kind == EGDB_WLD_PARTIALS ? VERIFY_TO_LOG : VERIFY_TO_OUTPUT;
-    r.log = message;
-    return verify_files(r, verify_entries(files), output, abort, messages);
+    return verify_files(verify_request(kind, directory, max_pieces, message), verify_entries(files), output, abort, messages);
 }
 
 int WldDriver::get_pieces(int *max, int *max_one_side) {
