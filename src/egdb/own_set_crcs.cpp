@@ -8,8 +8,15 @@
 namespace {
 
 // Written by `tarnwick-cli egdb write`, which prints these rows for the set
-// it made; a change of the writer's output changes them here.
+// it made; a change of the writer's output adds rows here, and the rows of
+// files written before stay, so that those files keep working. All of them
+// decode with the same token catalogs.
 const KnownCrc OWN_FILES[] = {
+    // The writer that chooses each block's tokens by the fewest bytes.
+    {2, "db2.idx1", 0xc950e4d5}, {2, "db2.cpr1", 0x48a81119}, {3, "db3.idx1", 0x0b70e9fc},
+    {3, "db3.cpr1", 0xcd164c65}, {4, "db4.idx1", 0x418cf286}, {4, "db4.cpr1", 0x0e33e6df},
+    {5, "db5.idx1", 0x6d5c6d8a}, {5, "db5.cpr1", 0x72b8b85a},
+    // The greedy writer before it.
     {2, "db2.idx1", 0xd67031ae}, {2, "db2.cpr1", 0xbed37012}, {3, "db3.idx1", 0xe1698409},
     {3, "db3.cpr1", 0x68aed3bb}, {4, "db4.idx1", 0x684b8c67}, {4, "db4.cpr1", 0xd8dd2f3d},
     {5, "db5.idx1", 0x87928476}, {5, "db5.cpr1", 0xdbd03573},

@@ -1,7 +1,8 @@
 #!/bin/sh
 # cmake --install puts the 2 to 4 piece win/loss/draw and distance sets into
 # <prefix>/share/tarnwick, where an installed program looks by default, and
-# they check out there. $1: the build folder, $2: tarnwick-cli of the build.
+# they check out there, and the installed tarnwick-cli takes them as its
+# default database folders. $1: the build folder, $2: tarnwick-cli of the build.
 set -e
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
@@ -18,4 +19,9 @@ for set in wld_database dtw_database; do
     *) echo "$set: $out"; exit 1 ;;
     esac
 done
-echo "installed sets verified"
+defaults=$(HOME="$prefix" XDG_DATA_HOME="$prefix/data" XDG_CONFIG_HOME="$prefix/config" XDG_STATE_HOME="$prefix/state" \
+           "$prefix/bin/tarnwick-cli" settings --defaults)
+for line in "WLD databases: yes" "WLD directory: $share/wld_database" "auxiliary db directory: $share/dtw_database"; do
+    printf '%s\n' "$defaults" | grep -qxF "$line" || { echo "installed defaults lack: $line"; printf '%s\n' "$defaults"; exit 1; }
+done
+echo "installed sets verified and found by default"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "board/movegen.h"
+#include "egdb/crc32_file.h"
 #include "egdb/detect_database.h"
 #include "egdb/known_crcs.h"
 #include "egdb/own_set_crcs.h"
@@ -206,10 +207,14 @@ TEST(WldDatabase, VerificationOfAnUnchangedAndAChangedSet) {
 // db4.idx1: the set found by it is reported in one line and opened for
 // verification only, never for lookups; our own row opens it for lookups.
 TEST(WldDatabase, SetFoundByAPublishedRowIsOpenedForVerificationOnly) {
-    std::uint32_t own_crc = 0;
+    std::FILE *index = std::fopen((WLD + "/db4.idx1").c_str(), "rb");
+    ASSERT_NE(index, nullptr);
+    const std::uint32_t own_crc = crc32_file(index, nullptr);
+    std::fclose(index);
+    bool own_row = false;
     for (const KnownCrc &k : own_set_detection_rows())
-        if (std::string(k.file) == "db4.idx1") own_crc = k.crc;
-    ASSERT_NE(own_crc, 0u);
+        own_row = own_row || (std::string(k.file) == "db4.idx1" && k.crc == own_crc);
+    ASSERT_TRUE(own_row) << "the build's db4.idx1 has no row of our own";
     const Position p = index_to_position(1000, Material{2, 0, 1, 0});
     ASSERT_FALSE(has_capture(p, BLACK));
     const struct {
@@ -266,7 +271,8 @@ TEST(WldDatabase, IndexFileThatDoesNotFitInMemoryFailsTheOpeningWithALine) {
 
 TEST(WldDatabase, KnownCrcNamesIgnoreCase) {
     EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "DB2.IDX1"), known_crcs(EGDB_WLD_IDX1, "db2.idx1"));
-    EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "db2.idx1"), (std::vector<std::uint32_t>{0xd67031ae, 0x07a9f0f3}));
+    // Ours (the current writer's, then the greedy writer's), then the published one.
+    EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "db2.idx1"), (std::vector<std::uint32_t>{0xc950e4d5, 0xd67031ae, 0x07a9f0f3}));
     EXPECT_EQ(known_crcs(EGDB_WLD_VMAP, "Db9-5040.IDX"), std::vector<std::uint32_t>{0x1f866ec6});
     // A six-piece file that only our set has: our row alone, in any case.
     EXPECT_EQ(known_crcs(EGDB_WLD_IDX1, "DB6-2130.IDX1"), std::vector<std::uint32_t>{0xaadd5a2e});

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "egdbwrite/block_vmap.h"
+#include "egdbwrite/optimal_parse.h"
 #include "egdbwrite/stored_values.h"
 #include "egdbwrite/token_definition.h"
 
@@ -153,19 +154,23 @@ struct Fill {
     bool reached_end = false;
 };
 
-// Encodes one block from `c` under one catalog; when `out` is given the
-// bytes are appended and the layouts recorded.
+// Encodes one block from `c` under one catalog, each token the greedy one
+// or, when `plan` is given, the plan's; when `out` is given the bytes are
+// appended and the layouts recorded.
 Fill fill_block(const Subslices &subs, Cursor c, const EncoderCatalog &cat, const BlockVmap &vmap,
                 std::uint32_t limit, std::vector<std::uint8_t> *out = nullptr, std::vector<SubsliceLayout> *layouts = nullptr,
-                std::uint32_t block = 0, std::uint8_t catalog = 0, Cursor *end = nullptr) {
+                std::uint32_t block = 0, std::uint8_t catalog = 0, Cursor *end = nullptr,
+                const std::vector<ParsedToken> *plan = nullptr) {
     Fill f;
+    if (plan != nullptr) limit = std::min(limit, static_cast<std::uint32_t>(plan->size()));
     while (f.bytes < limit && c.sub < subs.size()) {
         if (layouts != nullptr && (f.bytes == 0 || c.pos == 0)) {
             SubsliceLayout &l = (*layouts)[c.sub];
             if (c.pos == 0) l.first_block = block, l.start_offset = f.bytes;
             l.blocks.push_back({static_cast<std::uint32_t>(c.pos), catalog, vmap.byte});
         }
-        const Token t = next_token(subs[c.sub], c, cat, vmap);
+        const Token t = plan != nullptr ? Token{(*plan)[f.bytes].byte, (*plan)[f.bytes].length}
+                                        : next_token(subs[c.sub], c, cat, vmap);
         if (out != nullptr) out->push_back(t.byte);
         f.positions += t.length;
         ++f.bytes;
@@ -224,6 +229,43 @@ std::size_t best_catalog(const Subslices &subs, const Cursor &c, const std::vect
     return best;
 }
 
+// The positions ahead of `c`, at most `horizon` of them, as raw values.
+ParseWindow window_at(const Subslices &subs, const Cursor &c, const BlockVmap &vmap, std::uint64_t horizon) {
+    ParseWindow w;
+    for (std::size_t s = c.sub; s < subs.size() && w.raw.size() < horizon; ++s) {
+        for (std::size_t r = s == c.sub ? c.run : 0; r < subs[s].size() && w.raw.size() < horizon; ++r) {
+            const std::uint8_t v = subs[s][r].value;
+            const std::uint64_t length = subs[s][r].length - (s == c.sub && r == c.run ? c.into : 0);
+            w.raw.insert(w.raw.end(), std::min<std::uint64_t>(length, horizon - w.raw.size()),
+                         v == STORED_FREE ? RAW_FREE : vmap.raw_of[v]);
+        }
+        w.piece_end.resize(w.raw.size(), static_cast<std::uint32_t>(w.raw.size()));
+    }
+    return w;
+}
+
+// Blocks whose greedy tokens cover more positions are long runs, where the
+// greedy choice is as good and a parse over every position would be slow.
+constexpr std::uint64_t LONGEST_PARSED_BLOCK = 1u << 20;
+
+// The tokens of the block at `c` with the most positions, when the block is
+// short enough to parse; empty to keep the greedy tokens.
+std::vector<ParsedToken> block_plan(const Subslices &subs, const Cursor &c, const EncoderCatalog &cat,
+                                    const BlockVmap &vmap) {
+    const Fill greedy = fill_block(subs, c, cat, vmap, BLOCK_SIZE);
+    if (greedy.positions > LONGEST_PARSED_BLOCK) return {};
+    std::uint64_t horizon = greedy.reached_end ? greedy.positions : 2 * greedy.positions + BLOCK_SIZE;
+    for (;;) {
+        const ParseWindow w = window_at(subs, c, vmap, horizon);
+        std::vector<ParsedToken> tokens = optimal_parse(w, cat, BLOCK_SIZE);
+        std::uint64_t covered = 0;
+        for (const ParsedToken &t : tokens) covered += t.length;
+        // A path that reaches the end of a window cut short might go further.
+        if (covered < horizon || w.raw.size() < horizon || horizon >= 4 * LONGEST_PARSED_BLOCK) return tokens;
+        horizon *= 2;
+    }
+}
+
 }  // namespace
 
 EncodedFile encode_subslices(const Subslices &subslices, const std::vector<EncoderCatalog> &catalogs, int jobs) {
@@ -233,7 +275,9 @@ EncodedFile encode_subslices(const Subslices &subslices, const std::vector<Encod
     for (std::uint32_t block = 0; c.sub < subslices.size(); ++block) {
         const BlockVmap vmap = vmap_ahead(subslices, c);
         const std::size_t k = best_catalog(subslices, c, catalogs, vmap, jobs);
-        fill_block(subslices, c, catalogs[k], vmap, BLOCK_SIZE, &out.data, &out.layouts, block, static_cast<std::uint8_t>(k), &c);
+        const std::vector<ParsedToken> plan = block_plan(subslices, c, catalogs[k], vmap);
+        fill_block(subslices, c, catalogs[k], vmap, BLOCK_SIZE, &out.data, &out.layouts, block, static_cast<std::uint8_t>(k), &c,
+                   plan.empty() ? nullptr : &plan);
     }
     return out;
 }
