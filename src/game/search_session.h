@@ -39,6 +39,8 @@ public:
     // attached, no search thread, or it failed before). The engine of the
     // last search is waited for first.
     bool post(const EngineQuestion &q, EngineInterface *other = nullptr);
+    // The engine of the last post is one of another program.
+    bool external() const { return current_ && current_ != engine_; }
     // These go to the engine of the last post.
     void stop();
     // The running ponder search's reply was played.
@@ -60,6 +62,9 @@ public:
     const EngineQuestion &question() const { return question_; }
     // The information line: the running search's latest, then the answer's.
     std::string text() const;
+    // The latest iteration's score of the running search; false before
+    // the first.
+    bool running_score(int *score) const;
     // The predicted position once the engine has it; false before, and
     // when there was no reply to predict.
     bool predicted(Position *position) const;
@@ -85,5 +90,7 @@ private:
     Position predicted_position_;
     std::int64_t started_ms_ = 0;  // on the engine's thread: when the search that is no ponder search began
     std::atomic<bool> running_{false};
+    std::atomic<bool> has_score_{false};
+    std::atomic<int> score_{0};
     std::atomic<bool> finished_{false};
 };
