@@ -128,7 +128,13 @@ void play_engine_move(Controller &c) {
     if (!dxp) redraw_board(c);
     else if (c.match.after_search) ended = c.match.after_search(c, m, c.verdict);
     if (!ended) start_ponder_search(c);
-    // The next engine thinks while the move stays framed on the board.
+    if (c.gui_mode == AUTOPLAY_MODE && (c.players[WHITE] || c.players[BLACK])) {
+        // With an engine of another program the interface never waits: the
+        // next engine starts at once and the move stays framed until the
+        // next one.
+        continue_autoplay(c);
+        return;
+    }
     if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
     if (!dxp) c.view->pause(500);
     clear_clicks(c.clicks);

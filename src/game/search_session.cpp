@@ -37,6 +37,7 @@ void SearchSession::set_predicted(const Position *p) {
 // since once the interface sees the search over it may post the next one or
 // tear down what the picture is posted to.
 void SearchSession::done(const EngineAnswer &a) {
+    answered_ms_.store(now_ms());
     const bool own = !question_.ponder;
     if (own && on_engine_charge) on_engine_charge(static_cast<double>(now_ms() - started_ms_) / 1000.0);
     {

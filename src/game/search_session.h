@@ -54,6 +54,8 @@ public:
     // and later calls go to the built-in engine when it had the last post.
     void forget(EngineInterface *engine);
 
+    // When the last search's answer arrived (now_ms); 0 before the first.
+    std::int64_t answered_ms() const { return answered_ms_.load(); }
     bool running() const { return running_.load(); }   // a search was posted and is not over
     bool finished() const { return finished_.load(); }  // a search is over and not yet looked at
     void clear_finished() { finished_.store(false); }
@@ -90,6 +92,7 @@ private:
     Position predicted_position_;
     std::int64_t started_ms_ = 0;  // on the engine's thread: when the search that is no ponder search began
     std::atomic<bool> running_{false};
+    std::atomic<std::int64_t> answered_ms_{0};
     std::atomic<bool> has_score_{false};
     std::atomic<int> score_{0};
     std::atomic<bool> finished_{false};
