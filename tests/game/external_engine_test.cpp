@@ -33,6 +33,7 @@ public:
     explicit NotingEngine(EngineInterface &inner) : inner_(inner) {}
     bool go(SearchTask task, SearchCallbacks callbacks) override {
         sides.push_back(task.side);
+        if (task.ponder) ++ponder_searches;
         return inner_.go(std::move(task), std::move(callbacks));
     }
     void stop() override { inner_.stop(); }
@@ -44,9 +45,11 @@ public:
         inner_.new_game();
     }
     std::string name() const override { return inner_.name(); }
+    bool can_ponder() const override { return inner_.can_ponder(); }
 
     std::vector<Colour> sides;
     int new_games = 0;
+    int ponder_searches = 0;
 
 private:
     EngineInterface &inner_;
@@ -212,6 +215,38 @@ TEST_F(HubEngineGame, AnEngineDeafToStopIsEnded) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].text, "engine Fake-deaf did not answer stop within 2.0 s");
     EXPECT_EQ(c.history.history_end, 1);
+}
+
+// After its move an engine of another program ponders on the user's reply
+// when it announces a ponder parameter, as tarnwick-cli hub does; the fake
+// engine does not, and is left alone.
+TEST_F(HubEngineGame, PondersOnlyWhenTheEngineOffersIt) {
+    app_settings().pondering = 1;
+    struct Case {
+        std::vector<std::string> command;
+        bool ponders;
+    };
+    const Case cases[] = {{{TARNWICK_CLI, "hub"}, true}, {{FAKE_HUB_ENGINE, "good"}, false}};
+    for (const Case &engine : cases) {
+        SCOPED_TRACE(engine.command[0]);
+        start(engine.command);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(client->can_ponder(), engine.ponders);
+        noting = std::make_unique<NotingEngine>(*client);
+        c.players[BLACK] = noting.get();
+        new_game(c);
+        set_gui_mode(c, NORMAL_MODE);
+        MoveList moves;
+        generate_moves(c.current_position, WHITE, moves);
+        ASSERT_TRUE(play_user_move(c, moves.moves[0]));
+        ASSERT_TRUE(tick_until_normal_mode([&] { return c.history.history_end == 3; }));
+        EXPECT_EQ(noting->ponder_searches, engine.ponders ? 1 : 0);
+        EXPECT_EQ(pondering(c) && c.search.running(), engine.ponders);
+        stop_search_and_wait(c, true);
+        c.players[BLACK] = nullptr;
+        c.search.forget(noting.get());
+        EXPECT_TRUE(view.messages.empty());
+    }
 }
 
 TEST_F(HubEngineGame, AllscoresAnalysesAreRefusedToAnotherEngine) {
