@@ -144,10 +144,24 @@ constexpr const char *MESSAGE_TEXTS[] = {
 
 static_assert(sizeof MESSAGE_TEXTS / sizeof MESSAGE_TEXTS[0] == LAST_MESSAGE_ID - FIRST_MESSAGE_ID + 1);
 
+constexpr const char *ENGINE_TEXTS[] = {
+    /* 320 */ "The engine %s is not running. Choose it again under Options, Engines..., or start a new game.",
+    /* 321 */ "These engines could not be started; the built-in engine plays in their place:\n%s",
+    /* 322 */ "The allscores analyses need the built-in engine. Choose it for the analysis under Options, Engines...",
+    /* 323 */ "Built-in engine",
+    /* 324 */ "The engines could not be saved in %s.",
+    /* 325 */ "Choose the engine's program",
+    /* 326 */ "The engine could not be added: %s",
+    /* 327 */ "engines.ini was not read (%s): only the built-in engine plays.",
+};
+
+static_assert(sizeof ENGINE_TEXTS / sizeof ENGINE_TEXTS[0] == LAST_ENGINE_TEXT_ID - FIRST_ENGINE_TEXT_ID + 1);
+
 }  // namespace
 
 const char *builtin_text(int id) {
     if (id >= FIRST_MESSAGE_ID && id <= LAST_MESSAGE_ID) return MESSAGE_TEXTS[id - FIRST_MESSAGE_ID];
+    if (id >= FIRST_ENGINE_TEXT_ID && id <= LAST_ENGINE_TEXT_ID) return ENGINE_TEXTS[id - FIRST_ENGINE_TEXT_ID];
     if (id < FIRST_TEXT_ID || id > LAST_TEXT_ID) return "";
     return BUILTIN_TEXTS[id - FIRST_TEXT_ID];
 }

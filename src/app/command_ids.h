@@ -65,6 +65,7 @@ enum CommandId : int {
     CMD_AUTOPLAY = 40056,
     CMD_ENDGAME_DB_AND_HASHTABLE = 40050,
     CMD_PARALLEL_SEARCH = 40086,
+    CMD_ENGINES = 40150,  // a command of this program's own
     CMD_BOOK_BEST = 40068,
     CMD_BOOK_GOOD = 40069,
     CMD_BOOK_ALL = 40070,

@@ -33,6 +33,13 @@ constexpr DialogControlText GAME_INFO[] = {
     {1101, "Event"}, {1102, "Date"}, {1103, "White"}, {1104, "Black"}, {1105, "Result"},
     {CONTROL_OK, "OK"}, {CONTROL_CANCEL, "Cancel"}};
 
+constexpr DialogControlText ENGINES[] = {
+    {1101, "Engines"},          {1102, "Name"},              {1103, "Version"},
+    {1104, "Author"},           {1105, "Program"},           {1106, "Arguments"},
+    {1001, "Browse..."},        {1002, "Add"},               {1003, "Remove"},
+    {1004, "Parameters..."},    {1107, "Engine for White"},  {1108, "Engine for Black"},
+    {1109, "Engine for analysis"}, {CONTROL_OK, "OK"},       {CONTROL_CANCEL, "Cancel"}};
+
 constexpr DialogControlText OK_CANCEL[] = {{CONTROL_OK, "OK"}, {CONTROL_CANCEL, "Cancel"}};
 
 constexpr DialogResource DIALOGS[] = {
@@ -44,6 +51,8 @@ constexpr DialogResource DIALOGS[] = {
     {DIALOG_GAME_INFO, "Game Information", GAME_INFO},
     {DIALOG_SELECT_GAME, "Select Game", OK_CANCEL},
     {DIALOG_VERIFY, "Verify WLD Database Files", OK_CANCEL},
+    {DIALOG_ENGINES, "Engines", ENGINES},
+    {DIALOG_ENGINE_PARAMS, "Engine Parameters", OK_CANCEL},
 };
 
 const DialogResource *find_dialog(int resource) {

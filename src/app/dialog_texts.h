@@ -13,6 +13,8 @@ inline constexpr int DIALOG_PARALLEL_SEARCH = 126;
 inline constexpr int DIALOG_GAME_INFO = 127;
 inline constexpr int DIALOG_SELECT_GAME = 128;
 inline constexpr int DIALOG_VERIFY = 130;
+inline constexpr int DIALOG_ENGINES = 140;
+inline constexpr int DIALOG_ENGINE_PARAMS = 141;
 
 inline constexpr int CONTROL_OK = 1;
 inline constexpr int CONTROL_CANCEL = 2;

@@ -17,15 +17,20 @@ EnginesLoad load_engines_from(const std::string &folder) {
         return load;
     }
     load.engines = parse_external_engines(text);
+    load.choice = parse_engine_choice(text, load.engines);
     return load;
 }
 
 EnginesLoad load_engines() { return load_engines_from(settings_folder()); }
 
-bool save_engines_to(const std::string &folder, const std::vector<ExternalEngine> &engines) {
+bool save_engines_to(const std::string &folder, const std::vector<ExternalEngine> &engines,
+                     const EngineChoice &choice) {
     if (!external_engines_storable(engines)) return false;
     if (folder.empty() || !make_folder_path(folder.substr(0, folder.size() - 1))) return false;
-    return replace_file_atomically(engines_file_path(folder), format_external_engines(engines));
+    return replace_file_atomically(engines_file_path(folder), format_external_engines(engines) +
+                                                                   format_engine_choice(engine_choice_within(choice, engines)));
 }
 
-bool save_engines(const std::vector<ExternalEngine> &engines) { return save_engines_to(settings_folder(), engines); }
+bool save_engines(const std::vector<ExternalEngine> &engines, const EngineChoice &choice) {
+    return save_engines_to(settings_folder(), engines, choice);
+}

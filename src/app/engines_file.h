@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_choice.h"
 #include "app/external_engines.h"
 
 inline constexpr std::size_t ENGINES_FILE_MAX_BYTES = 1 << 20;
 
 struct EnginesLoad {
     std::vector<ExternalEngine> engines;
+    EngineChoice choice;  // which of them play and analyse
     // Why the file was not read ("is a folder", "larger than ...", "not a
     // text file"); empty when it was read or is not there yet.
     std::string problem;
@@ -25,8 +27,9 @@ std::string engines_file_path(const std::string &folder);
 EnginesLoad load_engines_from(const std::string &folder);
 EnginesLoad load_engines();
 
-// Writes every engine into `folder` (created when missing) through a
+// Writes every engine and the choice (its names of unknown engines made "") into `folder` (created when missing) through a
 // temporary file and a rename. False, with the old file left as it was, when
 // an engine cannot be stored as it is (see external_engines_storable) or the file cannot be written.
-bool save_engines_to(const std::string &folder, const std::vector<ExternalEngine> &engines);
-bool save_engines(const std::vector<ExternalEngine> &engines);
+bool save_engines_to(const std::string &folder, const std::vector<ExternalEngine> &engines,
+                     const EngineChoice &choice = {});
+bool save_engines(const std::vector<ExternalEngine> &engines, const EngineChoice &choice = {});

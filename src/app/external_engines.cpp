@@ -73,6 +73,8 @@ std::vector<ExternalEngine> parse_external_engines(const std::string &text) {
 bool external_engine_storable(const ExternalEngine &engine) {
     // The reader trims the section line, so a name must not start or end with a blank.
     if (engine.name.empty() || engine.program.empty() || trimmed(engine.name) != engine.name) return false;
+    // That section holds which engines play (see engine_choice.h).
+    if (engine.name == "use") return false;
     if (has_line_break(engine.name) || has_line_break(engine.program)) return false;
     if (std::any_of(engine.arguments.begin(), engine.arguments.end(), has_line_break)) return false;
     for (std::size_t i = 0; i < engine.params.size(); ++i) {

@@ -25,7 +25,7 @@ struct ExternalEngine {
 std::vector<ExternalEngine> parse_external_engines(const std::string &text);
 
 // True when `engine` can be written so that parse_external_engines gives it
-// back unchanged: a name and a program, no line break anywhere, no '=' in a
+// back unchanged: a name (not "use") and a program, no line break anywhere, no '=' in a
 // parameter name, no parameter named twice.
 bool external_engine_storable(const ExternalEngine &engine);
 

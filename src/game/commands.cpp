@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/builtin_texts.h"
 #include "app/languages.h"
 #include "app/menu_values.h"
 #include "app/settings_store.h"
@@ -28,6 +29,8 @@ struct BookCommand {
 constexpr BookCommand BOOK_COMMANDS[] = {{CMD_BOOK_BEST, 3}, {CMD_BOOK_GOOD, 2}, {CMD_BOOK_ALL, 1}, {CMD_BOOK_OFF, 0}};
 
 bool in_dxp(const Controller &c) { return c.gui_mode == DXP_MODE; }
+
+
 
 
 void stop_and_wait(Controller &c) {
@@ -456,13 +459,15 @@ bool run_command(Controller &c, int command) {
     case CMD_TWO_PLAYERS:
     case CMD_ANALYSIS:
     case CMD_ANALYSIS_ALLSCORES:
-    case CMD_AUTOPLAY: command_mode(c, command); return true;
+    case CMD_AUTOPLAY:
+        if (!refuse_allscores(c, command)) command_mode(c, command);
+        return true;
     case CMD_CANCEL_ANALYZE: command_cancel_analyze(c); return true;
     case CMD_ANALYZE_GAME:
     case CMD_ANALYZE_GAME_ALLSCORES:
     case CMD_ANALYZE_PDN:
     case CMD_ANALYZE_PDN_ALLSCORES:
-        if (c.analysis.start) c.analysis.start(c, command);
+        if (!refuse_allscores(c, command) && c.analysis.start) c.analysis.start(c, command);
         return true;
     case CMD_RESET_SETTINGS: command_reset_settings(c); return true;
     case CMD_SOUND:
@@ -481,4 +486,13 @@ bool run_command(Controller &c, int command) {
     case CMD_SAVE_SETTINGS_NOW: save_settings(); return true;
     default: return false;
     }
+}
+
+// The allscores searches are the built-in engine's own.
+bool refuse_allscores(Controller &c, int command) {
+    const bool allscores = command == CMD_ANALYSIS_ALLSCORES || command == CMD_ANALYZE_GAME_ALLSCORES ||
+                           command == CMD_ANALYZE_PDN_ALLSCORES;
+    if (!allscores || !c.analyser) return false;
+    c.view->message_box(language_text(TEXT_ALLSCORES_NEEDS_BUILTIN), "", MessageKind::WARNING);
+    return true;
 }

@@ -36,6 +36,9 @@ void command_copy_position(Controller &c);
 // CMD_NORMAL, CMD_TWO_PLAYERS, CMD_ANALYSIS, CMD_ANALYSIS_ALLSCORES,
 // CMD_AUTOPLAY.
 void command_mode(Controller &c, int command);
+// The allscores commands with an engine of another program as the analyser:
+// a message says why they are refused (true). False for other commands.
+bool refuse_allscores(Controller &c, int command);
 void command_cancel_analyze(Controller &c);
 void command_book_mode(Controller &c, int command);
 void command_clock(Controller &c, int command);

@@ -1,5 +1,8 @@
 #include "game/controller.h"
 
+#include <algorithm>
+
+#include "app/builtin_texts.h"
 #include "app/command_ids.h"
 #include "app/folders.h"
 #include "app/languages.h"
@@ -87,11 +90,21 @@ std::string ponder_window_text(const Controller &c) {
     return text + c.search.text().substr(0, room) + "\r\n";
 }
 
+// Analysis mode: the evaluation graph follows the running search's score
+// of the position on display.
+void show_running_score(Controller &c) {
+    int score = 0;
+    if (c.gui_mode != ANALYSIS_MODE || !c.search.running_score(&score)) return;
+    const int entry = c.history.history_pos - 1;
+    if (score_of(c.scores, entry) != score) record_engine_score(c, entry, score);
+}
+
 void poll_search(Controller &c) {
     const bool chat = c.gui_mode == DXP_MODE && c.match.server_switch && c.match.send_info_line;
     if (c.search.running() && !pondering(c)) {
         const std::string line = c.search.text();
         c.view->status_bar(line);
+        show_running_score(c);
         if (chat && controller_now() - c.search_started_ms >= 300 && line != c.last_info_line &&
             line.find("value=") != std::string::npos) {
             c.last_info_line = line;
@@ -257,11 +270,31 @@ void new_game(Controller &c) {
     refresh_game_window(c);
     clear_game_info(c.info);
     c.info.date = today_text();
+    // What the engines of other programs learned of the last game goes.
+    EngineInterface *const engines[] = {c.players[WHITE], c.players[BLACK], c.analyser};
+    for (std::size_t i = 0; i < std::size(engines); ++i)
+        if (engines[i] && std::find(engines, engines + i, engines[i]) == engines + i) engines[i]->new_game();
 }
+
+namespace {
+
+// "White - Black" above the moves when an engine of another program plays
+// a side; "" otherwise.
+std::string players_header(const Controller &c) {
+    if (!c.players[WHITE] && !c.players[BLACK]) return {};
+    auto name = [&c](int side) {
+        return c.players[side] ? c.players[side]->name() : std::string(language_text(TEXT_BUILTIN_ENGINE));
+    };
+    return name(WHITE) + " - " + name(BLACK) + "\n";
+}
+
+}  // namespace
 
 void refresh_game_window(Controller &c) {
     const GameWindowText t = game_window_text(c.history, c.scores.marks);
-    c.view->game_window(t.text, t.mark_begin, t.mark_end);
+    const std::string header = players_header(c);
+    const std::size_t shift = t.mark_end > t.mark_begin ? header.size() : 0;
+    c.view->game_window(header + t.text, t.mark_begin + shift, t.mark_end + shift);
 }
 
 void redraw_board(Controller &c) { c.view->redraw_board(c.current_position, c.side_to_move, c.clicks); }

@@ -150,7 +150,9 @@ SearchCallbacks callbacks_for(Engine *builtin, const EngineQuestion &q, AnswerSi
         if (on_predicted) on_predicted(reply);
     };
     const auto on_line = sinks.on_line;
-    cb.on_info = [state, on_line](const SearchInfo &info) {
+    const auto on_score = sinks.on_score;
+    cb.on_info = [state, on_line, on_score](const SearchInfo &info) {
+        if (on_score && info.kind == InfoKind::ITERATION) on_score(info.score);
         state->line = info.kind == InfoKind::ALLSCORES ? allscores_text(info) : info_line(info);
         if (info.kind == InfoKind::ALLSCORES) state->move_scores = info.scores;
         if (on_line) on_line(state->line);

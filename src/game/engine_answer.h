@@ -57,6 +57,7 @@ struct EngineAnswer {
 // reply, `on_answer` the answer at the end (all on the engine's thread).
 struct AnswerSinks {
     std::function<void(const std::string &line)> on_line;
+    std::function<void(int score)> on_score;  // each iteration's score
     std::function<void(const Move &reply)> on_predicted;
     std::function<void(const EngineAnswer &answer)> on_answer;
 };

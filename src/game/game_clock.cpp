@@ -16,15 +16,20 @@ void add_used(GameClock &c, int colour, double seconds) {
 
 double seconds_between(std::int64_t from, std::int64_t to) { return static_cast<double>(to - from) / 1000.0; }
 
+// The engine moves that count for the side to play.
+int moves_of_engine(const GameClock &c) {
+    return c.both_sides.load() ? c.side_moves[clock_index(c.engine_colour.load())].load() : c.moves.load();
+}
+
 double increment_budget(const GameClock &c, const Settings &s, const Settings2 &s2, int pieces) {
     const double used = c.used[clock_index(c.engine_colour.load())].load();
-    const double remaining = (c.moves.load() + 1) * s2.increment_seconds + s2.initial_seconds - used;
+    const double remaining = (moves_of_engine(c) + 1) * s2.increment_seconds + s2.initial_seconds - used;
     return increment_time_per_move(remaining, s2.increment_seconds, s.operator_seconds, pieces, s.pondering != 0);
 }
 
 double period_budget(const GameClock &c, const Settings &s, int pieces) {
     const int period = s.clock_moves;
-    const int moves = c.moves.load();
+    const int moves = moves_of_engine(c);
     const double op = s.operator_seconds;
     if (moves >= period) {
         const double average = period > 0 ? s.clock_minutes * 60.0 / period - op : 0.1;
@@ -37,7 +42,8 @@ double period_budget(const GameClock &c, const Settings &s, int pieces) {
 }  // namespace
 
 bool clock_start(GameClock &c, int mode, bool engine_thinking, std::int64_t now) {
-    if (c.running.load() || (mode != NORMAL_MODE && mode != DXP_MODE)) return false;
+    if (c.running.load() || (mode != NORMAL_MODE && mode != DXP_MODE && mode != AUTOPLAY_MODE)) return false;
+    c.both_sides.store(mode == AUTOPLAY_MODE ? 1 : 0);
     if (engine_thinking) c.engine_stamp.store(now);
     else c.user_stamp.store(now);
     c.running.store(1);
@@ -56,6 +62,8 @@ void clock_reset(GameClock &c) {
     c.used[0].store(0);
     c.used[1].store(0);
     c.moves.store(0);
+    c.side_moves[0].store(0);
+    c.side_moves[1].store(0);
 }
 
 void charge_user(GameClock &c, std::int64_t now) {
@@ -70,6 +78,8 @@ void charge_engine(GameClock &c, double seconds, int operator_seconds) {
 
 void count_engine_move(GameClock &c, std::int64_t now) {
     c.moves.store(c.moves.load() + 1);
+    std::atomic<int> &side = c.side_moves[clock_index(c.engine_colour.load())];
+    side.store(side.load() + 1);
     c.user_stamp.store(now);
 }
 

@@ -18,6 +18,10 @@ struct GameClock {
     std::atomic<int> running{0};
     std::atomic<double> used[2] = {0.0, 0.0};  // seconds: index 0 White, 1 Black
     std::atomic<int> moves{0};                 // engine moves counted while running
+    // Engines play both sides (Autoplay): each side's budget follows its
+    // own moves, counted in side_moves, instead of `moves`.
+    std::atomic<int> both_sides{0};
+    std::atomic<int> side_moves[2] = {0, 0};   // index 0 White, 1 Black
     std::atomic<int> engine_colour{BLACK};
     std::atomic<std::int64_t> engine_stamp{0};  // start of the engine's thinking interval
     std::atomic<std::int64_t> user_stamp{0};    // start of the user's thinking interval
@@ -28,8 +32,8 @@ inline int clock_index(int colour) { return colour == WHITE ? 0 : 1; }
 inline int user_colour(const GameClock &c) { return c.engine_colour.load() ^ 1; }
 
 // `engine_thinking`: a search that is no ponder search runs now.
-// clock_start counts only in NORMAL_MODE and DXP_MODE; returns whether the
-// clock was started.
+// clock_start counts only in NORMAL_MODE, DXP_MODE and AUTOPLAY_MODE (where
+// it sets both_sides); returns whether the clock was started.
 bool clock_start(GameClock &c, int mode, bool engine_thinking, std::int64_t now);
 void clock_stop(GameClock &c, bool engine_thinking, std::int64_t now);
 void clock_reset(GameClock &c);

@@ -9,6 +9,8 @@
 #include "egdb/egdb_driver.h"
 #include "game/adjudicate.h"
 #include "game/controller.h"
+#include "game/game_info.h"
+#include "game/repetition_history.h"
 #include "search/engine.h"
 
 namespace {
@@ -49,17 +51,32 @@ void run_analysis_step(Controller &c) {
 void continue_autoplay(Controller &c) {
     MoveList moves;
     int message;
-    if (generate_moves(c.current_position, c.side_to_move, moves) > 0) {
+    // 25 king moves a side without a capture or a man's move draw by the
+    // rules, whatever the engines' scores say.
+    const bool king_moves_draw = repetition_history(c.history).back().reversible >= 50;
+    if (generate_moves(c.current_position, c.side_to_move, moves) > 0 && !king_moves_draw) {
         if (c.verdict != VERDICT_DRAW || total_pieces(c.current_position) > 6) {
             start_search(c);
             return;
         }
         message = 134;
     } else {
-        message = 133;
+        message = king_moves_draw ? 134 : 133;
     }
     set_gui_mode(c, NORMAL_MODE);
+    if (c.clock.running.load() && c.clock.both_sides.load()) {
+        clock_stop(c.clock, false, controller_now());
+        refresh_clock_menu(c);
+    }
     c.view->status_bar(language_text(message));
+}
+
+// The header names the engine of another program that played a side, when
+// the user has not named that side's player.
+void name_player(Controller &c, int side) {
+    const EngineInterface *engine = c.players[side];
+    std::string &name = side == WHITE ? c.info.white_name : c.info.black_name;
+    if (engine && name.empty()) name = game_info_text(engine->name());
 }
 
 // An engine of another program failed: nothing is played, the game and its
@@ -101,6 +118,7 @@ void play_engine_move(Controller &c) {
         add_click(c.clicks, m.origin);
         add_click(c.clicks, m.destination);
     }
+    if (c.search.external()) name_player(c, a.side);
     c.current_position = a.best;
     set_side_to_move(c, opponent(a.side));
     addto_game_history(c, c.current_position, c.side_to_move, 0);
@@ -110,6 +128,14 @@ void play_engine_move(Controller &c) {
     if (!dxp) redraw_board(c);
     else if (c.match.after_search) ended = c.match.after_search(c, m, c.verdict);
     if (!ended) start_ponder_search(c);
+    if (c.gui_mode == AUTOPLAY_MODE && (c.players[WHITE] || c.players[BLACK])) {
+        // With an engine of another program the interface never waits: the
+        // next engine starts at once and the move stays framed until the
+        // next one.
+        continue_autoplay(c);
+        return;
+    }
+    if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
     if (!dxp) c.view->pause(500);
     clear_clicks(c.clicks);
     redraw_board(c);
@@ -138,7 +164,8 @@ void search_done(Controller &c) {
         return;
     }
     ++c.searches_done;
-    if (c.engine && c.engine->database_status() == DB_STATUS_FAILED && app_settings().wld_enable)
+    if (!c.search.external() && c.engine && c.engine->database_status() == DB_STATUS_FAILED &&
+        app_settings().wld_enable)
         c.view->message_box(language_text(132), "Error", MessageKind::ERROR);
     if (app_settings().sound && !ponder) c.view->play_sound("move.wav");
     if (c.phase.discard) {
@@ -162,10 +189,13 @@ void search_done(Controller &c) {
         c.phase.phase = SearchPhase::PONDER_READY;
         return;
     }
-    c.verdict = controller_adjudicate(c, a.root, a.side, a.score, a.reliable ? 1 : 0);
+    // The scores of an engine of another program are on its own scale: only
+    // the rules decide its games.
+    if (c.search.external()) c.verdict = controller_adjudicate(c, a.root, a.side, 0, 0);
+    else c.verdict = controller_adjudicate(c, a.root, a.side, a.score, a.reliable ? 1 : 0);
     if (c.clock.running.load()) count_engine_move(c.clock, controller_now());
     if (!end_without_move(c)) play_engine_move(c);
-    if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
+    else if (c.gui_mode == AUTOPLAY_MODE) continue_autoplay(c);
 }
 
 namespace {

@@ -1,9 +1,11 @@
 // Handing searches to the engine: normal searches, ponder searches and the
 // turn of a ponder search into the engine's real search.
 
+#include "app/builtin_texts.h"
 #include "app/settings_store.h"
 #include "game/controller.h"
 #include "game/repetition_history.h"
+#include "game/text_format.h"
 
 namespace {
 
@@ -39,8 +41,26 @@ void dispatch(Controller &c, double time_per_move, bool ponder = false) {
                     : analysing ? SearchPhase::ANALYSING
                                 : SearchPhase::THINKING;
     // An engine without a search thread (its creation failed at start-up,
-    // which was reported then) leaves the game as it is.
-    if (!c.search.post(q, engine_for(c, analysing, ponder))) c.phase.phase = SearchPhase::IDLE;
+    // which was reported then) leaves the game as it is; so does an engine
+    // of another program that failed before, which the user is told.
+    EngineInterface *engine = engine_for(c, analysing, ponder);
+    if (c.search.post(q, engine)) return;
+    c.phase.phase = SearchPhase::IDLE;
+    if (engine && !ponder) {
+        if (c.gui_mode != NORMAL_MODE) set_gui_mode(c, NORMAL_MODE);
+        c.view->message_box(format_text(TEXT_ENGINE_NOT_RUNNING, engine->name().c_str()), "Error", MessageKind::ERROR);
+    }
+}
+
+// Autoplay on the game clock: each side's engine on that side's time.
+void dispatch_autoplay(Controller &c, std::int64_t now) {
+    if (!app_settings().game_clock_mode) {
+        dispatch(c, app_settings().seconds_per_move);
+        return;
+    }
+    c.clock.engine_colour.store(c.side_to_move);
+    if (clock_start(c.clock, c.gui_mode, true, now)) refresh_clock_menu(c);
+    dispatch(c, time_for_move_from_clock(c.clock, app_settings(), app_settings2(), total_pieces(c.current_position)));
 }
 
 double fixed_or_clock_time(Controller &c) {
@@ -81,6 +101,7 @@ void start_search(Controller &c) {
         dispatch(c, time_for_move_from_clock(c.clock, app_settings(), app_settings2(),
                                              total_pieces(c.current_position)));
         return;
+    case AUTOPLAY_MODE: dispatch_autoplay(c, now); return;
     default:
         if (c.gui_mode < 0 || c.gui_mode > ANALYZE_PDN_ALLSCORES_MODE) {
             c.view->message_box("start_search() called and gui_mode is undefined", "Error", MessageKind::ERROR);
@@ -95,6 +116,8 @@ void start_search(Controller &c) {
 // after it; the interface learns the prediction from its callback.
 void start_ponder_search(Controller &c) {
     if (!app_settings().pondering || (c.gui_mode != NORMAL_MODE && c.gui_mode != DXP_MODE)) return;
+    // An engine of another program ponders only when it says it can.
+    if (const EngineInterface *other = engine_for(c, false, true); other && !other->can_ponder()) return;
     dispatch(c, fixed_or_clock_time(c), true);
 }
 

@@ -21,6 +21,12 @@ bool SearchSession::predicted(Position *position) const {
     return true;
 }
 
+bool SearchSession::running_score(int *score) const {
+    if (!has_score_.load()) return false;
+    *score = score_.load();
+    return true;
+}
+
 void SearchSession::set_predicted(const Position *p) {
     std::lock_guard<std::mutex> lock(mutex_);
     predicted_ = p != nullptr;
@@ -31,6 +37,7 @@ void SearchSession::set_predicted(const Position *p) {
 // since once the interface sees the search over it may post the next one or
 // tear down what the picture is posted to.
 void SearchSession::done(const EngineAnswer &a) {
+    answered_ms_.store(now_ms());
     const bool own = !question_.ponder;
     if (own && on_engine_charge) on_engine_charge(static_cast<double>(now_ms() - started_ms_) / 1000.0);
     {
@@ -66,6 +73,11 @@ bool SearchSession::post(const EngineQuestion &q, EngineInterface *other) {
     running_.store(true);
     AnswerSinks sinks;
     sinks.on_line = [this](const std::string &line) { set_text(line); };
+    has_score_.store(false);
+    sinks.on_score = [this](int score) {
+        score_.store(score);
+        has_score_.store(true);
+    };
     sinks.on_predicted = [this](const Move &reply) { set_predicted(&reply); };
     sinks.on_answer = [this](const EngineAnswer &a) { done(a); };
     SearchCallbacks callbacks = callbacks_for(builtin, question_, std::move(sinks));

@@ -39,6 +39,8 @@ public:
     // attached, no search thread, or it failed before). The engine of the
     // last search is waited for first.
     bool post(const EngineQuestion &q, EngineInterface *other = nullptr);
+    // The engine of the last post is one of another program.
+    bool external() const { return current_ && current_ != engine_; }
     // These go to the engine of the last post.
     void stop();
     // The running ponder search's reply was played.
@@ -52,6 +54,8 @@ public:
     // and later calls go to the built-in engine when it had the last post.
     void forget(EngineInterface *engine);
 
+    // When the last search's answer arrived (now_ms); 0 before the first.
+    std::int64_t answered_ms() const { return answered_ms_.load(); }
     bool running() const { return running_.load(); }   // a search was posted and is not over
     bool finished() const { return finished_.load(); }  // a search is over and not yet looked at
     void clear_finished() { finished_.store(false); }
@@ -60,6 +64,9 @@ public:
     const EngineQuestion &question() const { return question_; }
     // The information line: the running search's latest, then the answer's.
     std::string text() const;
+    // The latest iteration's score of the running search; false before
+    // the first.
+    bool running_score(int *score) const;
     // The predicted position once the engine has it; false before, and
     // when there was no reply to predict.
     bool predicted(Position *position) const;
@@ -85,5 +92,8 @@ private:
     Position predicted_position_;
     std::int64_t started_ms_ = 0;  // on the engine's thread: when the search that is no ponder search began
     std::atomic<bool> running_{false};
+    std::atomic<std::int64_t> answered_ms_{0};
+    std::atomic<bool> has_score_{false};
+    std::atomic<int> score_{0};
     std::atomic<bool> finished_{false};
 };

@@ -11,9 +11,12 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "app/builtin_texts.h"
+#include "app/engines_file.h"
 #include "app/folders.h"
 #include "app/interface_font.h"
 #include "app/languages.h"
+#include "app/log.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
 #include "game/database_startup.h"
@@ -21,6 +24,7 @@
 #include "game/match_files.h"
 #include "game/engine_answer.h"
 #include "game/system_report.h"
+#include "game/text_format.h"
 #include "gui/analysis_progress_label.h"
 #include "gui/language_view.h"
 #include "gui/menu_table.h"
@@ -102,8 +106,43 @@ void Desktop::after_window_shown() {
         app_settings2().match_incremental_time = 0;
     }
     for (int command : {CMD_TEST_MOVE_GENERATOR, CMD_TEST_INDEXING, CMD_TEST_EVAL}) window_->menu().remove_item(command);
+    load_engines_file(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     timer_.start(TICK_MS);
+}
+
+// A file that cannot be read is left as it is, as the settings records
+// are: the built-in engine plays, and the status bar and the log say why.
+void Desktop::load_engines_file(bool at_start) {
+    const EnginesLoad load = load_engines();
+    if (!load.problem.empty()) {
+        const std::string text = format_text(TEXT_ENGINES_FILE_UNREADABLE, load.problem.c_str());
+        log_printf("%s\n", text.c_str());
+        view_->status_bar(text);
+    }
+    start_engines(load.engines, load.choice, at_start);
+}
+
+void Desktop::use_engines(const std::vector<ExternalEngine> &entries, const EngineChoice &choice) {
+    start_engines(entries, choice, false);
+}
+
+void Desktop::start_engines(const std::vector<ExternalEngine> &entries, const EngineChoice &choice, bool at_start) {
+    if (c_.search.running()) stop_search_and_wait(c_, true);
+    if (c_.gui_mode == AUTOPLAY_MODE || c_.gui_mode == ANALYSIS_MODE || c_.gui_mode == ANALYSIS_ALLSCORES_MODE)
+        set_gui_mode(c_, NORMAL_MODE);
+    engine_entries_ = entries;
+    report_engine_errors(engines_.use(c_, entries, choice), at_start);
+    refresh_game_window(c_);
+}
+
+void Desktop::report_engine_errors(const std::vector<std::string> &errors, bool at_start) {
+    if (errors.empty()) return;
+    std::string lines;
+    for (const std::string &e : errors) lines += (lines.empty() ? "" : "\n") + e;
+    const std::string text = format_text(TEXT_ENGINES_NOT_STARTED, lines.c_str());
+    if (at_start && options_.quiet) std::fprintf(stderr, "tarnwick: %s\n", text.c_str());
+    else c_.view->message_box(text, "Error", MessageKind::ERROR);
 }
 
 int Desktop::exec_dialog(QDialog &dialog) { return run_dialog ? run_dialog(dialog) : dialog.exec(); }
@@ -172,6 +211,7 @@ void Desktop::tick() {
 Desktop::~Desktop() {
     timer_.stop();
     if (window_) controller_shutdown(c_);
+    engines_.release(c_);
     if (listener_) dxp_listener_stop(*listener_);
     dxp_close(connection_);
     window_.reset();

@@ -14,6 +14,7 @@
 #include "game/analysis_run.h"
 #include "game/controller.h"
 #include "game/database_startup.h"
+#include "game/engine_set.h"
 #include "game/game_selection.h"
 #include "game/match_manager.h"
 #include "gui/main_window.h"
@@ -65,6 +66,8 @@ public:
     // Runs a modal dialog and returns its result; tests fill in and close the
     // dialogs here instead of a user.
     std::function<int(QDialog &dialog)> run_dialog;
+    // The Engines dialog's file dialog for a program; the real one when empty.
+    std::function<std::string()> choose_engine_program;
     int exec_dialog(QDialog &dialog);
 
     MatchManager &match() { return match_; }
@@ -74,6 +77,16 @@ public:
     // The hash table size setting handed to the engine.
     void set_hash_size(int megabytes);
     DatabaseStartup &databases() { return databases_; }
+    // The engines of other programs: those of "engines.ini" and the ones in
+    // use. use_engines stops a running search, leaves Autoplay and the
+    // analysis mode, starts the chosen engines and tells of those that
+    // cannot start.
+    const std::vector<ExternalEngine> &engine_entries() const { return engine_entries_; }
+    EngineSet &engine_set() { return engines_; }
+    void use_engines(const std::vector<ExternalEngine> &entries, const EngineChoice &choice);
+    // Reads "engines.ini" and uses its engines, as at start-up (where a
+    // quiet program writes the engines that cannot start to stderr).
+    void load_engines_file(bool at_start = false);
     // The game chosen last in the game selection list.
     GameSelection game_selection;
 
@@ -85,6 +98,8 @@ private:
     void apply_interface_font();
     void choose_font();
     void start_connection_thread();
+    void report_engine_errors(const std::vector<std::string> &errors, bool at_start = false);
+    void start_engines(const std::vector<ExternalEngine> &entries, const EngineChoice &choice, bool at_start);
     void tick();
 
     DesktopOptions options_;
@@ -92,6 +107,8 @@ private:
     std::unique_ptr<Engine> engine_;
     DatabaseStartup databases_;
     Controller c_;
+    std::vector<ExternalEngine> engine_entries_;
+    EngineSet engines_;
     AnalysisRun analysis_;
     DxpConnection connection_;
     MatchManager match_;

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "app/builtin_texts.h"
+#include "app/engines_file.h"
 #include "app/languages.h"
 #include "app/settings_store.h"
 #include "game/commands.h"
@@ -10,9 +12,12 @@
 #include "game/database_verify.h"
 #include "game/game_info_form.h"
 #include "game/match_files.h"
+#include "game/text_format.h"
 #include "gui/connection_dialog.h"
 #include "gui/database_dialog.h"
 #include "gui/desktop.h"
+#include "gui/engine_params_dialog.h"
+#include "gui/engines_dialog.h"
 #include "gui/game_info_dialog.h"
 #include "gui/game_time_dialog.h"
 #include "gui/match_dialog.h"
@@ -95,6 +100,20 @@ void database_command(Desktop &d) {
     else if (changes.aux) d.databases().request_reinit(false, app_settings());
 }
 
+// The engines are saved before they are used; a file that cannot be
+// written is reported, and the choice holds for this session.
+void engines_command(Desktop &d) {
+    EnginesDialog dialog(&d.window(), d.engine_entries(), d.engine_set().choice());
+    Controller &c = d.controller();
+    dialog.show_message = [&c](const std::string &text) { c.view->message_box(text, "", MessageKind::WARNING); };
+    dialog.run_params = [&d](EngineParamsDialog &params) { return d.exec_dialog(params) == QDialog::Accepted; };
+    if (d.choose_engine_program) dialog.choose_program = d.choose_engine_program;
+    if (d.exec_dialog(dialog) != QDialog::Accepted) return;
+    if (!save_engines(dialog.engines(), dialog.choice()))
+        c.view->message_box(format_text(TEXT_ENGINES_NOT_SAVED, settings_folder().c_str()), "", MessageKind::WARNING);
+    d.use_engines(dialog.engines(), dialog.choice());
+}
+
 }  // namespace
 
 bool game_info_command(Desktop &d) {
@@ -112,6 +131,7 @@ bool dialog_command(Desktop &d, int command) {
     case CMD_MAKE_DXP_CONNECTION: connection_command(d); return true;
     case CMD_START_MATCH: match_command(d); return true;
     case CMD_ENDGAME_DB_AND_HASHTABLE: database_command(d); return true;
+    case CMD_ENGINES: engines_command(d); return true;
     default: return false;
     }
 }

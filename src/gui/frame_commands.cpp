@@ -38,8 +38,15 @@ void Desktop::command(int command) {
     case CMD_LOAD: load_command(*this); return;
     case CMD_SAVE: save_command(*this); return;
     case CMD_ANALYZE_PDN:
-    case CMD_ANALYZE_PDN_ALLSCORES: analyze_pdn_command(*this, analysis_, command); return;
+    case CMD_ANALYZE_PDN_ALLSCORES:
+        if (!refuse_allscores(c_, command)) analyze_pdn_command(*this, analysis_, command);
+        return;
     case CMD_HELP: open_help(c_); return;
+    case CMD_NEW_GAME:
+        // An engine that failed in the last game starts again for this one.
+        report_engine_errors(engines_.restart_failed(c_));
+        run_command(c_, command);
+        return;
     case CMD_ABOUT: show_about(c_); return;
     case CMD_RESET_WINDOWS: reset_windows(); return;
     case CMD_SAVE_SETTINGS_NOW:

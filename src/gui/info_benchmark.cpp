@@ -80,25 +80,29 @@ void bench_tick_gaps(Desktop &d, double seconds) {
     while (d.connection().listen_port.load() <= 0 && ms_since(asked) < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("listening on port %d\n", d.connection().listen_port.load());
     std::fflush(stdout);
-    int ticks = 0;
-    double worst = 0, worst_at = 0;
+    const TickGaps gaps = record_tick_gaps(d, seconds);
+    std::printf("%d ticks in %.1f s, longest time between two ticks %.1f ms (%.1f s after the start), "
+                "%d moves in the game window\n",
+                gaps.ticks, seconds, gaps.worst_ms, gaps.worst_at_s, d.controller().history.history_end - 1);
+}
+
+TickGaps record_tick_gaps(Desktop &d, double seconds) {
+    TickGaps gaps;
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     d.on_tick = [&] {
         const Clock::time_point now = Clock::now();
         const double gap = std::chrono::duration<double, std::milli>(now - last).count();
-        if (ticks > 0 && gap > worst) {
-            worst = gap;
-            worst_at = ms_since(start) / 1000;
+        if (gaps.ticks > 0 && gap > gaps.worst_ms) {
+            gaps.worst_ms = gap;
+            gaps.worst_at_s = ms_since(start) / 1000;
         }
         last = now;
-        ++ticks;
+        ++gaps.ticks;
     };
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
     d.on_tick = nullptr;
-    std::printf("%d ticks in %.1f s, longest time between two ticks %.1f ms (%.1f s after the start), "
-                "%d moves in the game window\n",
-                ticks, seconds, worst, worst_at, d.controller().history.history_end - 1);
+    return gaps;
 }

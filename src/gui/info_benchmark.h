@@ -12,3 +12,12 @@ class Desktop;
 
 void bench_game_window(Desktop &d, int moves);
 void bench_tick_gaps(Desktop &d, double seconds);
+
+// The 50 ms timer's ticks while the program runs as usual for `seconds`,
+// and the longest time between two of them.
+struct TickGaps {
+    int ticks = 0;
+    double worst_ms = 0;
+    double worst_at_s = 0;  // seconds after the start
+};
+TickGaps record_tick_gaps(Desktop &d, double seconds);

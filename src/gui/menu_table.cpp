@@ -82,6 +82,7 @@ constexpr MenuEntry MENU[] = {
     END,
     item(CMD_ENDGAME_DB_AND_HASHTABLE, "Endgame db and Hashtable..."),
     item(CMD_PARALLEL_SEARCH, "Parallel search..."),
+    item(CMD_ENGINES, "Engines..."),
     popup("Opening book"),
     item(CMD_BOOK_BEST, "Best moves"),
     item(CMD_BOOK_GOOD, "Good moves"),

@@ -12,6 +12,7 @@
 #include "app/settings_store.h"
 #include "game/commands.h"
 #include "gui/desktop.h"
+#include "gui/engine_game_benchmark.h"
 #include "gui/info_benchmark.h"
 #include "gui/repaint_benchmark.h"
 #include "gui/screenshot.h"
@@ -27,6 +28,7 @@ struct ProgramOptions {
     int bench_repaints = 0;
     int bench_game_window = 0;  // moves a side
     double bench_ticks = 0;     // seconds
+    double bench_engine_game = 0;  // seconds
     int dxp_port = DXP_DEFAULT_PORT;
 };
 
@@ -35,7 +37,8 @@ void usage() {
                          "       tarnwick --screenshot <file.png> [--fen <fen>] [--invert] [--square-size <n>]\n"
                          "       tarnwick --bench-repaint <count> [--square-size <n>] [--fen <fen>]\n"
                          "       tarnwick --bench-game-window <moves>\n"
-                         "       tarnwick --bench-ticks <seconds> [--dxp-port <port>]\n");
+                         "       tarnwick --bench-ticks <seconds> [--dxp-port <port>]\n"
+                         "       tarnwick --bench-engine-game <seconds>\n");
 }
 
 std::optional<ProgramOptions> read_options(int argc, char **argv) {
@@ -53,16 +56,17 @@ std::optional<ProgramOptions> read_options(int argc, char **argv) {
         else if (a == "--bench-repaint" && has_value) o.bench_repaints = std::atoi(args[++i].c_str());
         else if (a == "--bench-game-window" && has_value) o.bench_game_window = std::atoi(args[++i].c_str());
         else if (a == "--bench-ticks" && has_value) o.bench_ticks = std::atof(args[++i].c_str());
+        else if (a == "--bench-engine-game" && has_value) o.bench_engine_game = std::atof(args[++i].c_str());
         else if (a == "--dxp-port" && has_value) o.dxp_port = std::atoi(args[++i].c_str());
         else return std::nullopt;
     }
     if (o.square_size < 0 || o.square_size > 400 || o.bench_repaints < 0 || o.bench_game_window < 0 ||
-        o.bench_ticks < 0 || o.dxp_port < 0 || o.dxp_port > 65535)
+        o.bench_ticks < 0 || o.bench_engine_game < 0 || o.dxp_port < 0 || o.dxp_port > 65535)
         return std::nullopt;
     return o;
 }
 
-bool benchmark(const ProgramOptions &o) { return o.bench_repaints > 0 || o.bench_game_window > 0 || o.bench_ticks > 0; }
+bool benchmark(const ProgramOptions &o) { return o.bench_repaints > 0 || o.bench_game_window > 0 || o.bench_ticks > 0 || o.bench_engine_game > 0; }
 
 // Why no window can be opened, or "" when a display seems to be there.
 std::string missing_display() {
@@ -133,6 +137,10 @@ int run_tarnwick(int argc, char **argv) {
     }
     if (o->bench_ticks > 0) {
         bench_tick_gaps(*desktop, o->bench_ticks);
+        return 0;
+    }
+    if (o->bench_engine_game > 0) {
+        bench_engine_game(*desktop, o->bench_engine_game);
         return 0;
     }
     return app.exec();

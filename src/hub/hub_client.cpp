@@ -101,6 +101,8 @@ bool HubClient::expect(const std::string &command, int timeout_ms, std::string &
         if (line.command == command) return true;
         if (line.command == "id") {
             if (const HubArgument *n = find_argument(line, "name"); n && !n->value.empty()) name_ = n->value;
+            if (const HubArgument *v = find_argument(line, "version")) version_ = v->value;
+            if (const HubArgument *a = find_argument(line, "author")) author_ = a->value;
         } else if (line.command == "param") {
             HubParam p;
             if (read_hub_param(line, p)) params_.push_back(p);
@@ -366,6 +368,18 @@ std::string HubClient::name() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return name_;
 }
+
+std::string HubClient::version() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return version_;
+}
+
+std::string HubClient::author() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return author_;
+}
+
+bool HubClient::can_ponder() const { return find_param(params_, "ponder") != nullptr; }
 
 std::string HubClient::failure() const {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -46,7 +46,12 @@ public:
     void new_game() override;
 
     // The engine's name from its `id` line (the program's until then).
-    std::string name() const;
+    std::string name() const override;
+    // The version and author of its `id` line; "" when it gave none.
+    std::string version() const;
+    std::string author() const;
+    // It announced a `ponder` parameter: it takes `go ponder`.
+    bool can_ponder() const override;
     // The parameters the engine offered.
     const std::vector<HubParam> &params() const { return params_; }
     // What went wrong, naming the engine; empty while it works.
@@ -75,7 +80,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::string name_;
+    std::string name_, version_, author_;
     std::string failure_;
     bool quit_ = false;
     bool busy_ = false;

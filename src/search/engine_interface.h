@@ -2,6 +2,8 @@
 // What a caller sees of an engine that plays: the built-in engine and an
 // engine of another program behind a protocol answer the same calls.
 
+#include <string>
+
 #include "search/search_task.h"
 
 class EngineInterface {
@@ -21,4 +23,8 @@ public:
     virtual bool searching() const = 0;
     // A new game starts: what the engine learned of the last one goes.
     virtual void new_game() = 0;
+    // The name a game's header gives the engine; "" for the built-in one.
+    virtual std::string name() const { return {}; }
+    // The engine takes ponder searches (go with SearchTask::ponder).
+    virtual bool can_ponder() const { return true; }
 };

@@ -7,7 +7,8 @@
 
 TEST(BuiltinTexts, EveryIdOfTheTableHasATextAndNoOtherDoes) {
     for (int id = FIRST_TEXT_ID; id <= LAST_TEXT_ID; ++id) EXPECT_GT(std::strlen(builtin_text(id)), 0u) << id;
-    for (int id : {0, -1, FIRST_TEXT_ID - 1, LAST_TEXT_ID + 1, 100000}) EXPECT_STREQ(builtin_text(id), "") << id;
+    for (int id = FIRST_ENGINE_TEXT_ID; id <= LAST_ENGINE_TEXT_ID; ++id) EXPECT_GT(std::strlen(builtin_text(id)), 0u) << id;
+    for (int id : {0, -1, FIRST_TEXT_ID - 1, LAST_TEXT_ID + 1, FIRST_ENGINE_TEXT_ID - 1, LAST_ENGINE_TEXT_ID + 1, 100000}) EXPECT_STREQ(builtin_text(id), "") << id;
     EXPECT_STREQ(builtin_text(133), "Game over");
     EXPECT_STREQ(builtin_text(250), "Auxiliary database found with %d pieces");
 }

@@ -80,6 +80,7 @@ TEST(ExternalEnginesText, RefusesWhatWouldNotComeBack) {
         changed([](ExternalEngine &e) { e.params.emplace_back(" hash", "1"); }),
         changed([](ExternalEngine &e) { e.params.emplace_back("hash", "1"); }),
         changed([](ExternalEngine &e) { e.params.emplace_back("size", "1\n2"); }),
+        changed([](ExternalEngine &e) { e.name = "use"; }),
     };
     ASSERT_TRUE(external_engine_storable(hub_engine()));
     for (const ExternalEngine &engine : refused) {
@@ -101,6 +102,26 @@ TEST_F(EnginesFileTest, SavedBesideTheSettingsAndReadBack) {
 
     TempEnv::set("XDG_CONFIG_HOME", env.root() + "/cfg");
     EXPECT_TRUE(load_engines().engines.empty());
+}
+
+TEST(EngineChoiceText, NamesOnlyEnginesOfTheFile) {
+    const std::vector<ExternalEngine> engines{hub_engine(), other_engine()};
+    const std::string text = format_external_engines(engines) +
+                             "\n[use]\r\nwhite=Tarnwick (Hub)\r\nblack=Gone\nanalysis= Other ]engine[\ncolour=red\n"
+                             "[Later]\nwhite=Other ]engine[\n";
+    // A name must match whole; an unknown one is the built-in engine.
+    EXPECT_EQ(parse_engine_choice(text, engines), (EngineChoice{"Tarnwick (Hub)", "", ""}));
+    EXPECT_EQ(parse_external_engines(text), engines);
+    EXPECT_EQ(parse_engine_choice(text, {}), EngineChoice{});
+    const EngineChoice choice{"Other ]engine[", "Tarnwick (Hub)", "Other ]engine["};
+    EXPECT_EQ(parse_engine_choice(format_external_engines(engines) + format_engine_choice(choice), engines), choice);
+}
+
+TEST_F(EnginesFileTest, TheChoiceIsSavedWithTheEngines) {
+    ASSERT_TRUE(save_engines({hub_engine(), other_engine()}, {"", "Tarnwick (Hub)", "Removed"}));
+    const EnginesLoad load = load_engines();
+    EXPECT_EQ(load.engines.size(), 2u);
+    EXPECT_EQ(load.choice, (EngineChoice{"", "Tarnwick (Hub)", ""}));
 }
 
 TEST_F(EnginesFileTest, AFileThatCannotBeReadGivesNoEnginesAndSaysWhy) {

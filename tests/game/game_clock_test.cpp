@@ -11,13 +11,42 @@ TEST(ClockText, MinutesAndSecondsAreTruncated) {
     EXPECT_EQ(clock_text(ClockValues{0, 60.0}, 0), "W 00:00   B 01:00\r\nmoves 0\r\n");
 }
 
-TEST(GameClock, StartsOnlyInNormalAndDamExchangeModes) {
+TEST(GameClock, StartsOnlyInNormalDamExchangeAndAutoplayModes) {
     for (int mode = NORMAL_MODE; mode <= ANALYZE_PDN_ALLSCORES_MODE; ++mode) {
         GameClock c;
         const bool started = clock_start(c, mode, false, 1000);
-        EXPECT_EQ(started, mode == NORMAL_MODE || mode == DXP_MODE) << mode;
+        EXPECT_EQ(started, mode == NORMAL_MODE || mode == DXP_MODE || mode == AUTOPLAY_MODE) << mode;
         EXPECT_EQ(c.running.load() != 0, started) << mode;
     }
+}
+
+// Engines on both sides: each side's time and moves are its own, and so is
+// its budget.
+TEST(GameClock, AutoplayKeepsEachSidesTimeAndMoves) {
+    Settings s{};
+    s.clock_moves = 50;
+    s.clock_minutes = 10;
+    Settings2 s2{};
+    GameClock c;
+    ASSERT_TRUE(clock_start(c, AUTOPLAY_MODE, true, 0));
+    const double fresh = time_for_move_from_clock(c, s, s2, 40);
+    for (int ply = 0; ply < 20; ++ply) {
+        c.engine_colour = ply % 2 ? BLACK : WHITE;
+        charge_engine(c, c.engine_colour == WHITE ? 10.0 : 1.0, 0);
+        count_engine_move(c, 1000 * ply);
+    }
+    EXPECT_EQ(c.side_moves[0].load(), 10);
+    EXPECT_EQ(c.side_moves[1].load(), 10);
+    EXPECT_DOUBLE_EQ(c.used[0].load(), 100.0);
+    EXPECT_DOUBLE_EQ(c.used[1].load(), 10.0);
+    c.engine_colour = WHITE;
+    const double white = time_for_move_from_clock(c, s, s2, 40);
+    c.engine_colour = BLACK;
+    const double black = time_for_move_from_clock(c, s, s2, 40);
+    EXPECT_LT(white, black);
+    EXPECT_LT(white, fresh);
+    clock_reset(c);
+    EXPECT_EQ(c.side_moves[0].load() + c.side_moves[1].load(), 0);
 }
 
 TEST(GameClock, ChargesTheThinkingSide) {

@@ -439,6 +439,7 @@ int run_dialog_tests(int argc, char **argv);
 int run_language_file_tests(int argc, char **argv);
 int run_info_window_tests(int argc, char **argv);
 int run_board_mark_tests(int argc, char **argv);
+int run_engine_tests(int argc, char **argv);
 
 int main(int argc, char **argv) {
     fixture().prepare_home();
@@ -455,6 +456,7 @@ int main(int argc, char **argv) {
     failed += run_dialog_tests(argc, argv);
     failed += run_info_window_tests(argc, argv);
     failed += run_board_mark_tests(argc, argv);
+    failed += run_engine_tests(argc, argv);
     fixture().desktop.reset();
     std::filesystem::remove_all(fixture().home);
     return failed;

@@ -102,6 +102,7 @@ std::vector<int> text_ids() {
     std::vector<int> ids;
     for (int id = FIRST_TEXT_ID; id <= LAST_TEXT_ID; ++id) ids.push_back(id);
     for (int id = FIRST_MESSAGE_ID; id <= LAST_MESSAGE_ID; ++id) ids.push_back(id);
+    for (int id = FIRST_ENGINE_TEXT_ID; id <= LAST_ENGINE_TEXT_ID; ++id) ids.push_back(id);
     return ids;
 }
 

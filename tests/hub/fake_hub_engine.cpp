@@ -4,7 +4,8 @@
 // (answers go with a malformed line), illegal (plays a move that is not
 // legal), deaf (never answers stop), flood (writes reports without pause and
 // never answers stop), refuse (answers go with an error), mute (never
-// finishes its greeting).
+// finishes its greeting), dead (exits before its greeting), late-crash
+// (plays like good twice, then exits at go).
 
 #include <cstdio>
 #include <iostream>
@@ -26,6 +27,8 @@ int main(int argc, char **argv) {
     const std::string how = argc > 1 ? argv[1] : "good";
     Position p = start_position();
     Colour side = WHITE;
+    int searches = 0;
+    if (how == "dead") return 4;
     for (std::string text; std::getline(std::cin, text);) {
         HubLine line;
         std::string error;
@@ -55,7 +58,7 @@ int main(int argc, char **argv) {
                 }
             }
         } else if (c == "go") {
-            if (how == "crash") return 3;
+            if (how == "crash" || (how == "late-crash" && ++searches > 2)) return 3;
             if (how == "garbage") say("info depth=\"3");
             else if (how == "illegal") say("done move=32-99");
             else if (how == "deaf") say("info depth=1 score=0.00");

@@ -42,6 +42,8 @@ std::vector<HubParam> engine_params() {
         int_param("egdb-pieces", s.wld_max_pieces > 0 ? s.wld_max_pieces : 10, 2, 10),
         text_param("aux", s.aux_enable ? s.aux_directory : ""),
         text_param("weights", ""),
+        // Says that the engine takes `go ponder`; its value changes nothing.
+        HubParam{"ponder", HubParamType::BOOL, "true", 0, 0, {}},
     };
 }
 
