@@ -56,7 +56,7 @@ bool Desktop::start_engine() {
     config.hash_mb = app_settings().hash_mb;
     config.threads = app_settings().search_threads;
     config.book_mode = app_settings().book_mode;
-    if (engine_init(engine_, config) != 0) {
+    if (engine_init(engine_, config, app_settings4().evaluation) != 0) {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
         return false;
     }
