@@ -2,6 +2,9 @@
 
 #include "app/window_record_bytes.h"
 
+#include <cstdlib>
+#include <cstring>
+
 std::string encode_settings4(const Settings4 &s) {
     RecordWriter w;
     w.u32(0);  // check word, filled in by seal_record
@@ -22,4 +25,11 @@ bool decode_settings4(const std::string &bytes, Settings4 &out) {
     s.evaluation = static_cast<EvaluationKind>(evaluation);
     out = s;
     return true;
+}
+
+EvaluationKind starting_evaluation(const Settings4 &stored) {
+    const char *chosen = std::getenv("TARNWICK_EVAL");
+    if (chosen && std::strcmp(chosen, "network") == 0) return EvaluationKind::network;
+    if (chosen && std::strcmp(chosen, "pattern") == 0) return EvaluationKind::pattern;
+    return stored.evaluation;
 }

@@ -26,3 +26,8 @@ std::string encode_settings4(const Settings4 &s);
 // False (and `out` untouched) when the bytes are not a sealed record of 64
 // bytes or name no known evaluation.
 bool decode_settings4(const std::string &bytes, Settings4 &out);
+
+// The evaluation the programs start with: the environment's TARNWICK_EVAL
+// ("pattern" or "network") when it is set to one of them, else the stored
+// record's choice.
+EvaluationKind starting_evaluation(const Settings4 &stored);

@@ -1,9 +1,15 @@
 #include "eval/program_network.h"
 
+#include <cstdlib>
+
 #include "eval/network_file.h"
 #include "platform/program_file.h"
 
-std::string program_network_path() { return working_or_program_folder(NETWORK_FILE_NAME); }
+std::string program_network_path() {
+    const char *named = std::getenv("TARNWICK_NETWORK");
+    if (named && *named) return named;
+    return working_or_program_folder(NETWORK_FILE_NAME);
+}
 
 std::shared_ptr<const Network> load_program_network(const LogSink &log) {
     const std::string path = program_network_path();

@@ -1,7 +1,7 @@
 #pragma once
-// The network the programs evaluate with when none is named: "network.twnet"
-// in the working folder when there is one, else the copy among the
-// program's shipped files.
+// The network the programs evaluate with when none is named: the file the
+// environment's TARNWICK_NETWORK names, else "network.twnet" in the working
+// folder when there is one, else the copy among the program's shipped files.
 
 #include <memory>
 #include <string>

@@ -35,6 +35,7 @@ struct DxpOptions {
     int threads = 0, hash = 0, book = -1;
     std::string ponder;
     double max_seconds = 0;
+    double time_factor = 1.0;
     cli::EvalChoice eval;
 };
 
@@ -107,6 +108,7 @@ void set_up_session(Session &s, const DxpOptions &o, Engine &engine) {
     s.manager.on_connection_lost = [&s] { s.lost = true; };
     attach_match_manager(s.manager, s.c);
     s.c.match.server_switch = o.server;
+    s.c.match.time_factor = o.time_factor;
 }
 
 void window_line(Controller &c, const std::string &line) {
@@ -234,6 +236,9 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--book", o->book, "Book mode: 3 best, 2 good, 1 all, 0 off")->check(CLI::Range(0, 3));
     sub->add_option("--ponder", o->ponder, "Pondering on or off")->check(CLI::IsMember({"on", "off"}));
     cli::add_eval_options(sub, o->eval);
+    sub->add_option("--time-factor", o->time_factor,
+                    "Use this share of the planned time per move (below 1: play at a handicap)")
+        ->check(cli::number_in(0.01, 1));
     sub->add_option("--max-seconds", o->max_seconds, "Give up after this many seconds (0: no limit)")
         ->check(cli::number_in(0, 1e7));
     sub->callback([o] {

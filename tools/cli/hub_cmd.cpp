@@ -140,7 +140,8 @@ void write_line(const std::string &line) {
 }
 
 void run_hub(const cli::EvalChoice &eval) {
-    cli::init_data();
+    cli::init_data();  // the defaults look for databases in the data folder too
+    load_settings();   // the parameters' defaults are the desktop program's settings
     HubHost host;
     const HubIdentity identity{SHORT_PROGRAM_NAME, VERSION_TEXT, MAKER_NAME, "Netherlands"};
     HubPrepare prepare = [&host](const std::vector<HubParam> &p, HubEngine &e, std::string &error) {

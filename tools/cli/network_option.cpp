@@ -20,7 +20,7 @@ void add_eval_options(CLI::App *command, EvalChoice &choice) {
 EvaluationKind chosen_evaluation(const EvalChoice &choice) {
     if (choice.eval == "network") return EvaluationKind::network;
     if (choice.eval == "pattern") return EvaluationKind::pattern;
-    return choice.network_file.empty() ? app_settings4().evaluation : EvaluationKind::network;
+    return choice.network_file.empty() ? starting_evaluation(app_settings4()) : EvaluationKind::network;
 }
 
 std::shared_ptr<const Network> named_network(const std::string &command, const EvalChoice &choice, bool &ok) {
