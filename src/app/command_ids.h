@@ -73,6 +73,7 @@ enum CommandId : int {
     CMD_PONDERING = 40084,
     CMD_SOUND = 40066,
     CMD_ANIMATE_MOVES = 40142,  // a command of this program's own
+    CMD_NETWORK_EVALUATION = 40160,  // a command of this program's own
     CMD_LANGUAGE_ENGLISH = 40117,
     CMD_LANGUAGE_DUTCH = 40126,
     CMD_LANGUAGE_FRENCH = 40127,

@@ -16,6 +16,11 @@ Settings &app_settings() {
     return settings;
 }
 
+Settings4 &app_settings4() {
+    static Settings4 settings;
+    return settings;
+}
+
 Settings3 &app_settings3() {
     static Settings3 settings;
     return settings;
@@ -64,6 +69,17 @@ bool read_record(const std::string &path, std::size_t size, std::string &bytes) 
     return read_regular_file(path, size, bytes, why) && bytes.size() == size;
 }
 
+// A record added after the first two: stored and checked on its own, its
+// defaults when it is missing (files written before it existed) or altered.
+template <typename Record>
+Record later_record(const std::string &folder, const char *name, std::size_t size,
+                    bool (*decode)(const std::string &, Record &)) {
+    Record record;
+    std::string bytes;
+    if (folder.empty() || !read_record(folder + name, size, bytes) || !decode(bytes, record)) record = Record();
+    return record;
+}
+
 }  // namespace
 
 void load_settings_from(const std::string &folder) {
@@ -81,10 +97,8 @@ void load_settings_from(const std::string &folder) {
         settings2 = Settings2();
     check_settings2(settings2);
     app_settings2() = settings2;
-    Settings3 settings3;
-    if (folder.empty() || !read_record(folder + "settings3", SETTINGS3_SIZE, bytes) || !decode_settings3(bytes, settings3))
-        settings3 = Settings3();
-    app_settings3() = settings3;
+    app_settings3() = later_record<Settings3>(folder, "settings3", SETTINGS3_SIZE, decode_settings3);
+    app_settings4() = later_record<Settings4>(folder, "settings4", SETTINGS4_SIZE, decode_settings4);
     if (!language_available(settings2.language)) settings2.language = CMD_LANGUAGE_ENGLISH;
     set_current_language(settings2.language);
 }
@@ -107,7 +121,8 @@ bool save_settings_to(const std::string &folder) {
     const bool first = replace_file_atomically(folder + "settings", encode_settings(app_settings()));
     const bool second = replace_file_atomically(folder + "settings2", encode_settings2(app_settings2()));
     const bool third = replace_file_atomically(folder + "settings3", encode_settings3(app_settings3()));
-    return first && second && third;
+    const bool fourth = replace_file_atomically(folder + "settings4", encode_settings4(app_settings4()));
+    return first && second && third && fourth;
 }
 
 bool save_settings() { return save_settings_to(settings_folder()); }

@@ -7,11 +7,13 @@
 
 #include "app/settings.h"
 #include "app/settings3.h"
+#include "app/settings4.h"
 
 // The records in use; owned by the user-interface thread.
 Settings &app_settings();
 Settings2 &app_settings2();
 Settings3 &app_settings3();
+Settings4 &app_settings4();
 
 // True after the settings were replaced by their defaults (no valid stored
 // record, or a reset); start-up then computes the window layout.
@@ -32,10 +34,10 @@ void default_settings();
 
 // Reads the records from `folder`; a missing, short or altered record gives
 // its defaults (each record on its own: files written before "settings3"
-// existed still load). A stored language whose file is not loaded becomes English.
+// or "settings4" existed still load). A stored language whose file is not loaded becomes English.
 void load_settings_from(const std::string &folder);
 void load_settings();
-// Writes the three records into `folder` (created when missing), each through a
+// Writes the four records into `folder` (created when missing), each through a
 // temporary file and a rename. Returns false on failure, which leaves the old
 // files as they were; callers may ignore it.
 bool save_settings_to(const std::string &folder);

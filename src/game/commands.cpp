@@ -11,6 +11,7 @@
 #include "app/settings_store.h"
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "game/evaluation_command.h"
 #include "game/take_back.h"
 #include "game/text_format.h"
 #include "pdn/board_game.h"
@@ -419,6 +420,7 @@ void refresh_menu_states(Controller &c) {
     c.view->check_menu_item(CMD_SAVE_SETTINGS_ON_EXIT, s.save_on_exit != 0);
     c.view->check_menu_item(CMD_SOUND, s.sound != 0);
     c.view->check_menu_item(CMD_ANIMATE_MOVES, app_settings3().animate_moves != 0);
+    c.view->check_menu_item(CMD_NETWORK_EVALUATION, app_settings4().evaluation == EvaluationKind::network);
     check_time_items(c);
     check_book_items(c);
     refresh_mode_menu(c);
@@ -470,6 +472,7 @@ bool run_command(Controller &c, int command) {
         if (!refuse_allscores(c, command) && c.analysis.start) c.analysis.start(c, command);
         return true;
     case CMD_RESET_SETTINGS: command_reset_settings(c); return true;
+    case CMD_NETWORK_EVALUATION: command_network_evaluation(c); return true;
     case CMD_SOUND:
     case CMD_ANIMATE_MOVES:
     case CMD_PONDERING:

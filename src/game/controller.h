@@ -86,6 +86,9 @@ struct MatchHooks {
     std::function<bool()> follower;
     std::function<void(const std::string &line)> send_info_line;
     bool server_switch = false;  // "-s"
+    // The share of its planned time per move the engine uses in DamExchange
+    // games: below 1 it plays at a handicap (both sides get one time control).
+    double time_factor = 1.0;
     MatchCommands commands;
 };
 

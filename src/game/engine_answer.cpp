@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "eval/program_weights.h"
 #include "game/database_startup.h"
+#include "game/evaluation_choice.h"
 #include "game/gui_mode.h"
 #include "game/search_text.h"
 #include "search/engine_databases.h"
@@ -197,7 +198,7 @@ LogSink main_log_sink() {
     return [](const std::string &line) { log_printf("%s", line.c_str()); };
 }
 
-int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config) {
+int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config, EvaluationKind evaluation) {
     if (std::FILE *f = std::fopen(app_folders().main_log_path.c_str(), "w")) std::fclose(f);
     if (!config.weights) {
         auto weights = std::make_shared<EvalWeights>();
@@ -205,6 +206,7 @@ int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config) {
         config.weights = std::move(weights);
     }
     if (!config.log) config.log = main_log_sink();
+    if (!config.network) config.network = network_for(evaluation, config.log);
     engine = std::make_unique<Engine>(std::move(config));
     engine->load_book(program_book_path());
     return 0;

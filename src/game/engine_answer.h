@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings4.h"
 #include "search/engine.h"
 
 class DatabaseStartup;
@@ -78,8 +79,10 @@ EngineAnswer ask_engine(Engine &engine, const EngineQuestion &q,
 
 // Start-up: empties the main log, loads "weights.bin" (the working folder's,
 // else the program's) and the opening book, and creates the engine with its
-// threads. Returns 0 on success and 1 when the weights cannot be loaded.
-int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config);
+// threads. Without a network in `config`, the `evaluation` network chooses
+// the program's network file (the pattern evaluation, with a log line, when
+// it cannot be used). Returns 0 on success and 1 when the weights cannot be loaded.
+int engine_init(std::unique_ptr<Engine> &engine, EngineConfig config, EvaluationKind evaluation);
 
 // The main log as an engine's log sink.
 LogSink main_log_sink();

@@ -98,8 +98,8 @@ void start_search(Controller &c) {
         return;
     case DXP_MODE:
         if (clock_start(c.clock, c.gui_mode, true, now)) refresh_clock_menu(c);
-        dispatch(c, time_for_move_from_clock(c.clock, app_settings(), app_settings2(),
-                                             total_pieces(c.current_position)));
+        dispatch(c, c.match.time_factor * time_for_move_from_clock(c.clock, app_settings(), app_settings2(),
+                                                                   total_pieces(c.current_position)));
         return;
     case AUTOPLAY_MODE: dispatch_autoplay(c, now); return;
     default:

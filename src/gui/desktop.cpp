@@ -60,10 +60,13 @@ bool Desktop::start_engine() {
     config.hash_mb = app_settings().hash_mb;
     config.threads = app_settings().search_threads;
     config.book_mode = app_settings().book_mode;
-    if (engine_init(engine_, config) != 0) {
+    app_settings4().evaluation = starting_evaluation(app_settings4());
+    if (engine_init(engine_, config, app_settings4().evaluation) != 0) {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
         return false;
     }
+    // A network file that cannot be used left the pattern evaluation on.
+    if (!engine_->has_network()) app_settings4().evaluation = EvaluationKind::pattern;
     c_.databases = &databases_;
     databases_.start(*engine_, app_settings());
     c_.engine_database_settings = app_settings();

@@ -89,6 +89,7 @@ constexpr MenuEntry MENU[] = {
     item(CMD_BOOK_ALL, "All kinds of moves"),
     item(CMD_BOOK_OFF, "Off"),
     END,
+    item(CMD_NETWORK_EVALUATION, "Network evaluation"),
     item(CMD_PONDERING, "Pondering"),
     item(CMD_SOUND, "Sound"),
     item(CMD_ANIMATE_MOVES, "Animate moves"),

@@ -115,6 +115,8 @@ public:
     void set_weights(std::shared_ptr<const EvalWeights> weights);
     // The network to evaluate with from the next search on; null: the pattern evaluation.
     void set_network(std::shared_ptr<const Network> network);
+    // Whether the engine evaluates with a network (call it between searches).
+    bool has_network() const { return network_ != nullptr; }
     // Applies the pending settings now instead of at the next search
     // (waits for a running search to end).
     void apply_settings();

@@ -6,6 +6,7 @@
 #include "app/record_bytes.h"
 #include "app/settings.h"
 #include "app/settings3.h"
+#include "app/settings4.h"
 #include "settings_test_records.h"
 
 namespace {
@@ -175,4 +176,35 @@ TEST(SettingsBytes, ThirdRecordLayout) {
     EXPECT_EQ(off[24], 1);
     ASSERT_TRUE(decode_settings3(off, back));
     EXPECT_EQ(back.animate_moves, 0);
+}
+
+TEST(SettingsBytes, FourthRecordLayout) {
+    Settings4 s;
+    s.evaluation = EvaluationKind::network;
+    const std::string b = encode_settings4(s);
+    ASSERT_EQ(b.size(), SETTINGS4_SIZE);
+    std::string with_length = b;
+    with_length.replace(0, 4, std::string("\x40\0\0\0", 4));
+    EXPECT_EQ(static_cast<std::uint32_t>(i32_at(b, 0)),
+              crc32(0, reinterpret_cast<const Bytef *>(with_length.data()), static_cast<uInt>(with_length.size())));
+    EXPECT_EQ(b[4], 1);
+    EXPECT_EQ(b.find_first_not_of('\0', 5), std::string::npos);
+    Settings4 back;
+    ASSERT_TRUE(decode_settings4(b, back));
+    EXPECT_TRUE(back == s);
+    EXPECT_EQ(encode_settings4(Settings4())[4], 0) << "the pattern evaluation is the default";
+    // A sealed record naming an evaluation this program does not know is refused.
+    Settings4 unknown;
+    std::string future = encode_settings4(unknown);
+    future[4] = 2;
+    future.replace(0, 4, std::string("\x40\0\0\0", 4));
+    const std::uint32_t word = crc32(0, reinterpret_cast<const Bytef *>(future.data()), static_cast<uInt>(future.size()));
+    for (int k = 0; k < 4; ++k) future[k] = static_cast<char>(word >> (8 * k));
+    back = s;
+    EXPECT_FALSE(decode_settings4(future, back));
+    EXPECT_TRUE(back == s) << "a refused record leaves the output alone";
+    std::string altered = b;
+    altered[4] = 0;
+    EXPECT_FALSE(decode_settings4(altered, back));
+    EXPECT_FALSE(decode_settings4(b.substr(0, 63), back));
 }

@@ -128,7 +128,7 @@ TEST_F(SettingsStoreTest, FailedSaveLeavesTheStoredRecordsAlone) {
     EXPECT_FALSE(save_settings());
     int entries = 0;
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(folder())) ++entries;
-    EXPECT_EQ(entries, 3) << "no temporary files left behind";  // settings, the blocking folder, settings3
+    EXPECT_EQ(entries, 4) << "no temporary files left behind";  // settings, the blocking folder, settings3, settings4
     Settings read;
     ASSERT_TRUE(decode_settings(TempEnv::read_file(folder() + "settings"), read));
     EXPECT_EQ(read.hash_mb, 16);  // the first record was replaced whole
@@ -176,6 +176,31 @@ TEST_F(SettingsStoreTest, TheThirdRecordIsStoredAndCheckedOnItsOwn) {
         EXPECT_FALSE(settings_were_defaulted());
         EXPECT_EQ(app_settings().hash_mb, changed_settings().hash_mb);
         EXPECT_EQ(app_settings2().match_repeat_count, changed_settings2().match_repeat_count);
+    }
+}
+
+// The evaluation's record came later still: stored and checked on its own.
+TEST_F(SettingsStoreTest, TheFourthRecordIsStoredAndCheckedOnItsOwn) {
+    app_settings() = changed_settings();
+    app_settings3().evaluation_window = WindowRecord{1, 30, 40, 500, 210};
+    app_settings4().evaluation = EvaluationKind::network;
+    ASSERT_TRUE(save_settings());
+    EXPECT_EQ(TempEnv::read_file(folder() + "settings4").size(), SETTINGS4_SIZE);
+    app_settings4() = Settings4();
+    load_settings();
+    EXPECT_EQ(app_settings4().evaluation, EvaluationKind::network);
+
+    const std::string good = TempEnv::read_file(folder() + "settings4");
+    std::string altered = good;
+    altered[4] = char(altered[4] ^ 1);
+    for (const std::string &bytes : {altered, good.substr(0, 40), std::string()}) {
+        if (bytes.empty()) std::filesystem::remove(folder() + "settings4");  // written before the record existed
+        else TempEnv::write_file(folder() + "settings4", bytes);
+        load_settings();
+        EXPECT_EQ(app_settings4().evaluation, EvaluationKind::pattern);
+        EXPECT_FALSE(settings_were_defaulted());
+        EXPECT_TRUE(app_settings3().evaluation_window == (WindowRecord{1, 30, 40, 500, 210}));
+        EXPECT_EQ(app_settings().hash_mb, changed_settings().hash_mb);
     }
 }
 

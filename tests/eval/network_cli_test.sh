@@ -35,6 +35,22 @@ damaged.twn damaged
 wide.twn architecture 200-384-32-4
 missing.twn no such file
 CASES
-"$cli" bench --depth 2 --eval network >"$work/out" 2>&1
-[ $? -eq 2 ] || fail "bench --eval network without a file did not exit 2"
+total() { grep '^bench:' "$1" | cut -d' ' -f2; }
+"$cli" bench --depth 4 --eval network --network net.twn >"$work/named" 2>&1 || fail "bench with a network failed"
+"$cli" bench --depth 4 --network net.twn >"$work/implied" 2>&1 || fail "bench --network alone failed"
+[ "$(total "$work/implied")" = "$(total "$work/named")" ] || fail "--network alone did not search with that network"
+"$cli" bench --depth 2 --eval pattern --network net.twn >"$work/out" 2>&1
+[ $? -eq 2 ] && grep -q '^bench: --network needs --eval network$' "$work/out" || fail "--network with --eval pattern was not refused"
+
+# Without --network, the program's network file: the working folder's first.
+# One that cannot be used leaves the pattern evaluation, with a line naming it.
+cp damaged.twn network.twnet
+"$cli" bench --depth 4 --eval network >"$work/out" 2>"$work/err" || fail "bench with a damaged program network failed"
+grep -q "^bench: Cannot use the network file .*network.twnet (.*damaged.*): evaluating with the pattern weights$" "$work/err" ||
+    fail "no fallback line: $(cat "$work/err")"
+[ "$(total "$work/out")" = "$(total "$work/pattern")" ] || fail "the fallback did not search with the pattern evaluation"
+cp net.twn network.twnet
+"$cli" bench --depth 4 --eval network >"$work/out" 2>"$work/err" || fail "bench with the program network failed"
+[ ! -s "$work/err" ] || fail "a usable program network was reported: $(cat "$work/err")"
+[ "$(total "$work/out")" = "$(total "$work/implied")" ] || fail "the program network was not the one in the working folder"
 exit 0

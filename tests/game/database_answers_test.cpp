@@ -53,6 +53,7 @@ struct DatabaseEngine {
         auto weights = std::make_shared<EvalWeights>();
         if (load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink()) != 0) throw std::runtime_error("no weights");
         config.weights = weights;
+        config.network = run_network();
         engine = std::make_unique<Engine>(config);
         EngineDatabases d;
         d.wld.handle = cached ? real_set : &uncached;

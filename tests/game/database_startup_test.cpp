@@ -44,6 +44,7 @@ std::unique_ptr<Engine> small_engine() {
     auto weights = std::make_shared<EvalWeights>();
     load_weights(TW_SHIPPED_WEIGHTS, *weights, main_log_sink());
     config.weights = std::move(weights);
+    config.network = run_network();
     return std::make_unique<Engine>(config);
 }
 

@@ -20,6 +20,7 @@
 #include "eval/weights.h"
 #include "game/engine_answer.h"
 #include "search/engine.h"
+#include "../search/run_network.h"
 
 // The position of a FEN (the side to move into `side` when given).
 inline Position position_of(const char *fen, int *side = nullptr) {
@@ -70,6 +71,7 @@ public:
         config.hash_mb = 4;
         config.book_mode = 0;
         config.weights = std::move(weights);
+        config.network = run_network();
         engine = std::make_unique<Engine>(config);
         environment_engine() = engine.get();
     }

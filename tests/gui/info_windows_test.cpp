@@ -285,6 +285,8 @@ private Q_SLOTS:
     // The report of a game with a known blunder: the mark in the game window
     // and a red point on the graph.
     void the_report_marks_a_blunder_in_the_game_window_and_the_graph() {
+        if (fixture().c().engine->has_network())
+            QSKIP("which move is a blunder is the pattern evaluation's judgement");
         Desktop &d = *fixture().desktop;
         Controller &c = fixture().c();
         d.view().open_file_hook = [](const std::string &) {};

@@ -25,6 +25,7 @@ struct DistanceEngine {
         config.created_threads = 1;
         config.book_mode = 0;
         config.weights = shipped_weights();
+        config.network = run_network();
         engine = std::make_unique<Engine>(config);
         wld = open_database("", 16, TARNWICK_WLD_DIR, nullptr);
         if (!wld) throw std::runtime_error("cannot open the 2 to 4 piece set");

@@ -1,6 +1,7 @@
 #pragma once
-// One engine for the search tests: the shipped weights, a small table and
-// four threads whatever the machine has. Each search records its reports.
+// One engine for the search tests: the shipped weights (and the network of
+// the run, see run_network.h), a small table and four threads whatever the
+// machine has. Each search records its reports.
 
 #include <atomic>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "board/fen.h"
 #include "eval/weights.h"
+#include "run_network.h"
 #include "search/engine.h"
 
 inline std::shared_ptr<const EvalWeights> shipped_weights() {
@@ -29,6 +31,7 @@ inline Engine &test_engine() {
         config.created_threads = 4;
         config.book_mode = 0;
         config.weights = shipped_weights();
+        config.network = run_network();
         return new Engine(config);  // lives as long as the test program, like its threads
     }();
     return *engine;

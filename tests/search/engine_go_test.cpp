@@ -23,6 +23,7 @@ constexpr const char *MIDDLE_GAME = "W:W27,28,31,32,33,34,35,36,37,38,39:B12,13,
 
 EngineConfig one_thread_config() {
     EngineConfig config = single_thread_config(shipped_weights(), 4);
+    config.network = run_network();
     return config;
 }
 

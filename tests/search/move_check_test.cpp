@@ -48,6 +48,7 @@ TEST(MoveCheck, SearchMoveThatThrowsAwayTheDatabaseResultIsReplacedUnlessTheGame
     config.created_threads = 1;
     config.book_mode = 0;
     config.weights = shipped_weights();
+    config.network = run_network();
     Engine engine(config);
     SearchContext &c = engine_context(engine);
     c.db.handle = &db.handle;

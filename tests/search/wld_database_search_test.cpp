@@ -24,6 +24,7 @@ struct DatabaseEngine {
         config.created_threads = 1;
         config.book_mode = 0;
         config.weights = shipped_weights();
+        config.network = run_network();
         engine = std::make_unique<Engine>(config);
         if (!with_database) return;
         handle = open_database("", 16, dir, nullptr);

@@ -20,12 +20,14 @@
 namespace {
 
 struct AnalysisOptions {
+    std::string name;  // the command's
     std::string file;
     int game = 1;
     double time = 1.0;
     bool allscores = false;
     int hash = 64;
     int threads = 1;
+    cli::EvalChoice eval;
 };
 
 // Progress on stderr: one line a game, or a line kept up to date on a terminal.
@@ -58,7 +60,7 @@ bool file_has_games(const char *command, const std::string &file) {
 void run_analysis(const AnalysisOptions &o, bool whole_file) {
     const char *command = whole_file ? "analyse-pdn" : "analyse-game";
     if (!file_has_games(command, o.file)) return;
-    Engine *engine = cli::start_engine(o.hash, o.threads, true);
+    Engine *engine = cli::start_engine(o.name, o.eval, o.hash, o.threads, true);
     if (!engine) return;
     Settings &s = app_settings();
     s.game_clock_mode = 0;
@@ -107,6 +109,8 @@ CLI::App *add_analysis_command(CLI::App &app, const char *name, const char *help
     sub->add_flag("--allscores", o->allscores, "Search every root move (allscores)");
     sub->add_option("--hash", o->hash, "Hash table size in MB")->check(CLI::Range(1, 4096));
     sub->add_option("--threads", o->threads, "Search threads")->check(CLI::Range(1, 16));
+    cli::add_eval_options(sub, o->eval);
+    o->name = name;
     return sub;
 }
 

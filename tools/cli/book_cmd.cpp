@@ -32,6 +32,7 @@ struct BuildOptions {
     int ply_cost = 8;
     int jobs = 1;
     std::string journal;
+    cli::EvalChoice eval;
 };
 
 constexpr int DEFAULT_BUILD_DEPTH = 6;
@@ -65,8 +66,10 @@ std::shared_ptr<const EvalWeights> shared_program_weights() {
 
 // An engine of its own for one job of the build: one search thread, its own
 // table, the weights shared with the other jobs.
-BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<const EvalWeights> weights) {
+BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<const EvalWeights> weights,
+                            std::shared_ptr<const Network> network) {
     EngineConfig config = single_thread_config(std::move(weights), o.hash);
+    config.network = std::move(network);
     config.log = cli::main_log();
     auto engine = std::make_shared<Engine>(std::move(config));
     const BookValueFunction value = engine_book_value(*engine, depth, o.time);
@@ -79,16 +82,19 @@ BookValueFunction job_value(const BuildOptions &o, int depth, std::shared_ptr<co
 bool grow(const BuildOptions &o, BookGrowth &g, std::vector<BookRecord> &records) {
     const int depth = build_depth(o);
     if (o.jobs <= 1) {
-        Engine *engine = cli::start_engine(o.hash);
+        Engine *engine = cli::start_engine("book build", o.eval, o.hash);
         if (!engine) return false;
         g.values = one_at_a_time(engine_book_value(*engine, depth, o.time));
         records = grow_book(g, start_position(), START_SIDE);
         return true;
     }
+    bool ok = true;
+    const std::shared_ptr<const Network> network = cli::chosen_network("book build", o.eval, ok);
+    if (!ok) return false;
     const std::shared_ptr<const EvalWeights> weights = shared_program_weights();
     if (!weights) return false;
     BookJobs jobs;
-    const bool started = start_book_jobs(o.jobs, [&] { return job_value(o, depth, weights); }, jobs);
+    const bool started = start_book_jobs(o.jobs, [&] { return job_value(o, depth, weights, network); }, jobs);
     g.values = book_jobs_values(jobs);
     if (started) records = grow_book(g, start_position(), START_SIDE);
     return stop_book_jobs(jobs);
@@ -240,6 +246,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     build_cmd->add_option("--jobs", b->jobs, "Searches in parallel, one thread each")->check(CLI::Range(1, 64));
     build_cmd->add_option("--journal", b->journal,
                           "Keep every searched value in this file; a build stopped half-way continues from it");
+    cli::add_eval_options(build_cmd, b->eval);
     build_cmd->callback([b] { build(*b); });
 
     auto file = std::make_shared<std::string>();

@@ -35,6 +35,8 @@ struct DxpOptions {
     int threads = 0, hash = 0, book = -1;
     std::string ponder;
     double max_seconds = 0;
+    double time_factor = 1.0;
+    cli::EvalChoice eval;
 };
 
 // Engine settings from the stored records, each overridden by its flag.
@@ -47,7 +49,7 @@ Engine *start_engine_from_settings(const DxpOptions &o) {
     if (o.book >= 0) s.book_mode = o.book;
     if (!o.ponder.empty()) s.pondering = o.ponder == "on" ? 1 : 0;
     s.sound = 0;
-    Engine *engine = cli::start_engine(s.hash_mb, s.search_threads, true);
+    Engine *engine = cli::start_engine("dxp", o.eval, s.hash_mb, s.search_threads, true);
     if (!engine) return nullptr;
     return engine;
 }
@@ -106,6 +108,7 @@ void set_up_session(Session &s, const DxpOptions &o, Engine &engine) {
     s.manager.on_connection_lost = [&s] { s.lost = true; };
     attach_match_manager(s.manager, s.c);
     s.c.match.server_switch = o.server;
+    s.c.match.time_factor = o.time_factor;
 }
 
 void window_line(Controller &c, const std::string &line) {
@@ -232,6 +235,10 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--hash", o->hash, "Hash table size in MB")->check(CLI::Range(1, 4096));
     sub->add_option("--book", o->book, "Book mode: 3 best, 2 good, 1 all, 0 off")->check(CLI::Range(0, 3));
     sub->add_option("--ponder", o->ponder, "Pondering on or off")->check(CLI::IsMember({"on", "off"}));
+    cli::add_eval_options(sub, o->eval);
+    sub->add_option("--time-factor", o->time_factor,
+                    "Use this share of the planned time per move (below 1: play at a handicap)")
+        ->check(cli::number_in(0.01, 1));
     sub->add_option("--max-seconds", o->max_seconds, "Give up after this many seconds (0: no limit)")
         ->check(cli::number_in(0, 1e7));
     sub->callback([o] {

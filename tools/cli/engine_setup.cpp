@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "board/fen_strict.h"
 #include "commands.h"
+#include "eval/program_network.h"
 #include "eval/program_weights.h"
 #include "app/settings_store.h"
 #include "game/database_startup.h"
@@ -46,16 +47,29 @@ LogSink main_log() {
     return [](const std::string &line) { log_printf("%s", line.c_str()); };
 }
 
-Engine *start_engine(int hash_mb, int threads, bool databases) {
-    init_data();
+Engine *start_engine(const std::string &command, const EvalChoice &eval, int hash_mb, int threads, bool databases) {
+    bool ok = true;
     EngineConfig config;
+    config.network = named_network(command, eval, ok);
+    if (!ok) return nullptr;
+    init_data();
     config.hash_mb = hash_mb;
     config.threads = threads;
     config.book_mode = app_settings().book_mode;
-    if (engine_init(engine, config) != 0) {
+    // The program's network is read here rather than by engine_init, so that
+    // a fallback to the pattern evaluation is told on stderr as well; the
+    // line goes to the log after engine_init has emptied it.
+    std::string fallback;
+    if (!config.network && chosen_evaluation(eval) == EvaluationKind::network)
+        config.network = load_program_network([&fallback](const std::string &line) { fallback = line; });
+    if (engine_init(engine, config, EvaluationKind::pattern) != 0) {
         std::cerr << "Engine init failed: cannot load the weights file " << program_weights_path() << '\n';
         exit_status() = 1;
         return nullptr;
+    }
+    if (!fallback.empty()) {
+        log_printf("%s", fallback.c_str());
+        std::cerr << command << ": " << fallback << '\n';
     }
     if (databases) {
         static DatabaseStartup startup;

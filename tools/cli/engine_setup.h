@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "network_option.h"
 #include "platform/log_sink.h"
 
 class DatabaseStartup;
@@ -25,12 +26,14 @@ void init_data();
 // The main log as a sink, for the lines of the weights and book readers.
 LogSink main_log();
 
-// Data folder and logs, weights, a table of `hash_mb`, `threads` search
-// threads and the settings' book mode: the command's engine, which lives
-// until the program ends. On failure prints the error, sets exit status 1
-// and returns null.
-// With `databases` the endgame databases of the settings are opened too.
-Engine *start_engine(int hash_mb, int threads = 1, bool databases = false);
+// Data folder and logs, weights, the evaluation of `eval`, a table of
+// `hash_mb`, `threads` search threads and the settings' book mode: the
+// command's engine, which lives until the program ends. On failure prints
+// the error, sets exit status 1 (2 for a network file named on the command
+// line that cannot be used) and returns null. With `databases` the endgame
+// databases of the settings are opened too.
+Engine *start_engine(const std::string &command, const EvalChoice &eval, int hash_mb, int threads = 1,
+                     bool databases = false);
 // The databases start_engine opened; null when it opened none.
 DatabaseStartup *engine_databases();
 

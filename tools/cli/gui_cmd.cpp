@@ -24,6 +24,7 @@ struct AutoplayOptions {
     int hash = 64;
     int threads = 1;
     bool board = false;
+    cli::EvalChoice eval;
 };
 
 // How the game stood when autoplay stopped: the side to move without a
@@ -39,7 +40,7 @@ void autoplay(const AutoplayOptions &o) {
     Position p;
     int side = WHITE;
     if (!o.fen.empty() && !cli::read_position("autoplay", o.fen, p, side)) return;
-    Engine *engine = cli::start_engine(o.hash, o.threads, true);
+    Engine *engine = cli::start_engine("autoplay", o.eval, o.hash, o.threads, true);
     if (!engine) return;
     app_settings().seconds_per_move = o.time;
     app_settings().pondering = 0;
@@ -80,6 +81,7 @@ static cli::RegisterCommand reg([](CLI::App &app) {
     sub->add_option("--max-moves", options->max_moves, "Stop after this many half moves")->check(CLI::Range(1, 799));
     sub->add_option("--hash", options->hash, "Hash table size in MB")->check(CLI::Range(1, 4096));
     sub->add_option("--threads", options->threads, "Search threads")->check(CLI::Range(1, 16));
+    cli::add_eval_options(sub, options->eval);
     sub->add_flag("--board", options->board, "Print the board after every move");
     sub->callback([options] { autoplay(*options); });
 });

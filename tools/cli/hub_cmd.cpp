@@ -10,6 +10,8 @@
 #include "app/version.h"
 #include "commands.h"
 #include "engine_setup.h"
+#include "eval/network_file.h"
+#include "eval/program_network.h"
 #include "eval/program_weights.h"
 #include "game/database_startup.h"
 #include "hub/hub_session.h"
@@ -28,8 +30,9 @@ HubParam text_param(const char *name, std::string value) {
 
 const char *const BOOK_MODES[] = {"best", "good", "all"};  // book modes 3, 2 and 1
 
-// The parameters, their defaults taken from the desktop program's settings.
-std::vector<HubParam> engine_params() {
+// The parameters, their defaults taken from the desktop program's settings
+// and the command's --eval and --network.
+std::vector<HubParam> engine_params(const cli::EvalChoice &eval) {
     const Settings &s = app_settings();
     const int mode = s.book_mode >= 1 && s.book_mode <= 3 ? s.book_mode : 3;
     return {
@@ -42,6 +45,10 @@ std::vector<HubParam> engine_params() {
         int_param("egdb-pieces", s.wld_max_pieces > 0 ? s.wld_max_pieces : 10, 2, 10),
         text_param("aux", s.aux_enable ? s.aux_directory : ""),
         text_param("weights", ""),
+        HubParam{"eval", HubParamType::ENUM,
+                 cli::chosen_evaluation(eval) == EvaluationKind::network ? "network" : "pattern", 0, 0,
+                 {"pattern", "network"}},
+        text_param("network", eval.network_file),
         // Says that the engine takes `go ponder`; its value changes nothing.
         HubParam{"ponder", HubParamType::BOOL, "true", 0, 0, {}},
     };
@@ -88,6 +95,22 @@ struct HubHost {
         return true;
     }
 
+    // A network file named by the parameters that cannot be used fails the
+    // init; the program's own falls back to the pattern evaluation with a log line.
+    static bool choose_network(const std::vector<HubParam> &params, EngineConfig &config, std::string &error) {
+        if (param_text(params, "eval") != "network") return true;
+        const std::string path = param_text(params, "network");
+        if (path.empty()) {
+            config.network = load_program_network(config.log);
+            return true;
+        }
+        auto net = std::make_shared<Network>();
+        std::string reason;
+        if (!read_network(path, *net, reason)) return error = "cannot use network " + path + ": " + reason, false;
+        config.network = std::move(net);
+        return true;
+    }
+
     bool prepare(const std::vector<HubParam> &params, HubEngine &out, std::string &error) {
         close();
         auto weights = std::make_shared<EvalWeights>();
@@ -102,6 +125,7 @@ struct HubHost {
         config.book_mode = book ? book_mode_of(param_text(params, "book-mode")) : 0;
         config.weights = std::move(weights);
         config.log = cli::main_log();
+        if (!choose_network(params, config, error)) return false;
         engine = std::make_unique<Engine>(std::move(config));
         if (book) engine->load_book(program_book_path());
         if (!open_databases(params, error)) return false;
@@ -117,14 +141,15 @@ void write_line(const std::string &line) {
     std::fflush(stdout);
 }
 
-void run_hub() {
-    cli::init_data();
+void run_hub(const cli::EvalChoice &eval) {
+    cli::init_data();  // the defaults look for databases in the data folder too
+    load_settings();   // the parameters' defaults are the desktop program's settings
     HubHost host;
     const HubIdentity identity{SHORT_PROGRAM_NAME, VERSION_TEXT, MAKER_NAME, "Netherlands"};
     HubPrepare prepare = [&host](const std::vector<HubParam> &p, HubEngine &e, std::string &error) {
         return host.prepare(p, e, error);
     };
-    HubSession session(identity, engine_params(), prepare, write_line);
+    HubSession session(identity, engine_params(eval), prepare, write_line);
     LineReader input(STDIN_FILENO, HUB_MAX_LINE);
     for (;;) {
         std::string line;
@@ -141,7 +166,13 @@ void run_hub() {
 
 cli::RegisterCommand reg([](CLI::App &app) {
     auto *cmd = app.add_subcommand("hub", "Speak the Hub protocol on standard input and output (for other interfaces)");
-    cmd->callback([] { run_hub(); });
+    auto eval = std::make_shared<cli::EvalChoice>();
+    cli::add_eval_options(cmd, *eval);
+    cmd->callback([eval] {
+        bool ok = true;
+        cli::named_network("hub", *eval, ok);  // a named file that cannot be used is refused at once
+        if (ok) run_hub(*eval);
+    });
 });
 
 }  // namespace

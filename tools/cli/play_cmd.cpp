@@ -24,6 +24,7 @@ struct PlayOptions {
     std::string fen;
     std::string engine = "black";
     int hash = 64;
+    cli::EvalChoice eval;
 };
 
 struct GameState {
@@ -250,7 +251,7 @@ void play(const PlayOptions &o) {
     Position p = start_position();
     int side = WHITE;
     if (!o.fen.empty() && !cli::read_position("play", o.fen, p, side)) return;
-    Engine *engine = cli::start_engine(o.hash, 1, true);
+    Engine *engine = cli::start_engine("play", o.eval, o.hash, 1, true);
     if (!engine) return;
     g.reset(p, side);
     print_help();
@@ -323,6 +324,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *sub = app.add_subcommand("play", "Play a game against the engine in the terminal");
     sub->add_option("--time", o->time, "Engine seconds per move")->check(cli::number_in(0.001, 3600));
     sub->add_option("--fen", o->fen, "Start from this position");
+    cli::add_eval_options(sub, o->eval);
     sub->add_option("--engine", o->engine, "Which side the engine plays")
         ->check(CLI::IsMember({"white", "black", "both", "none"}));
     sub->add_option("--hash", o->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));

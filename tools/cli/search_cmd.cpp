@@ -27,6 +27,7 @@ struct AnalyseOptions {
     std::string egdb;  // the win/loss/draw database folder instead of the settings'
     std::string aux;   // the distance database folder instead of the settings'
     std::string fen;
+    cli::EvalChoice eval;
 };
 
 void analyse(const AnalyseOptions &o) {
@@ -46,7 +47,7 @@ void analyse(const AnalyseOptions &o) {
         std::snprintf(s.aux_directory, sizeof s.aux_directory, "%s", o.aux.c_str());
         s.aux_enable = 1;
     }
-    Engine *engine = cli::start_engine(o.hash, o.threads, true);
+    Engine *engine = cli::start_engine("analyse", o.eval, o.hash, o.threads, true);
     if (!engine) return;
     EngineQuestion q;
     q.position = p;
@@ -163,12 +164,8 @@ void bench_compare(Engine &engine, const BenchOptions &o) {
 }
 
 void bench(const BenchOptions &o) {
-    bool ok = true;
-    std::shared_ptr<const Network> network = cli::chosen_network("bench", o.eval, ok);
-    if (!ok) return;
-    Engine *engine = cli::start_engine(o.hash);
+    Engine *engine = cli::start_engine("bench", o.eval, o.hash);
     if (!engine) return;
-    engine->set_network(std::move(network));
     engine->apply_settings();  // builds the table outside the timings
     if (o.against > 0) bench_compare(*engine, o);
     else bench_once(*engine, o);
@@ -185,6 +182,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     analyse_cmd->add_option("--egdb", a->egdb, "Endgame database folder (win/loss/draw) to use instead of the settings' one");
     analyse_cmd->add_option("--aux", a->aux, "Distance database folder (moves to conversion or distance to win) to use instead of the settings' one");
     analyse_cmd->add_option("fen", a->fen, "Position as FEN")->required();
+    cli::add_eval_options(analyse_cmd, a->eval);
     analyse_cmd->callback([a] { analyse(*a); });
 
     auto b = std::make_shared<BenchOptions>();

@@ -11,6 +11,7 @@
 #include "board/move_text.h"
 #include "commands.h"
 #include "engine_setup.h"
+#include "eval/program_network.h"
 #include "eval/program_weights.h"
 #include "search/engine.h"
 #include "training/engine_player.h"
@@ -25,6 +26,7 @@ struct ShotsOptions {
     std::vector<double> times{0.1, 0.5, 2.0};
     std::vector<std::uint64_t> nodes{100000, 1000000, 5000000};
     int hash = 64;
+    cli::EvalChoice eval;
 };
 
 std::string node_label(std::uint64_t n) {
@@ -67,6 +69,9 @@ void run_shots(ShotsOptions opt) {
     for (const std::string &e : errors) std::cerr << "shots: " << e << '\n';
     if (!errors.empty()) return cli::fail_input("shots: the table has faults");
     init_data_folder();  // the main log, where weights that cannot be read are reported
+    bool ok = true;
+    const std::shared_ptr<const Network> network = cli::chosen_network("shots", opt.eval, ok);
+    if (!ok) return;
     const std::string path = opt.weights.empty() ? program_weights_path() : opt.weights;
     auto weights = read_normalised_weights(path, cli::main_log());
     if (!weights) {
@@ -74,7 +79,9 @@ void run_shots(ShotsOptions opt) {
         cli::exit_status() = 1;
         return;
     }
-    Engine engine(single_thread_config(weights, opt.hash));
+    EngineConfig config = single_thread_config(weights, opt.hash);
+    config.network = network;
+    Engine engine(std::move(config));
     engine.apply_settings();
     const ShotBudgets budgets{opt.times, opt.nodes};
     std::vector<int> by_time(opt.times.size()), by_nodes(opt.nodes.size());
@@ -85,7 +92,10 @@ void run_shots(ShotsOptions opt) {
         for (std::size_t i = 0; i < by_nodes.size(); ++i) by_nodes[i] += o.solved_in_nodes[i];
     }
     const int n = static_cast<int>(shots.size());
-    std::printf("shots: %d positions, weights %s, one thread, %d MB table\n", n, path.c_str(), opt.hash);
+    const std::string evaluation =
+        network ? "network " + (opt.eval.network_file.empty() ? program_network_path() : opt.eval.network_file)
+                : "weights " + path;
+    std::printf("shots: %d positions, %s, one thread, %d MB table\n", n, evaluation.c_str(), opt.hash);
     for (std::size_t i = 0; i < by_time.size(); ++i)
         std::printf("solved within %s: %d of %d\n", time_label(opt.times[i]).c_str(), by_time[i], n);
     for (std::size_t i = 0; i < by_nodes.size(); ++i)
@@ -105,6 +115,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
         ->delimiter(',')
         ->check(CLI::NonNegativeNumber);
     sub->add_option("--hash", o->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));
+    cli::add_eval_options(sub, o->eval);
     sub->callback([o] { run_shots(*o); });
 });
 

@@ -22,6 +22,7 @@ struct StopLatencyOptions {
     double give_up = 60;  // seconds a position may take to reach the depth
     int hash = 64;
     int threads = 1;
+    cli::EvalChoice eval;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -84,7 +85,7 @@ double stop_latency(Engine &engine, const char *fen, const StopLatencyOptions &o
 }
 
 void stop_latency_all(const StopLatencyOptions &o) {
-    Engine *engine = cli::start_engine(o.hash, o.threads);
+    Engine *engine = cli::start_engine("stop-latency", o.eval, o.hash, o.threads);
     if (!engine) return;
     engine->set_threads(o.threads);
     engine->apply_settings();
@@ -116,6 +117,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
     cmd->add_option("--depth", o->depth, "Depth an iteration must reach before the stop")->check(CLI::Range(1, 60));
     cmd->add_option("--delay", o->delay_ms, "Milliseconds from that iteration's end to the stop")
         ->check(CLI::Range(0, 600000));
+    cli::add_eval_options(cmd, o->eval);
     cmd->add_option("--give-up", o->give_up, "Seconds a position may take to reach the depth")
         ->check(cli::number_in(0.1, 3600));
     cmd->add_option("--hash", o->hash, "Transposition table size in MB")->check(CLI::Range(1, 65536));

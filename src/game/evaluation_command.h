@@ -1,0 +1,10 @@
+#pragma once
+// Options > Network evaluation: switches the engine between the pattern
+// evaluation and the program's network.
+
+struct Controller;
+
+// Turns the network evaluation on or off. A running search is stopped
+// first; a network file that cannot be used leaves the pattern evaluation
+// on, with a line in the status bar and the log.
+void command_network_evaluation(Controller &c);
