@@ -57,6 +57,8 @@ FloatNetwork<float> dequantise_network(const Network &n) {
     return net;
 }
 
+FloatNetwork<float> on_integer_grid(const FloatNetwork<float> &net) { return dequantise_network(quantise_network(net)); }
+
 double float_score(const FloatNetwork<float> &net, const NetworkInputs &in) {
     FloatPass<float> pass;
     return bounded(FLOAT_OUTPUT_UNITS * static_cast<double>(float_forward(net, in, pass)));

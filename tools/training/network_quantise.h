@@ -18,6 +18,12 @@
 Network quantise_network(const FloatNetwork<float> &net);
 FloatNetwork<float> dequantise_network(const Network &net);
 
+// Each parameter rounded to the nearest value the network file can hold:
+// dequantise_network(quantise_network(net)). With these the float and the
+// integer network differ only by the rounding of the hidden units and of
+// the score.
+FloatNetwork<float> on_integer_grid(const FloatNetwork<float> &net);
+
 // The float network's score in evaluation units, bounded as the integer
 // network's score is.
 double float_score(const FloatNetwork<float> &net, const NetworkInputs &in);

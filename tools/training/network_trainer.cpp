@@ -11,6 +11,12 @@ namespace {
 // Gradient parts of a batch: fixed, so that sums do not depend on the threads.
 constexpr int PARTS = 8;
 
+// The output layer's parameters must travel further than the others (a few
+// hundred units of score from hidden units of 0..1) and are few: they take
+// larger steps. A step of the hidden layer's weights moves each of its sums
+// by up to 512 of them, so that layer cannot take large ones.
+constexpr float OUTPUT_RATE = 30;
+
 struct Adam {
     std::vector<float> m = std::vector<float>(float_layout::SIZE, 0.0f);
     std::vector<float> v = std::vector<float>(float_layout::SIZE, 0.0f);
@@ -22,10 +28,12 @@ struct Adam {
         const double c1 = 1 - std::pow(B1, static_cast<double>(steps));
         const double c2 = 1 - std::pow(B2, static_cast<double>(steps));
         const float lr = static_cast<float>(rate * std::sqrt(c2) / c1);
+        const float out_lr = lr * OUTPUT_RATE;
         for (std::size_t i = 0; i < net.p.size(); ++i) {
+            const float step_lr = i >= float_layout::OUTPUT_BIAS ? out_lr : lr;
             m[i] = static_cast<float>(B1 * m[i] + (1 - B1) * grad[i]);
             v[i] = static_cast<float>(B2 * v[i] + (1 - B2) * grad[i] * grad[i]);
-            net.p[i] -= lr * m[i] / (std::sqrt(v[i]) + static_cast<float>(EPS));
+            net.p[i] -= step_lr * m[i] / (std::sqrt(v[i]) + static_cast<float>(EPS));
         }
     }
 };
@@ -66,13 +74,17 @@ struct Workspace {
 double batch_step(FloatNetwork<float> &net, Adam &adam, Workspace &w, const std::vector<NetworkSample> &samples,
                   const std::vector<std::uint32_t> &order, std::size_t begin, std::size_t end, double scale,
                   double rate, int threads) {
+    // The pass runs on the parameters as the network file will hold them;
+    // their gradient moves the float parameters (a straight-through
+    // estimate), so that training sees what rounding does to the score.
+    const FloatNetwork<float> grid = on_integer_grid(net);
     const bool started = for_parts(threads, [&](int i) {
         std::vector<float> &g = w.grads[static_cast<std::size_t>(i)];
         g.assign(float_layout::SIZE, 0.0f);
         double loss = 0;
         for (std::size_t k = part_edge(begin, end, i); k < part_edge(begin, end, i + 1); ++k) {
             const NetworkSample &s = samples[order[k]];
-            loss += float_sample_loss(net, network_inputs(s.position, s.side), s.target, scale, &g);
+            loss += float_sample_loss(grid, network_inputs(s.position, s.side), s.target, scale, &g);
         }
         w.losses[i] = loss;
     });
@@ -114,7 +126,7 @@ bool train_epoch(FloatNetwork<float> &net, Adam &adam, const NetworkTrainOptions
     }
     e.epoch = epoch + 1;
     e.fitted_loss = total / static_cast<double>(order.size());
-    e.held_out_loss = float_mean_loss(net, split.held_out, split.scale, o.threads);
+    e.held_out_loss = float_mean_loss(on_integer_grid(net), split.held_out, split.scale, o.threads);
     e.seconds = seconds_since(start);
     return true;
 }
@@ -161,6 +173,6 @@ bool train_network(const NetworkTrainOptions &o, const std::vector<TrainingRecor
     }
     out = quantise_network(net);
     const std::vector<NetworkSample> &checked = split.held_out.empty() ? split.fitted : split.held_out;
-    report.check = check_quantisation(net, out, checked, split.scale);
+    report.check = check_quantisation(on_integer_grid(net), out, checked, split.scale);
     return true;
 }

@@ -21,7 +21,7 @@
 struct NetworkTrainOptions {
     const Network *init = nullptr;  // the network to start from; null: random parameters from the seed
     int epochs = 10;
-    double rate = 1e-3;       // Adam's step, falling linearly to a tenth of it over the epochs
+    double rate = 3e-4;       // Adam's step (30 times that for the output layer), falling linearly to a tenth over the epochs
     int batch = 1024;         // positions a step
     double score_share = 0.75;
     double holdout = 0.1;     // share of the games held out
