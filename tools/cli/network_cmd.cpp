@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "commands.h"
+#include "engine_setup.h"
 #include "eval/network_file.h"
 #include "eval/network_init.h"
+#include "training/engine_player.h"
 #include "training/network_trainer.h"
 #include "training_files.h"
 
@@ -37,7 +39,7 @@ void init(const InitOptions &o) {
 struct TrainCommand {
     NetworkTrainOptions options;
     std::vector<std::string> data;
-    std::string init, out;
+    std::string init, out, compare;
 };
 
 void print_report(const NetworkTrainReport &r) {
@@ -55,6 +57,7 @@ void print_check(const QuantisationCheck &c) {
 void train(TrainCommand &t) {
     const char *command = "network train";
     if (!t.init.empty() && !cli::readable_file(command, t.init)) return;
+    if (!t.compare.empty() && !cli::readable_file(command, t.compare)) return;
     if (!cli::writable_file(command, t.out)) return;
     const auto start = std::chrono::steady_clock::now();
     Network init;
@@ -62,6 +65,11 @@ void train(TrainCommand &t) {
     if (!t.init.empty() && !read_network(t.init, init, reason))
         return cli::fail_input(std::string(command) + ": cannot use network " + t.init + ": " + reason);
     t.options.init = t.init.empty() ? nullptr : &init;
+    cli::init_data();  // the main log, where weights that cannot be read are reported
+    std::shared_ptr<const EvalWeights> compare;
+    if (!t.compare.empty() && !(compare = read_normalised_weights(t.compare, cli::main_log())))
+        return cli::fail_input(std::string(command) + ": cannot read the weights " + t.compare);
+    t.options.compare = compare.get();
     std::vector<TrainingRecord> records;
     if (!cli::read_training_files(command, t.data, records)) return;
     NetworkTrainReport report;
@@ -78,6 +86,9 @@ void train(TrainCommand &t) {
         return cli::fail_input(std::string(command) + ": " + reason);
     if (!printed) print_report(report);
     print_check(report.check);
+    if (compare)
+        std::printf("network train: the pattern evaluation of %s: held-out loss %.6f\n", t.compare.c_str(),
+                    report.compared_loss);
     if (!write_network(t.out, net)) {
         std::cerr << command << ": cannot write " << t.out << '\n';
         cli::exit_status() = 1;
@@ -105,6 +116,7 @@ void add_train(CLI::App *network) {
     cmd->add_option("--holdout", o.holdout, "Share of the games held out (0..0.5)")
         ->check(cli::number_in(0, 0.5))
         ->capture_default_str();
+    cmd->add_option("--compare", t->compare, "Weights file whose static score's held-out loss is reported beside");
     cmd->add_option("--seed", o.seed, "Seed of the start, the hold-out choice and the order")->capture_default_str();
     cmd->add_option("--threads", o.threads, "Threads (the file does not depend on them)")
         ->check(CLI::Range(1, 64))

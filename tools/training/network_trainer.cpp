@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "eval/evaluate.h"
 #include "platform/parallel_jobs.h"
 #include "training/game_seed.h"
 
@@ -151,6 +152,18 @@ double float_mean_loss(const FloatNetwork<float> &net, const std::vector<Network
     return total / static_cast<double>(samples.size());
 }
 
+double pattern_mean_loss(const EvalWeights &weights, const std::vector<NetworkSample> &samples, double scale) {
+    if (samples.empty()) return 0;
+    double loss = 0;
+    for (const NetworkSample &s : samples) {
+        PieceCounts pc;
+        fill_piece_counts(s.position, pc);
+        const double p = 1 / (1 + std::exp(-scale * evaluate(weights, s.position, s.side, pc)));
+        loss -= s.target * std::log(p + 1e-12) + (1 - s.target) * std::log(1 - p + 1e-12);
+    }
+    return loss / static_cast<double>(samples.size());
+}
+
 bool train_network(const NetworkTrainOptions &o, const std::vector<TrainingRecord> &records, Network &out,
                    NetworkTrainReport &report, std::string &error,
                    const std::function<void(const NetworkEpoch &)> &on_epoch) {
@@ -174,5 +187,6 @@ bool train_network(const NetworkTrainOptions &o, const std::vector<TrainingRecor
     out = quantise_network(net);
     const std::vector<NetworkSample> &checked = split.held_out.empty() ? split.fitted : split.held_out;
     report.check = check_quantisation(on_integer_grid(net), out, checked, split.scale);
+    if (o.compare) report.compared_loss = pattern_mean_loss(*o.compare, checked, split.scale);
     return true;
 }

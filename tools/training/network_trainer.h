@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "eval/network.h"
+#include "eval/weights.h"
 #include "training/network_quantise.h"
 #include "training/network_samples.h"
 #include "training/training_data.h"
@@ -27,6 +28,7 @@ struct NetworkTrainOptions {
     double holdout = 0.1;     // share of the games held out
     std::uint64_t seed = 1;   // the random start, the hold-out choice and the order of each epoch
     int threads = 1;
+    const EvalWeights *compare = nullptr;  // the pattern evaluation to compare with; null: none
 };
 
 struct NetworkEpoch {
@@ -42,7 +44,11 @@ struct NetworkTrainReport {
     double held_out_loss_before = 0;
     std::vector<NetworkEpoch> epochs;
     QuantisationCheck check;  // on the held-out positions (the fitted ones when none are held out)
+    double compared_loss = 0;  // the pattern evaluation's static score's loss on the same positions
 };
+
+// The mean loss of the pattern evaluation's static score over `samples`.
+double pattern_mean_loss(const EvalWeights &weights, const std::vector<NetworkSample> &samples, double scale);
 
 // The mean loss of `net` over `samples` (threads share the work).
 double float_mean_loss(const FloatNetwork<float> &net, const std::vector<NetworkSample> &samples, double scale,
