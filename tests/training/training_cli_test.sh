@@ -111,8 +111,10 @@ grep -q "missing.odb" err.txt || fail "missing book not named: $(cat err.txt)"
 
 # A network trained on the games: the same seed writes the same file
 # whatever the threads, and a match player evaluates with it.
-"$cli" network train --data one.bin other.bin --out net1.twn --epochs 2 --holdout 0.3 --seed 3 >ntrain.txt ||
-    fail "network train: $(cat ntrain.txt)"
+"$cli" network train --data one.bin other.bin --out net1.twn --epochs 2 --holdout 0.3 --seed 3 --compare base.bin \
+    >ntrain.txt || fail "network train: $(cat ntrain.txt)"
+grep -Eq '^network train: the pattern evaluation of base.bin: held-out loss [0-9.]+$' ntrain.txt ||
+    fail "network train --compare: $(cat ntrain.txt)"
 grep -Eq '^network train: epoch 2: fitted loss [0-9.]+, held-out loss [0-9.]+' ntrain.txt ||
     fail "network train reports no held-out loss: $(cat ntrain.txt)"
 grep -Eq '^network train: quantised: held-out loss [0-9.]+; .* mean difference [0-9.]+, worst [0-9.]+ evaluation units$' ntrain.txt ||
