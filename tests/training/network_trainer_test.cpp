@@ -4,13 +4,13 @@
 #include <string>
 
 #include "board/fen.h"
-#include "board/movegen.h"
 #include "eval/accumulator.h"
 #include "eval/network_file.h"
 #include "eval/network_score.h"
 #include "training/game_seed.h"
 #include "training/network_trainer.h"
 #include "training/trainer.h"
+#include "random_play.h"
 
 namespace {
 
@@ -20,20 +20,14 @@ int material(const Position &p, Bitboard side) {
 
 // Positions of random games, labelled by material: the search score is
 // Black's material balance (a man 100, a king 300) and the result, four
-// times in five, a win for the side two men ahead, else a draw. Long games reach every bucket.
+// times in five, a win for the side two men ahead, else a draw. Long games
+// reach every bucket.
 std::vector<TrainingRecord> material_games(int games) {
     std::vector<TrainingRecord> out;
     for (int g = 0; g < games; ++g) {
         GameRandom random(11, static_cast<std::uint64_t>(g));
-        Position p = start_position();
-        int side = START_SIDE;
-        const int plies = 10 + random.below(120);
-        for (int i = 0; i < plies; ++i) {
-            MoveList list;
-            if (generate_moves(p, side, list) == 0) break;
-            p = list.moves[random.below(list.count)];
-            side ^= 1;
-            if (i % 5 != 0) continue;
+        random_play(random, 10 + random.below(120), [&](const Position &p, int side, int ply) {
+            if (ply % 5 != 0) return;
             TrainingRecord r;
             r.position = p;
             r.side = side;
@@ -42,7 +36,7 @@ std::vector<TrainingRecord> material_games(int games) {
             const int ahead = r.score >= 200 ? RESULT_BLACK_WIN : r.score <= -200 ? RESULT_BLACK_LOSS : RESULT_DRAW;
             r.result = random.below(10) < 8 ? ahead : RESULT_DRAW;
             out.push_back(r);
-        }
+        });
     }
     return out;
 }
