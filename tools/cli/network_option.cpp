@@ -6,26 +6,24 @@
 namespace cli {
 
 void add_eval_options(CLI::App *command, EvalChoice &choice) {
-    const std::string &p = choice.player;
-    command->add_option("--eval" + p, choice.eval, "Evaluation" + p + ": pattern (the weights file) or network")
+    command->add_option("--eval", choice.eval, "Evaluation: pattern (the weights file) or network")
         ->check(CLI::IsMember({"pattern", "network"}))
         ->capture_default_str();
-    command->add_option("--network" + p, choice.network_file, "Network file for --eval" + p + " network");
+    command->add_option("--network", choice.network_file, "Network file for --eval network");
 }
 
 std::shared_ptr<const Network> chosen_network(const std::string &command, const EvalChoice &choice, bool &ok) {
     ok = true;
-    const std::string &p = choice.player;
     if (choice.eval != "network") {
         if (!choice.network_file.empty()) {
             ok = false;
-            fail_input(command + ": --network" + p + " needs --eval" + p + " network");
+            fail_input(command + ": --network needs --eval network");
         }
         return nullptr;
     }
     if (choice.network_file.empty()) {
         ok = false;
-        fail_input(command + ": --eval" + p + " network needs --network" + p + " <file>");
+        fail_input(command + ": --eval network needs --network <file>");
         return nullptr;
     }
     auto net = std::make_shared<Network>();

@@ -15,11 +15,9 @@ namespace cli {
 struct EvalChoice {
     std::string eval = "pattern";
     std::string network_file;
-    std::string player;  // "-a" or "-b" for one player of a match ("": the command's only engine)
 };
 
-// Adds --eval and --network to a command (--eval-a and --network-a for
-// player "-a", and so on).
+// Adds --eval and --network to a command.
 void add_eval_options(CLI::App *command, EvalChoice &choice);
 
 // The network to search with: null for the pattern evaluation. A network

@@ -11,7 +11,7 @@
 #include "commands.h"
 #include "engine_setup.h"
 #include "hub/hub_client.h"
-#include "network_option.h"
+#include "player_eval_option.h"
 #include "training_files.h"
 #include "training/endgame_starts.h"
 #include "training/match.h"
@@ -194,14 +194,14 @@ bool read_hub_params(const std::vector<std::string> &texts, HubPlayerSetup &hub)
 
 // The evaluations of the two players: a network file that cannot be used
 // is refused with one line naming it; a Hub engine evaluates as it does.
-bool match_networks(MatchOptions &o, const cli::EvalChoice &eval_a, const cli::EvalChoice &eval_b) {
+bool match_networks(MatchOptions &o, const cli::PlayerEval &eval_a, const cli::PlayerEval &eval_b) {
     bool ok = true;
     if ((!o.hub_a.command.empty() && eval_a.eval == "network") || (!o.hub_b.command.empty() && eval_b.eval == "network")) {
         cli::fail_input("match: --eval-a and --eval-b are for the built-in engine, not a Hub engine");
         return false;
     }
-    o.network_a = cli::chosen_network("match", eval_a, ok);
-    if (ok) o.network_b = cli::chosen_network("match", eval_b, ok);
+    o.network_a = cli::player_network(eval_a, ok);
+    if (ok) o.network_b = cli::player_network(eval_b, ok);
     return ok;
 }
 
@@ -331,11 +331,11 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--book-b", m->book_b, "Opening book of player B");
     m_cmd->add_option("--book-mode", m->book_mode, "How the books choose: 3 best, 2 good, 1 all kinds of moves")
         ->check(CLI::Range(1, 3));
-    auto eval_a = std::make_shared<cli::EvalChoice>(), eval_b = std::make_shared<cli::EvalChoice>();
-    eval_a->player = "-a";
-    eval_b->player = "-b";
-    cli::add_eval_options(m_cmd, *eval_a);
-    cli::add_eval_options(m_cmd, *eval_b);
+    auto eval_a = std::make_shared<cli::PlayerEval>(), eval_b = std::make_shared<cli::PlayerEval>();
+    eval_a->player = "a";
+    eval_b->player = "b";
+    cli::add_player_eval_options(m_cmd, *eval_a);
+    cli::add_player_eval_options(m_cmd, *eval_b);
     m_cmd->add_option("--win-score", m->rules.win_score,
                       "Score both players must see for 4 plies to end a game (0: play games out)")
         ->check(CLI::Range(0, 100000));
