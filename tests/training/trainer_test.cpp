@@ -7,6 +7,7 @@
 #include "eval/weights.h"
 #include "training/game_seed.h"
 #include "training/trainer.h"
+#include "random_play.h"
 
 namespace {
 
@@ -19,13 +20,7 @@ std::vector<TrainingRecord> synthetic_games(int games) {
         GameRandom random(3, static_cast<std::uint64_t>(g));
         Position p = start_position();
         int side = START_SIDE;
-        const int plies = 6 + random.below(30);
-        for (int i = 0; i < plies; ++i) {
-            MoveList list;
-            if (generate_moves(p, side, list) == 0) break;
-            p = list.moves[random.below(list.count)];
-            side ^= 1;
-        }
+        random_play(random, 6 + random.below(30), [&](const Position &q, int s, int) { p = q, side = s; });
         if (!is_quiet(p)) continue;
         TrainingRecord r;
         r.position = p;

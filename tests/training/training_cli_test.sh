@@ -109,5 +109,32 @@ grep -q "^match: " match3.txt || fail "2-move ballot match line: $(cat match3.tx
     fail "match with a missing book succeeded"
 grep -q "missing.odb" err.txt || fail "missing book not named: $(cat err.txt)"
 
+# A network trained on the games: the same seed writes the same file
+# whatever the threads, and a match player evaluates with it.
+"$cli" network train --data one.bin other.bin --out net1.twn --epochs 2 --holdout 0.3 --seed 3 --compare base.bin \
+    >ntrain.txt || fail "network train: $(cat ntrain.txt)"
+grep -Eq '^network train: the pattern evaluation of base.bin: held-out loss [0-9.]+$' ntrain.txt ||
+    fail "network train --compare: $(cat ntrain.txt)"
+grep -Eq '^network train: epoch 2: fitted loss [0-9.]+, held-out loss [0-9.]+' ntrain.txt ||
+    fail "network train reports no held-out loss: $(cat ntrain.txt)"
+grep -Eq '^network train: quantised: held-out loss [0-9.]+; .* mean difference [0-9.]+, worst [0-9.]+ evaluation units$' ntrain.txt ||
+    fail "network train reports no quantisation check: $(cat ntrain.txt)"
+"$cli" network train --data one.bin other.bin --out net2.twn --epochs 2 --holdout 0.3 --seed 3 --threads 2 >/dev/null ||
+    fail "network train --threads 2"
+cmp -s net1.twn net2.twn || fail "network train output depends on --threads"
+"$cli" match --a base.bin --b base.bin --games 2 --depth 2 --moves-out pattern.txt >/dev/null || fail "match of the weights"
+"$cli" match --a base.bin --b base.bin --eval-a network --network-a net1.twn --games 2 --depth 2 --moves-out net.txt \
+    >nmatch.txt || fail "match with a network for A: $(cat nmatch.txt)"
+grep -Eq '^match: [0-9]+-[0-9]+-[0-9]+ for A' nmatch.txt || fail "network match line: $(cat nmatch.txt)"
+cmp -s pattern.txt net.txt && fail "player A played the same moves with the network as with the weights"
+# A player's network file that cannot be used: one line naming it, status 2.
+head -c 100 net1.twn >short.twn
+"$cli" match --a base.bin --b base.bin --eval-b network --network-b short.twn --games 2 --depth 1 >err.txt 2>&1
+[ $? -eq 2 ] || fail "match with a short network file should exit 2"
+[ "$(wc -l <err.txt)" -eq 1 ] && grep -q '^match: cannot use network short.twn: ' err.txt ||
+    fail "short network file: $(cat err.txt)"
+"$cli" match --a base.bin --b base.bin --network-a net1.twn --games 2 --depth 1 >err.txt 2>&1
+[ $? -eq 2 ] && grep -q -- '--network-a needs --eval-a network' err.txt || fail "--network-a alone: $(cat err.txt)"
+
 [ "$failures" -eq 0 ] && echo "all training cli checks passed"
 exit "$failures"

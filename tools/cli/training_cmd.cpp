@@ -11,6 +11,8 @@
 #include "commands.h"
 #include "engine_setup.h"
 #include "hub/hub_client.h"
+#include "player_eval_option.h"
+#include "training_files.h"
 #include "training/endgame_starts.h"
 #include "training/match.h"
 #include "training/relabel.h"
@@ -22,22 +24,6 @@ namespace {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Checks and reads the training files of `command`; false (with its message
-// given) when one cannot be read.
-bool read_training_files(const char *command, const std::vector<std::string> &data,
-                         std::vector<TrainingRecord> &records) {
-    for (const std::string &path : data)
-        if (!cli::readable_file(command, path)) return false;
-    for (const std::string &path : data) {
-        std::string why;
-        if (read_training_file(path, records, &why) != 0) {
-            cli::fail_input(std::string(command) + ": cannot read " + path + ": " + why);
-            return false;
-        }
-    }
-    return true;
 }
 
 // A failure of the work itself (not of the input): one line, status 1.
@@ -137,7 +123,7 @@ void relabel_positions(RelabelOptions o, const std::vector<std::string> &data, c
     const auto start = std::chrono::steady_clock::now();
     cli::init_data();
     std::vector<TrainingRecord> records, relabelled;
-    if (!read_training_files("relabel", data, records)) return;
+    if (!cli::read_training_files("relabel", data, records)) return;
     RelabelSummary s;
     std::string error;
     if (!relabel(o, records, relabelled, s, error)) return fail_run("relabel", error);
@@ -158,7 +144,7 @@ void train(const TrainOptions &o, const std::vector<std::string> &data, const st
     if (!cli::writable_file("train", out)) return;
     const auto start = std::chrono::steady_clock::now();
     std::vector<TrainingRecord> records;
-    if (!read_training_files("train", data, records)) return;
+    if (!cli::read_training_files("train", data, records)) return;
     TrainReport report;
     std::vector<WeightPair> weights;
     std::string error;
@@ -204,6 +190,19 @@ bool read_hub_params(const std::vector<std::string> &texts, HubPlayerSetup &hub)
         hub.params.emplace_back(t.substr(0, eq), t.substr(eq + 1));
     }
     return true;
+}
+
+// The evaluations of the two players: a network file that cannot be used
+// is refused with one line naming it; a Hub engine evaluates as it does.
+bool match_networks(MatchOptions &o, const cli::PlayerEval &eval_a, const cli::PlayerEval &eval_b) {
+    bool ok = true;
+    if ((!o.hub_a.command.empty() && eval_a.eval == "network") || (!o.hub_b.command.empty() && eval_b.eval == "network")) {
+        cli::fail_input("match: --eval-a and --eval-b are for the built-in engine, not a Hub engine");
+        return false;
+    }
+    o.network_a = cli::player_network(eval_a, ok);
+    if (ok) o.network_b = cli::player_network(eval_b, ok);
+    return ok;
 }
 
 void match(const MatchOptions &o) {
@@ -308,7 +307,7 @@ cli::RegisterCommand reg([](CLI::App &app) {
 
     auto m = std::make_shared<MatchOptions>();
     m->log = cli::main_log();
-    auto *m_cmd = app.add_subcommand("match", "Play two weight files against each other");
+    auto *m_cmd = app.add_subcommand("match", "Play two weight files (or networks) against each other");
     m_cmd->add_option("--a", m->a, "Weights of player A");
     m_cmd->add_option("--b", m->b, "Weights of player B");
     auto hub_a = std::make_shared<std::string>(), hub_b = std::make_shared<std::string>();
@@ -332,6 +331,11 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--book-b", m->book_b, "Opening book of player B");
     m_cmd->add_option("--book-mode", m->book_mode, "How the books choose: 3 best, 2 good, 1 all kinds of moves")
         ->check(CLI::Range(1, 3));
+    auto eval_a = std::make_shared<cli::PlayerEval>(), eval_b = std::make_shared<cli::PlayerEval>();
+    eval_a->player = "a";
+    eval_b->player = "b";
+    cli::add_player_eval_options(m_cmd, *eval_a);
+    cli::add_player_eval_options(m_cmd, *eval_b);
     m_cmd->add_option("--win-score", m->rules.win_score,
                       "Score both players must see for 4 plies to end a game (0: play games out)")
         ->check(CLI::Range(0, 100000));
@@ -346,10 +350,11 @@ cli::RegisterCommand reg([](CLI::App &app) {
         for (const std::string &fen : endgame_starts(*es)) std::printf("%s\n", fen.c_str());
     });
 
-    m_cmd->callback([m, m_starts, hub_a, hub_b, params_a, params_b] {
+    m_cmd->callback([m, m_starts, hub_a, hub_b, params_a, params_b, eval_a, eval_b] {
         m->hub_a.command = split_command(*hub_a);
         m->hub_b.command = split_command(*hub_b);
         if (!read_hub_params(*params_a, m->hub_a) || !read_hub_params(*params_b, m->hub_b)) return;
+        if (!match_networks(*m, *eval_a, *eval_b)) return;
         if (!m_starts->empty()) {
             std::string error;
             if (!read_start_positions(*m_starts, m->starts, error)) return cli::fail_input("match: " + error);

@@ -128,15 +128,25 @@ bool check_book(const std::string &path, const LogSink &log, std::string &error)
     return false;
 }
 
-// A built-in player with its weights, database and book, or a Hub engine.
-bool make_player(MatchPlayer &p, const HubPlayerSetup &hub, const std::shared_ptr<const EvalWeights> &weights,
-                 EgdbDriver *db, const std::string &book, const MatchOptions &o, std::string &error) {
-    if (!hub.command.empty()) {
-        p.hub = start_hub_player(hub, error);
+// What a built-in player of a match is given besides the match's options.
+struct PlayerSetup {
+    const HubPlayerSetup &hub;
+    std::shared_ptr<const EvalWeights> weights;
+    std::shared_ptr<const Network> network;  // null: the weights evaluate
+    EgdbDriver *db;
+    const std::string &book;
+};
+
+// A built-in player with its weights (or network), database and book, or a Hub engine.
+bool make_player(MatchPlayer &p, const PlayerSetup &setup, const MatchOptions &o, std::string &error) {
+    if (!setup.hub.command.empty()) {
+        p.hub = start_hub_player(setup.hub, error);
         return p.hub != nullptr;
     }
-    p.engine = make_player_engine(weights, o.log);
-    give_database(*p.engine, db);
+    p.engine = make_player_engine(setup.weights, o.log);
+    p.engine->set_network(setup.network);
+    give_database(*p.engine, setup.db);
+    const std::string &book = setup.book;
     if (give_book(*p.engine, book, o.book_mode)) return true;
     error = "cannot load the book " + book;
     return false;
@@ -147,8 +157,8 @@ bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<c
                const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results,
                std::vector<std::string> &moves, const std::atomic<bool> &failed, std::string &error) {
     MatchPlayers players;
-    if (!make_player(players.a, o.hub_a, a, db.a, o.book_a, o, error) ||
-        !make_player(players.b, o.hub_b, b, db.b, o.book_b, o, error))
+    if (!make_player(players.a, PlayerSetup{o.hub_a, a, o.network_a, db.a, o.book_a}, o, error) ||
+        !make_player(players.b, PlayerSetup{o.hub_b, b, o.network_b, db.b, o.book_b}, o, error))
         return false;
     for (int g = job; g < static_cast<int>(results.size()) && !failed.load(); g += jobs) {
         const int r = play_match_game(g, o, players, moves[static_cast<std::size_t>(g)], error);

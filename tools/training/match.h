@@ -1,13 +1,15 @@
 #pragma once
-// Matches between two weight files: pairs of games over the 2- or 3-move
+// Matches between two weight files (or networks): pairs of games over the 2- or 3-move
 // ballots (or over starting positions of a file), each opening played twice
 // with the colours exchanged. Each player is an engine of its own with its own
 // table, both emptied before every game; either may probe a win/loss/draw
 // database and play from an opening book.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "eval/network.h"
 #include "platform/log_sink.h"
 #include "training/ballots.h"
 #include "training/engine_player.h"
@@ -17,6 +19,7 @@
 
 struct MatchOptions {
     std::string a, b;                  // weights of the built-in players ("": a Hub engine plays)
+    std::shared_ptr<const Network> network_a, network_b;  // evaluate with these instead (null: the weights)
     HubPlayerSetup hub_a, hub_b;       // Hub engines in place of the built-in players (empty command: none)
     int games = 100;  // rounded up to whole pairs
     SearchBudget budget;
