@@ -154,6 +154,7 @@ constexpr const char *ENGINE_TEXTS[] = {
     /* 325 */ "Choose the engine's program",
     /* 326 */ "The engine could not be added: %s",
     /* 327 */ "engines.ini was not read (%s): only the built-in engine plays.",
+    /* 328 */ "The engines cannot be changed during a DamExchange match or an analysis of a game or PDN file.",
 };
 
 static_assert(sizeof ENGINE_TEXTS / sizeof ENGINE_TEXTS[0] == LAST_ENGINE_TEXT_ID - FIRST_ENGINE_TEXT_ID + 1);

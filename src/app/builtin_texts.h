@@ -16,7 +16,7 @@ inline constexpr int TEXT_NEGATIVE_CACHE = 304;
 
 // The texts of the engines of other programs, a block of their own.
 inline constexpr int FIRST_ENGINE_TEXT_ID = 320;
-inline constexpr int LAST_ENGINE_TEXT_ID = 327;
+inline constexpr int LAST_ENGINE_TEXT_ID = 328;
 inline constexpr int TEXT_ENGINE_NOT_RUNNING = 320;
 inline constexpr int TEXT_ENGINES_NOT_STARTED = 321;
 inline constexpr int TEXT_ALLSCORES_NEEDS_BUILTIN = 322;
@@ -25,6 +25,7 @@ inline constexpr int TEXT_ENGINES_NOT_SAVED = 324;
 inline constexpr int TEXT_CHOOSE_ENGINE_PROGRAM = 325;
 inline constexpr int TEXT_ENGINE_NOT_ADDED = 326;
 inline constexpr int TEXT_ENGINES_FILE_UNREADABLE = 327;
+inline constexpr int TEXT_ENGINES_BUSY = 328;
 
 // The English text of a string id; "" for an id outside the tables.
 const char *builtin_text(int id);

@@ -6,6 +6,7 @@ EngineProbe probe_engine(const ExternalEngine &engine) {
     EngineProbe probe;
     HubClientConfig config = hub_config_of(engine);
     config.params.clear();  // the engine's own values first
+    config.greeting_only = true;  // its id and parameters come before init: no databases loaded for a look
     const std::unique_ptr<HubClient> client = HubClient::start(config, probe.error);
     if (!client) return probe;
     probe.name = client->name();

@@ -9,6 +9,9 @@ HubClientConfig hub_config_of(const ExternalEngine &engine) {
     config.command.push_back(engine.program);
     config.command.insert(config.command.end(), engine.arguments.begin(), engine.arguments.end());
     config.params = engine.params;
+    // The engines start on the interface's thread: an engine that takes
+    // longer than this to get ready is given up rather than freezing the window.
+    config.init_timeout_ms = 60000;
     return config;
 }
 

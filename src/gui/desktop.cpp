@@ -131,12 +131,17 @@ void Desktop::use_engines(const std::vector<ExternalEngine> &entries, const Engi
 }
 
 void Desktop::start_engines(const std::vector<ExternalEngine> &entries, const EngineChoice &choice, bool at_start) {
+    // The engine's move in a game against the user is asked for again of
+    // the engine that now plays that side.
+    const bool engine_thinking =
+        c_.gui_mode == NORMAL_MODE && c_.search.running() && c_.phase.phase == SearchPhase::THINKING;
     if (c_.search.running()) stop_search_and_wait(c_, true);
     if (c_.gui_mode == AUTOPLAY_MODE || c_.gui_mode == ANALYSIS_MODE || c_.gui_mode == ANALYSIS_ALLSCORES_MODE)
         set_gui_mode(c_, NORMAL_MODE);
     engine_entries_ = entries;
     report_engine_errors(engines_.use(c_, entries, choice), at_start);
     refresh_game_window(c_);
+    if (engine_thinking) start_search(c_);
 }
 
 void Desktop::report_engine_errors(const std::vector<std::string> &errors, bool at_start) {

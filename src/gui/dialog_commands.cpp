@@ -10,6 +10,7 @@
 #include "game/database_form.h"
 #include "game/database_startup.h"
 #include "game/database_verify.h"
+#include "game/gui_mode.h"
 #include "game/game_info_form.h"
 #include "game/match_files.h"
 #include "game/text_format.h"
@@ -103,14 +104,21 @@ void database_command(Desktop &d) {
 // The engines are saved before they are used; a file that cannot be
 // written is reported, and the choice holds for this session.
 void engines_command(Desktop &d) {
-    EnginesDialog dialog(&d.window(), d.engine_entries(), d.engine_set().choice());
     Controller &c = d.controller();
+    // Starting the engines anew would throw away the move a peer or a run waits for.
+    if (c.gui_mode == DXP_MODE || is_analysis_run_mode(c.gui_mode)) {
+        c.view->message_box(language_text(TEXT_ENGINES_BUSY), "", MessageKind::WARNING);
+        return;
+    }
+    EnginesDialog dialog(&d.window(), d.engine_entries(), d.engine_set().choice());
     dialog.show_message = [&c](const std::string &text) { c.view->message_box(text, "", MessageKind::WARNING); };
     dialog.run_params = [&d](EngineParamsDialog &params) { return d.exec_dialog(params) == QDialog::Accepted; };
     if (d.choose_engine_program) dialog.choose_program = d.choose_engine_program;
     if (d.exec_dialog(dialog) != QDialog::Accepted) return;
     if (!save_engines(dialog.engines(), dialog.choice()))
         c.view->message_box(format_text(TEXT_ENGINES_NOT_SAVED, settings_folder().c_str()), "", MessageKind::WARNING);
+    // Unchanged engines go on as they are, with the search they may be in.
+    if (dialog.engines() == d.engine_entries() && dialog.choice() == d.engine_set().choice()) return;
     d.use_engines(dialog.engines(), dialog.choice());
 }
 

@@ -75,6 +75,7 @@ HubClient::~HubClient() {
 bool HubClient::greet(std::string &error) {
     if (!child_.write_line("hub")) return error = "engine " + name_ + " does not read its input", false;
     if (!expect("wait", config_.start_timeout_ms, error)) return false;
+    if (config_.greeting_only) return true;
     for (const auto &[name, value] : config_.params)
         child_.write_line(hub_line("set-param").add("name", name).add("value", value).text());
     child_.write_line("init");

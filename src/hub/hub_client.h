@@ -26,6 +26,7 @@ struct HubClientConfig {
     std::vector<std::pair<std::string, std::string>> params;  // set before `init`
     int start_timeout_ms = 10000;   // for the greeting up to `wait`
     int init_timeout_ms = 300000;   // for `ready`
+    bool greeting_only = false;     // stop after the greeting (id and parameters): no set-param, no init
     int stop_timeout_ms = 2000;     // from `stop` to `done`
     int poll_ms = 20;               // how often the reader looks at its deadlines
 };

@@ -314,6 +314,7 @@ TEST_F(HubEngineGame, TheEngineSetStartsTheChosenEngines) {
     ASSERT_TRUE(tick_until_normal_mode());
     ASSERT_EQ(view.messages.size(), 1u);
     const HubClient *crashed = set.client("Crash");
+    ASSERT_TRUE(crashed);
     EXPECT_NE(crashed->failure(), "");
     EXPECT_TRUE(set.restart_failed(c).empty());
     ASSERT_TRUE(set.client("Crash"));

@@ -208,6 +208,7 @@ private Q_SLOTS:
         QCOMPARE(c().history.history_end, entries);
         fixture().desktop->command(CMD_NEW_GAME);
         QVERIFY(c().players[BLACK]);
+        QVERIFY(fixture().desktop->engine_set().client(engine.name));
         QCOMPARE(fixture().desktop->engine_set().client(engine.name)->failure(), std::string());
     }
 

@@ -261,7 +261,10 @@ std::vector<ParsedToken> block_plan(const Subslices &subs, const Cursor &c, cons
         std::uint64_t covered = 0;
         for (const ParsedToken &t : tokens) covered += t.length;
         // A path that reaches the end of a window cut short might go further.
-        if (covered < horizon || w.raw.size() < horizon || horizon >= 4 * LONGEST_PARSED_BLOCK) return tokens;
+        if (covered < horizon || w.raw.size() < horizon) return tokens;
+        // A plan that fills the widest window might leave the block short
+        // of its bytes with positions still to come: keep the greedy tokens.
+        if (horizon >= 4 * LONGEST_PARSED_BLOCK) return {};
         horizon *= 2;
     }
 }
