@@ -136,5 +136,31 @@ head -c 100 net1.twn >short.twn
 "$cli" match --a base.bin --b base.bin --network-a net1.twn --games 2 --depth 1 >err.txt 2>&1
 [ $? -eq 2 ] && grep -q -- '--network-a needs --eval-a network' err.txt || fail "--network-a alone: $(cat err.txt)"
 
+# Self-play and relabelling with the network: other games and scores than
+# with the weights, shares that name the network in their series, and a
+# network file that cannot be used refused.
+"$cli" selfplay --weights base.bin --network net1.twn --games 3 --depth 2 --seed 5 --out netgames.bin >/dev/null ||
+    fail "selfplay with a network"
+cmp -s one.bin netgames.bin && fail "selfplay with a network played the games of the weights"
+"$cli" selfplay --weights base.bin --network net1.twn --games 3 --depth 2 --seed 5 --out netshare0 --shard 0/2 \
+    >/dev/null || fail "selfplay --shard with a network"
+"$cli" selfplay --join share1 netshare0 --out mixed.bin >/dev/null 2>err.txt
+[ $? -ne 0 ] || fail "shares played with and without the network were joined"
+"$cli" selfplay --weights base.bin --network net1.twn --games 3 --depth 2 --seed 5 --out netshare1 --shard 1/2 \
+    >/dev/null || fail "selfplay --shard 1/2 with a network"
+"$cli" selfplay --join netshare0 netshare1 --out netjoined.bin >/dev/null || fail "selfplay --join of network shares"
+cmp -s netgames.bin netjoined.bin || fail "joined network shares differ from one run"
+"$cli" relabel --weights base.bin --network net1.twn --data one.bin --depth 2 --out netrl.bin >/dev/null ||
+    fail "relabel with a network"
+cmp -s rl.bin netrl.bin && fail "relabel with a network gave the scores of the weights"
+for command in selfplay relabel; do
+    if [ "$command" = selfplay ]; then args="--games 1 --depth 1"; else args="--data one.bin --depth 1"; fi
+    # shellcheck disable=SC2086
+    "$cli" $command --weights base.bin --network short.twn $args --out never.bin >err.txt 2>&1
+    [ $? -eq 2 ] && [ "$(wc -l <err.txt)" -eq 1 ] && grep -q "^$command: cannot use network short.twn: " err.txt ||
+        fail "$command with a short network file: $(cat err.txt)"
+done
+[ ! -e never.bin ] || fail "a refused network file still wrote a training file"
+
 [ "$failures" -eq 0 ] && echo "all training cli checks passed"
 exit "$failures"

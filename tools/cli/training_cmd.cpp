@@ -10,6 +10,7 @@
 
 #include "commands.h"
 #include "engine_setup.h"
+#include "eval/program_network.h"
 #include "hub/hub_client.h"
 #include "player_eval_option.h"
 #include "training_files.h"
@@ -90,12 +91,23 @@ bool read_shard(const char *command, const std::string &text, int &index, int &c
     return false;
 }
 
-void selfplay(SelfplayOptions o, const std::string &shard, const std::string &out) {
+// The network of --eval/--network, and the CRC-32 of its file for the
+// series of shares; false (with the line given) when a named file cannot be used.
+bool choose_network(const char *command, const cli::EvalChoice &eval, std::shared_ptr<const Network> &network,
+                    std::uint32_t &crc) {
+    bool ok = true;
+    network = cli::chosen_network(command, eval, ok);
+    if (!ok || !network) return ok;
+    return weights_crc(command, eval.network_file.empty() ? program_network_path() : eval.network_file, crc);
+}
+
+void selfplay(SelfplayOptions o, const cli::EvalChoice &eval, const std::string &shard, const std::string &out) {
     if (o.weights.empty() || o.games <= 0) return cli::fail_input("selfplay: --weights and --games are required");
     if (!read_shard("selfplay", shard, o.shard, o.shards)) return;
     if (!cli::readable_file("selfplay", o.weights) || !cli::writable_file("selfplay", out)) return;
     std::uint32_t crc = 0;
     if (!shard.empty() && !weights_crc("selfplay", o.weights, crc)) return;
+    if (!choose_network("selfplay", eval, o.network, o.network_crc)) return;
     const auto start = std::chrono::steady_clock::now();
     cli::init_data();  // the main log, where weights that cannot be read are reported
     std::vector<TrainingRecord> records;
@@ -111,7 +123,8 @@ void selfplay(SelfplayOptions o, const std::string &shard, const std::string &ou
                 seconds > 0 ? 3600.0 * s.games / seconds : 0.0);
 }
 
-void relabel_positions(RelabelOptions o, const std::vector<std::string> &data, const std::string &shard,
+void relabel_positions(RelabelOptions o, const cli::EvalChoice &eval, const std::vector<std::string> &data,
+                       const std::string &shard,
                        const std::string &out) {
     if (o.weights.empty() || data.empty()) return cli::fail_input("relabel: --weights and --data are required");
     if (!read_shard("relabel", shard, o.shard, o.shards)) return;
@@ -120,6 +133,7 @@ void relabel_positions(RelabelOptions o, const std::vector<std::string> &data, c
     if (!cli::readable_file("relabel", o.weights) || !cli::writable_file("relabel", out)) return;
     std::uint32_t crc = 0;
     if (!shard.empty() && !weights_crc("relabel", o.weights, crc)) return;
+    if (!choose_network("relabel", eval, o.network, o.network_crc)) return;
     const auto start = std::chrono::steady_clock::now();
     cli::init_data();
     std::vector<TrainingRecord> records, relabelled;
@@ -254,9 +268,11 @@ cli::RegisterCommand reg([](CLI::App &app) {
         ->check(CLI::Range(0, 10));
     sp_cmd->add_option("--max-plies", sp->rules.max_plies, "Draw after this many plies")->check(CLI::Range(10, 2000));
     sp_cmd->add_flag("--progress", sp->progress, "One line per finished game on stderr");
-    sp_cmd->callback([sp, sp_out, sp_shard, sp_join] {
+    auto sp_eval = std::make_shared<cli::EvalChoice>();
+    cli::add_eval_options(sp_cmd, *sp_eval);
+    sp_cmd->callback([sp, sp_eval, sp_out, sp_shard, sp_join] {
         if (!sp_join->empty()) return join("selfplay", *sp_join, *sp_out);
-        selfplay(*sp, *sp_shard, *sp_out);
+        selfplay(*sp, *sp_eval, *sp_shard, *sp_out);
     });
 
     auto rl = std::make_shared<RelabelOptions>();
@@ -280,9 +296,11 @@ cli::RegisterCommand reg([](CLI::App &app) {
     rl_cmd->add_option("--every", rl->every, "Keep every n-th quiet position of a game")->check(CLI::Range(1, 1000));
     rl_cmd->add_option("--jobs", rl->jobs, "Searches in parallel, one thread each")->check(CLI::Range(1, 64));
     rl_cmd->add_flag("--progress", rl->progress, "A line every 10000 positions on stderr");
-    rl_cmd->callback([rl, rl_data, rl_out, rl_shard, rl_join] {
+    auto rl_eval = std::make_shared<cli::EvalChoice>();
+    cli::add_eval_options(rl_cmd, *rl_eval);
+    rl_cmd->callback([rl, rl_eval, rl_data, rl_out, rl_shard, rl_join] {
         if (!rl_join->empty()) return join("relabel", *rl_join, *rl_out);
-        relabel_positions(*rl, *rl_data, *rl_shard, *rl_out);
+        relabel_positions(*rl, *rl_eval, *rl_data, *rl_shard, *rl_out);
     });
 
     auto tr = std::make_shared<TrainOptions>();

@@ -41,6 +41,8 @@ std::string relabel_series(const RelabelOptions &o, std::uint32_t weights_crc, c
     std::snprintf(text, sizeof text, "weights-crc32=%08x depth=%d seconds=%g every=%d data-crc32=%08x data-records=%zu",
                   static_cast<unsigned>(weights_crc), o.budget.depth, o.budget.seconds, std::max(1, o.every),
                   static_cast<unsigned>(bytes_crc32(bytes.data(), bytes.size())), in.size());
+    // Series searched with the weights alone keep the text they always had.
+    if (o.network) return std::string(text) + " network-crc32=" + crc_text(o.network_crc);
     return text;
 }
 
@@ -61,6 +63,7 @@ bool relabel(const RelabelOptions &o, const std::vector<TrainingRecord> &in, std
     const int jobs = std::max(1, std::min<int>(o.jobs, static_cast<int>(out.size())));
     const auto work = [&](int job) {
         const std::unique_ptr<Engine> engine = make_player_engine(weights);
+        if (o.network) engine->set_network(o.network);
         for (std::size_t i = static_cast<std::size_t>(job); i < out.size(); i += static_cast<std::size_t>(jobs)) {
             engine->clear_table();
             GameLine line;

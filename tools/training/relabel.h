@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/network.h"
 #include "platform/log_sink.h"
 #include "training/engine_player.h"
 #include "training/training_data.h"
@@ -20,6 +21,10 @@ struct RelabelOptions {
     int every = 1;  // keep every n-th quiet position of a game (1: all)
     bool progress = false;
     int shard = 0, shards = 1;  // search the positions shard, shard + shards, ... of the series alone
+    // The search evaluates with this network instead of the weights (null:
+    // the weights); its file's CRC-32 goes into the series of the shares.
+    std::shared_ptr<const Network> network;
+    std::uint32_t network_crc = 0;
     LogSink log;  // the main log, for lines about weights files that cannot be read; may be empty
 };
 

@@ -55,6 +55,7 @@ struct PlayedGames {
 bool selfplay_job(int job, int jobs, const SelfplayOptions &o, std::shared_ptr<const EvalWeights> weights,
                   PlayedGames &played) {
     const std::unique_ptr<Engine> engine = make_player_engine(std::move(weights));
+    if (o.network) engine->set_network(o.network);
     for (std::size_t at = static_cast<std::size_t>(job); at < played.results.size(); at += static_cast<std::size_t>(jobs)) {
         const int g = o.shard + static_cast<int>(at) * o.shards;
         played.results[at] = play_recorded_game(*engine, selfplay_start(o.seed, g, o.max_random_plies), g, o,
@@ -99,6 +100,8 @@ std::string selfplay_series(const SelfplayOptions &o, std::uint32_t weights_crc)
                   static_cast<unsigned>(weights_crc), o.budget.depth, o.budget.seconds,
                   static_cast<unsigned long long>(o.seed), o.max_random_plies, o.rules.win_score, o.rules.win_plies,
                   o.rules.max_plies, o.games);
+    // Series played with the weights alone keep the text they always had.
+    if (o.network) return std::string(text) + " network-crc32=" + crc_text(o.network_crc);
     return text;
 }
 

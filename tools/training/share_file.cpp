@@ -22,11 +22,9 @@ std::vector<unsigned char> body_bytes(const Share &share) {
 }
 
 std::string header_text(const ShareHeader &h, std::size_t records, std::uint32_t crc) {
-    char crc_text[16];
-    std::snprintf(crc_text, sizeof crc_text, "%08" PRIx32, crc);
     return std::string(SHARE_MAGIC) + "\nkind " + h.kind + "\nseries " + h.series + "\nshare " +
            std::to_string(h.index) + "/" + std::to_string(h.count) + "\nitems " + std::to_string(h.items) +
-           "\nrecords " + std::to_string(records) + "\ncrc " + crc_text + "\n\n";
+           "\nrecords " + std::to_string(records) + "\ncrc " + crc_text(crc) + "\n\n";
 }
 
 // The value of header line `key` ("kind ...") or false.
@@ -151,4 +149,10 @@ int read_share_file(const std::string &path, Share &share, std::string &why) {
     std::vector<unsigned char> bytes;
     if (read_file_bytes(path, bytes, why) != 0) return 1;
     return share_from_bytes(bytes, share, why) ? 0 : 1;
+}
+
+std::string crc_text(std::uint32_t crc) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(crc));
+    return text;
 }

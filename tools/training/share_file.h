@@ -21,6 +21,9 @@
 
 #include "training/training_data.h"
 
+// A checksum as it is written into a series: 8 hex digits.
+std::string crc_text(std::uint32_t crc);
+
 struct ShareHeader {
     std::string kind;
     std::string series;
