@@ -22,7 +22,8 @@ int int_limit(double v) { return static_cast<int>(std::clamp(v, static_cast<doub
 
 QWidget *int_field(const HubParam &p) {
     auto *box = new QSpinBox;
-    box->setRange(int_limit(p.min), int_limit(p.max));
+    if (p.min == 0 && p.max == 0) box->setRange(INT_MIN, INT_MAX);  // no limits given
+    else box->setRange(int_limit(p.min), int_limit(p.max));
     box->setValue(QString::fromStdString(p.value).toInt());
     return box;
 }
@@ -76,6 +77,7 @@ EngineParamsDialog::EngineParamsDialog(QWidget *parent, std::vector<HubParam> pa
     auto *fields = new QFormLayout(form);
     for (const HubParam &p : params_) {
         fields_.push_back(field_of(p));
+        shown_.push_back(value_of(p, fields_.back()));
         fields->addRow(new QLabel(QString::fromStdString(p.name)), fields_.back());
     }
     auto *scroll = new QScrollArea;
@@ -90,8 +92,10 @@ EngineParamsDialog::EngineParamsDialog(QWidget *parent, std::vector<HubParam> pa
 std::vector<HubParam> EngineParamsDialog::values() const {
     std::vector<HubParam> out = params_;
     for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::string value = value_of(out[i], fields_[i]);
+        if (value == shown_[i]) continue;
         std::string why;
-        set_hub_param(out[i], value_of(out[i], fields_[i]), why);
+        set_hub_param(out[i], value, why);
     }
     return out;
 }

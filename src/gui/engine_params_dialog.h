@@ -20,4 +20,8 @@ public:
 private:
     std::vector<HubParam> params_;
     std::vector<QWidget *> fields_;  // one per parameter, in their order
+    // What each field showed at first: a field left as it was keeps the
+    // parameter's value, which the field may not hold exactly (a rounded
+    // real, an int without limits, an enum value outside its list).
+    std::vector<std::string> shown_;
 };

@@ -130,6 +130,26 @@ private Q_SLOTS:
         QVERIFY(!c().players[WHITE]);
     }
 
+    // OK in the parameters dialog keeps the engine's own value of every field
+    // left alone, even one the field cannot show exactly.
+    void untouched_parameters_keep_their_values() {
+        const std::vector<HubParam> params = {
+            {"margin", HubParamType::REAL, "0.0005", 0, 1, {}},
+            {"nodes", HubParamType::INT, "7000", 0, 0, {}},
+            {"style", HubParamType::ENUM, "odd", 0, 0, {"calm", "sharp"}},
+            {"depth", HubParamType::INT, "5", 1, 40, {}},
+        };
+        EngineParamsDialog dialog(nullptr, params);
+        QCOMPARE(qobject_cast<QSpinBox *>(dialog.field("nodes"))->value(), 7000);
+        std::vector<HubParam> out = dialog.values();
+        for (std::size_t i = 0; i < params.size(); ++i) QCOMPARE(out[i].value, params[i].value);
+        qobject_cast<QSpinBox *>(dialog.field("depth"))->setValue(9);
+        out = dialog.values();
+        QCOMPARE(out[3].value, std::string("9"));
+        QCOMPARE(out[0].value, std::string("0.0005"));
+        QCOMPARE(out[2].value, std::string("odd"));
+    }
+
     // It plays Black against the built-in engine at 0.05 s a move until
     // White has won; the header and the game window name it.
     void plays_a_side_to_the_end_of_the_game() {
