@@ -131,6 +131,7 @@ constexpr const char *BUILTIN_TEXTS[] = {
     /* 253 */ "White: %d blunders (?\?), %d mistakes (?), %d dubious moves (?!)",
     /* 254 */ "Black: %d blunders (?\?), %d mistakes (?), %d dubious moves (?!)",
     /* 255 */ "The network file cannot be used; the engine keeps the pattern evaluation (see the log file)",
+    /* 256 */ "The evaluation cannot be changed during a DamExchange match or an analysis of a game or PDN file",
 };
 
 static_assert(sizeof BUILTIN_TEXTS / sizeof BUILTIN_TEXTS[0] == LAST_TEXT_ID - FIRST_TEXT_ID + 1);

@@ -3,7 +3,7 @@
 // replace any of them (see language_text in app/languages.h).
 
 inline constexpr int FIRST_TEXT_ID = 132;
-inline constexpr int LAST_TEXT_ID = 255;
+inline constexpr int LAST_TEXT_ID = 256;
 // The dialogs' messages for values out of range and the board window's
 // title, after the table above.
 inline constexpr int FIRST_MESSAGE_ID = 300;

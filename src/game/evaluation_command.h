@@ -5,6 +5,7 @@
 struct Controller;
 
 // Turns the network evaluation on or off. A running search is stopped
-// first; a network file that cannot be used leaves the pattern evaluation
-// on, with a line in the status bar and the log.
+// first and started again; a network file that cannot be used leaves the
+// pattern evaluation on, with a line in the status bar and the log. Refused,
+// with a line in the status bar, during a DamExchange match or an analysis run.
 void command_network_evaluation(Controller &c);

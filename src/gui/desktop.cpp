@@ -60,6 +60,7 @@ bool Desktop::start_engine() {
     config.hash_mb = app_settings().hash_mb;
     config.threads = app_settings().search_threads;
     config.book_mode = app_settings().book_mode;
+    stored_settings4_ = app_settings4();
     app_settings4().evaluation = starting_evaluation(app_settings4());
     if (engine_init(engine_, config, app_settings4().evaluation) != 0) {
         error_box(options_.quiet, "Engine init failed! See log file.", "Error!");
@@ -67,6 +68,7 @@ bool Desktop::start_engine() {
     }
     // A network file that cannot be used left the pattern evaluation on.
     if (!engine_->has_network()) app_settings4().evaluation = EvaluationKind::pattern;
+    started_evaluation_ = app_settings4().evaluation;
     c_.databases = &databases_;
     databases_.start(*engine_, app_settings());
     c_.engine_database_settings = app_settings();
@@ -243,5 +245,8 @@ void Desktop::record_placements() {
 
 void Desktop::close() {
     record_placements();
+    // The stored choice stays unless the user changed the evaluation: not
+    // for TARNWICK_EVAL, nor for a network file missing at this start.
+    if (app_settings4().evaluation == started_evaluation_) app_settings4() = stored_settings4_;
     if (app_settings().save_on_exit) save_settings();
 }

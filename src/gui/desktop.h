@@ -10,6 +10,7 @@
 
 #include <QTimer>
 
+#include "app/settings4.h"
 #include "dxp/dxp_listener.h"
 #include "game/analysis_run.h"
 #include "game/controller.h"
@@ -108,6 +109,8 @@ private:
     DatabaseStartup databases_;
     Controller c_;
     std::vector<ExternalEngine> engine_entries_;
+    Settings4 stored_settings4_;  // as read at start
+    EvaluationKind started_evaluation_ = EvaluationKind::pattern;  // what the engine started with
     EngineSet engines_;
     AnalysisRun analysis_;
     DxpConnection connection_;

@@ -83,4 +83,30 @@ TEST_F(NetworkEvaluationCommand, AFileThatCannotBeUsedLeavesThePatternEvaluation
     }
 }
 
+TEST_F(NetworkEvaluationCommand, IsRefusedDuringAMatchOrARunAndRestartsTheEnginesSearch) {
+    ASSERT_TRUE(write_network((folder / "net.twnet").string(), random_network(3)));
+    use_network_file("net.twnet");
+    for (int mode : {DXP_MODE, ANALYZE_GAME_MODE}) {
+        c.gui_mode = mode;
+        view.status.clear();
+        run_command(c, CMD_NETWORK_EVALUATION);
+        EXPECT_EQ(app_settings4().evaluation, EvaluationKind::pattern) << mode;
+        EXPECT_FALSE(engine().has_network()) << mode;
+        ASSERT_EQ(view.status.size(), 1u) << mode;
+        EXPECT_EQ(view.status[0], language_text(256));
+    }
+    // The engine thinking on its move in a game against the user goes on
+    // thinking, with the network.
+    set_gui_mode(c, NORMAL_MODE);
+    app_settings().seconds_per_move = 30;
+    start_search(c);
+    ASSERT_TRUE(c.search.running());
+    const int started = c.searches_started;
+    run_command(c, CMD_NETWORK_EVALUATION);
+    EXPECT_EQ(app_settings4().evaluation, EvaluationKind::network);
+    EXPECT_TRUE(c.search.running());
+    EXPECT_EQ(c.searches_started, started + 1);
+    stop_search_and_wait(c, true);
+}
+
 }  // namespace

@@ -53,6 +53,13 @@ void DesktopFixture::start() {
     options.dxp_port = 0;  // any free port
     desktop = Desktop::start(options);
     if (!desktop) return;
+    // The network run must not quietly test the pattern evaluation twice.
+    const char *eval = std::getenv("TARNWICK_EVAL");
+    if (eval && std::string(eval) == "network" && !desktop->controller().engine->has_network()) {
+        std::fprintf(stderr, "the network run's desktop program evaluates with the pattern weights\n");
+        desktop.reset();
+        return;
+    }
     // Dialogs are confirmed unchanged unless a test fills them in.
     desktop->run_dialog = [](QDialog &d) {
         d.accept();

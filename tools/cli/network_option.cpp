@@ -11,7 +11,8 @@ namespace cli {
 
 void add_eval_options(CLI::App *command, EvalChoice &choice) {
     command->add_option("--eval", choice.eval,
-                        "Evaluation: pattern (the weights file) or network (default: the settings' choice)")
+                        "Evaluation: pattern (the weights file) or network (default: pattern, for dxp and hub the stored "
+                        "choice; TARNWICK_EVAL overrides)")
         ->check(CLI::IsMember({"pattern", "network"}));
     command->add_option("--network", choice.network_file,
                         "Network file for the network evaluation (default: the program's network.twnet)");
