@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/folders.h"
@@ -69,8 +70,21 @@ void write_game(MatchManager &m, Controller &c, const char *result) {
     if (!error.empty()) window_line(c, error + " " + match_games_path());
 }
 
+// How much of its clock the engine used in the game just ended, for judging
+// its time plan: "clock: 41.32 s of 60 s used in 52 moves (69 %)".
+std::string clock_use_line(const GameClock &clock, const MatchSetup &s) {
+    const double used = clock.used[clock_index(clock.engine_colour.load())].load();
+    const int moves = clock.moves.load();
+    const double budget = s.incremental ? s.initial_seconds + moves * s.increment_seconds : s.minutes * 60.0;
+    char text[160];
+    std::snprintf(text, sizeof text, "clock: %.2f s of %.0f s used in %d moves (%.0f %%)", used, budget, moves,
+                  budget > 0 ? 100.0 * used / budget : 0.0);
+    return text;
+}
+
 void record_end(MatchManager &m, Controller &c, const char *result) {
     m.game_ended = true;
+    window_line(c, clock_use_line(c.clock, m.setup));
     write_game(m, c, result);
     write_stats(m);
     refresh_title(c);

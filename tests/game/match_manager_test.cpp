@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "../game/engine_environment.h"
@@ -316,6 +317,19 @@ TEST_F(Match, InitiatorPlaysEachOpeningTwiceAndGoesOnAfterABadMessage) {
     EXPECT_NE(games.find("[Event \"Game 2, opening " + two_move_ballots()[0].text + "\"]"), std::string::npos)
         << games;
     EXPECT_NE(games.find("[Result \"0-2\"]"), std::string::npos) << games;
+    // Each game ends with the engine's clock use: one move of its own in the
+    // first game (a budget of 2 s plus one increment), none in the second.
+    const std::regex clock_line(R"(clock: ([0-9.]+) s of ([0-9]+) s used in ([0-9]+) moves)");
+    std::vector<std::smatch> lines;
+    for (auto i = std::sregex_iterator(view.dxp.begin(), view.dxp.end(), clock_line); i != std::sregex_iterator(); ++i)
+        lines.push_back(*i);
+    ASSERT_EQ(lines.size(), 2u) << view.dxp;
+    EXPECT_EQ(lines[0][3], "1");
+    EXPECT_EQ(lines[0][2], "2");
+    EXPECT_GT(std::stod(lines[0][1]), 0.0);
+    EXPECT_LE(std::stod(lines[0][1]), 2.05);
+    EXPECT_EQ(lines[1][3], "0");
+    EXPECT_EQ(std::stod(lines[1][1]), 0.0);
 }
 
 // Our own claims: the engine is to move in a set-up position and the
