@@ -11,6 +11,10 @@
 
 namespace {
 
+// An engine whose output closed is normally ending: the time given to learn
+// its exit status, enough on a loaded machine.
+constexpr int EXIT_GRACE_MS = 1000;
+
 double number_of(const HubLine &line, const char *name) {
     const HubArgument *a = find_argument(line, name);
     double v = 0;
@@ -92,7 +96,7 @@ bool HubClient::expect(const std::string &command, int timeout_ms, std::string &
         case LineRead::TIMEOUT: return error = "engine " + name_ + " did not answer " + command + " in time", false;
         case LineRead::TOO_LONG: return error = "engine " + name_ + " wrote an over-long line", false;
         default:
-            child_.wait_exit(200);
+            child_.wait_exit(EXIT_GRACE_MS);
             return error = "engine " + name_ + " ended before " + command + " (" + child_.exit_text() + ")", false;
         }
         HubLine line;
@@ -148,7 +152,7 @@ void HubClient::read_lines() {
         case LineRead::TIMEOUT: break;
         case LineRead::TOO_LONG: fail("wrote an over-long line"); break;
         default:
-            child_.wait_exit(200);
+            child_.wait_exit(EXIT_GRACE_MS);
             fail(child_.running() ? "closed its output" : child_.exit_text());
             break;
         }

@@ -32,11 +32,15 @@ protected:
                    },
                    [this](const std::string &line) { out_.add(line); }) {}
 
-    // Sends a line and returns what the engine answered to it at once.
+    // Sends a line and returns what the engine answered to it at once. A
+    // running search's info lines may come meanwhile from its own thread:
+    // they are no answer and are left out.
     std::vector<std::string> say(const std::string &line) {
         const std::size_t before = out_.size();
         EXPECT_TRUE(session_.handle(line)) << line;
-        return out_.since(before);
+        std::vector<std::string> answers = out_.since(before);
+        std::erase_if(answers, [](const std::string &l) { return starts_with(l, "info "); });
+        return answers;
     }
     // The done line of the running search, once it comes.
     std::string done() { return out_.wait_for("done", 60000); }
