@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "app/ini_lines.h"
+
 namespace {
 
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") + 1 - first);
+// A chosen name is matched whole, from the '=' on: only blanks at its end go.
+std::string without_trailing_blanks(std::string value) {
+    value.erase(value.find_last_not_of(" \t") + 1);
+    return value;
 }
 
 void take_key(EngineChoice &choice, const std::string &key, const std::string &value) {
@@ -26,21 +28,11 @@ void keep_known(std::string &name, const std::vector<ExternalEngine> &engines) {
 EngineChoice parse_engine_choice(const std::string &text, const std::vector<ExternalEngine> &engines) {
     EngineChoice choice;
     bool in_choice = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = trimmed(text.substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            in_choice = line == std::string("[") + ENGINE_CHOICE_SECTION + "]";
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (in_choice && equals != std::string::npos)
-            take_key(choice, trimmed(line.substr(0, equals)), line.substr(equals + 1));
-    }
+    read_ini_lines(
+        text, [&](const std::string &section) { in_choice = section == ENGINE_CHOICE_SECTION; },
+        [&](const std::string &key, const std::string &value) {
+            if (in_choice) take_key(choice, key, without_trailing_blanks(value));
+        });
     return engine_choice_within(choice, engines);
 }
 

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "app/ini_lines.h"
+
 namespace {
 
 const std::string PARAM_PREFIX = "param.";
-
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
 
 bool has_line_break(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -48,38 +44,30 @@ std::vector<ExternalEngine> parse_external_engines(const std::string &text) {
     std::vector<ExternalEngine> engines;
     ExternalEngine current;
     bool in_section = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string bare = trimmed(line);
-        if (bare.empty() || bare[0] == ';' || bare[0] == '#') continue;
-        if (bare.front() == '[' && bare.back() == ']' && bare.size() >= 2) {
+    read_ini_lines(
+        text,
+        [&](const std::string &section) {
             if (in_section) keep(engines, current);
-            current.name = bare.substr(1, bare.size() - 2);
+            current.name = section;
             in_section = true;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (in_section && equals != std::string::npos) set_key(current, trimmed(line.substr(0, equals)), line.substr(equals + 1));
-    }
+        },
+        [&](const std::string &key, const std::string &value) {
+            if (in_section) set_key(current, key, value);
+        });
     if (in_section) keep(engines, current);
     return engines;
 }
 
 bool external_engine_storable(const ExternalEngine &engine) {
     // The reader trims the section line, so a name must not start or end with a blank.
-    if (engine.name.empty() || engine.program.empty() || trimmed(engine.name) != engine.name) return false;
+    if (engine.name.empty() || engine.program.empty() || trim_blanks(engine.name) != engine.name) return false;
     // That section holds which engines play (see engine_choice.h).
     if (engine.name == "use") return false;
     if (has_line_break(engine.name) || has_line_break(engine.program)) return false;
     if (std::any_of(engine.arguments.begin(), engine.arguments.end(), has_line_break)) return false;
     for (std::size_t i = 0; i < engine.params.size(); ++i) {
         const auto &[name, value] = engine.params[i];
-        if (name.empty() || trimmed(name) != name || name.find('=') != std::string::npos) return false;
+        if (name.empty() || trim_blanks(name) != name || name.find('=') != std::string::npos) return false;
         if (has_line_break(name) || has_line_break(value)) return false;
         for (std::size_t j = 0; j < i; ++j)
             if (engine.params[j].first == name) return false;
