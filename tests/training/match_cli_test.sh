@@ -1,16 +1,11 @@
-#!/bin/sh
+#!/bin/bash
 # tarnwick-cli match with a sequential test, a record to go on from, and a
 # node budget, in a scratch home.
 # Usage: match_cli_test.sh <tarnwick-cli> <shipped weights>
 cli=$1
 strong=$2
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../cli_scratch_home.sh" match-cli
 cd "$work" || exit 1
-export HOME="$work/home" XDG_DOCUMENTS_DIR="$work/home/Documents"
-mkdir -p "$HOME"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$cli" weights init base.bin >/dev/null || fail "weights init"
 # The shipped weights against the baseline at depth 1: a player clearly
@@ -85,5 +80,4 @@ for sprt in "5,0" "5" "0,x" "--alpha 0.5" "--beta 0"; do
     [ $? -eq 2 ] || fail "match $args should exit 2"
 done
 
-[ "$failures" -eq 0 ] && echo "all match cli checks passed"
-exit "$failures"
+echo "all match cli checks passed"
