@@ -192,7 +192,7 @@ void print_progress(const MatchOptions &o, const MatchState &s, const PlayedGame
                  p.game.for_a == 2 ? "win" : p.game.for_a == 1 ? "draw" : "loss", p.game.plies, p.reason, test.c_str());
 }
 
-// Counts a finished game, appends it to the record and says whether the
+// Counts a finished game, appends it to the record and notes whether the
 // test has decided.
 bool finish_game(const MatchOptions &o, MatchState &s, PlayedGame &p, std::string &error) {
     std::lock_guard<std::mutex> lock(s.mutex);
