@@ -6,6 +6,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "eval/baseline_weights.h"
+#include "hub/hub_level.h"
 #include "training/engine_player.h"
 
 namespace {
@@ -75,6 +76,21 @@ TEST(EnginePlayer, TimedBudgetStopsByTheClock) {
     const SearchAnswer a = engine_answer(*engine, line, SearchBudget{0, 0.05});
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
     EXPECT_TRUE(is_legal_move(line, a.move));
+}
+
+// A node budget stops the search soon after that many nodes, whatever the
+// depth, and a Hub engine is asked for the same budget alone.
+TEST(EnginePlayer, NodeBudgetStopsByTheNodeCount) {
+    const std::unique_ptr<Engine> engine = make_player_engine(baseline());
+    const GameLine line = line_at("W:W31-50:B1-20");
+    SearchBudget budget;
+    budget.nodes = 30000;
+    const SearchAnswer a = engine_answer(*engine, line, budget);
+    EXPECT_TRUE(is_legal_move(line, a.move));
+    // The count is looked at every 2000 nodes.
+    EXPECT_GE(engine->nodes(), 30000u);
+    EXPECT_LT(engine->nodes(), 34000u);
+    EXPECT_EQ(format_hub_line(hub_level_line(game_task(line, budget).limits, std::nullopt)), "level nodes=30000");
 }
 
 }  // namespace

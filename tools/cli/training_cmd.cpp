@@ -2,6 +2,8 @@
 // measuring them against each other.
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "training_files.h"
 #include "training/endgame_starts.h"
 #include "training/match.h"
+#include "training/match_settings.h"
 #include "training/relabel.h"
 #include "training/selfplay.h"
 #include "training/share_join.h"
@@ -219,27 +222,88 @@ bool match_networks(MatchOptions &o, const cli::PlayerEval &eval_a, const cli::P
     return ok;
 }
 
-void match(const MatchOptions &o) {
+// Reads the match record (a new one gets the settings line): its games are
+// not played again. A record of other settings, or damaged before its last
+// line, is refused with one line naming it and exit status 2.
+bool open_record(MatchOptions &o) {
+    if (o.record.empty()) return true;
+    if (!cli::writable_file("match", o.record)) return false;
+    std::string error;
+    if (open_match_record(o.record, match_settings_line(o), o.recorded, error)) return true;
+    cli::fail_input("match: " + error);
+    return false;
+}
+
+void match(MatchOptions o) {
     if (!match_side("a", o.a, o.hub_a, o.book_a, o.egdb_a) || !match_side("b", o.b, o.hub_b, o.book_b, o.egdb_b))
         return;
     if (!o.moves_out.empty() && !cli::writable_file("match", o.moves_out)) return;
     for (const std::string &book : {o.book_a, o.book_b})
         if (!book.empty() && !cli::readable_file("match", book)) return;
-    cli::init_data();  // the main log, where weights that cannot be read are reported
-    MatchScore score;
-    std::string error;
     if (o.first_opening >= static_cast<int>(match_openings(o).size()))
         return cli::fail_input("match: --first-opening beyond the starting positions");
-    if (!run_match(o, score, error)) return fail_run("match", error);
+    if (!open_record(o)) return;
+    cli::init_data();  // the main log, where weights that cannot be read are reported
+    MatchScore score;
+    PairCounts pairs;
+    std::string error;
+    if (!run_match(o, score, pairs, error)) return fail_run("match", error);
     std::printf("%s\n", match_line(score).c_str());
+    if (o.sprt) std::printf("%s\n", sprt_line(pairs, *o.sprt, score.games()).c_str());
+}
+
+// "--sprt <elo0>,<elo1>" with elo0 below elo1; false (with its line given) otherwise.
+bool read_sprt(const std::string &text, SprtTest &test) {
+    char *end = nullptr;
+    const double elo0 = std::strtod(text.c_str(), &end);
+    const bool comma = end != text.c_str() && *end == ',';
+    const char *second = comma ? end + 1 : end;
+    const double elo1 = comma ? std::strtod(second, &end) : 0;
+    if (!comma || end == second || *end != '\0' || !std::isfinite(elo0) || !std::isfinite(elo1) || elo0 >= elo1 ||
+        std::fabs(elo0) > 1000 || std::fabs(elo1) > 1000) {
+        cli::fail_input("match: --sprt " + text + " is not <elo0>,<elo1> with elo0 below elo1 (Elo within +/-1000)");
+        return false;
+    }
+    test.elo0 = elo0;
+    test.elo1 = elo1;
+    return true;
 }
 
 void add_search_options(CLI::App *cmd, SearchBudget &budget, bool with_time) {
     auto *depth = cmd->add_option("--depth", budget.depth, "Fixed search depth per move")->check(CLI::Range(1, 30));
-    if (with_time)
-        cmd->add_option("--time", budget.seconds, "Seconds per move instead of a fixed depth")
-            ->check(cli::number_in(0.001, 3600))
-            ->excludes(depth);
+    if (!with_time) return;
+    auto *time = cmd->add_option("--time", budget.seconds, "Seconds per move instead of a fixed depth")
+                     ->check(cli::number_in(0.001, 3600))
+                     ->excludes(depth);
+    cmd->add_option("--nodes", budget.nodes, "Nodes per move (counted from depth 5 on) instead of a depth or a time")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1000000000000}))
+        ->excludes(depth)
+        ->excludes(time);
+}
+
+// --alpha and --beta: an error probability above 0 and below 1/2.
+CLI::Validator error_probability() {
+    return CLI::Validator(
+        [](std::string &text) -> std::string {
+            char *end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (!text.empty() && *end == '\0' && v > 0 && v < 0.5) return "";
+            return "a probability above 0 and below 0.5";
+        },
+        "(0, 0.5)");
+}
+
+// --sprt, --alpha and --beta of the match command.
+void add_sprt_options(CLI::App *cmd, std::string &sprt, SprtTest &test) {
+    auto *s = cmd->add_option("--sprt", sprt,
+                              "Stop once a sequential test decides between A stronger by elo0 (H0) and by elo1 (H1): "
+                              "<elo0>,<elo1>");
+    cmd->add_option("--alpha", test.alpha, "The test's chance of accepting H1 when H0 holds (default 0.05)")
+        ->check(error_probability())
+        ->needs(s);
+    cmd->add_option("--beta", test.beta, "The test's chance of accepting H0 when H1 holds (default 0.05)")
+        ->check(error_probability())
+        ->needs(s);
 }
 
 cli::RegisterCommand reg([](CLI::App &app) {
@@ -330,12 +394,17 @@ cli::RegisterCommand reg([](CLI::App &app) {
     m_cmd->add_option("--b", m->b, "Weights of player B");
     auto hub_a = std::make_shared<std::string>(), hub_b = std::make_shared<std::string>();
     auto params_a = std::make_shared<std::vector<std::string>>(), params_b = std::make_shared<std::vector<std::string>>();
-    m_cmd->add_option("--moves-out", m->moves_out, "Write each game's moves to this file, a line a game");
+    m_cmd->add_option("--moves-out", m->moves_out, "Write the moves of each game played to this file, a line a game");
+    m_cmd->add_option("--record", m->record,
+                      "Append each finished game to this file; a match started again with it plays only the games missing");
+    auto sprt_text = std::make_shared<std::string>();
+    auto sprt = std::make_shared<SprtTest>();
+    add_sprt_options(m_cmd, *sprt_text, *sprt);
     m_cmd->add_option("--hub-a", *hub_a, "Player A is this Hub engine: program and arguments (no shell)");
     m_cmd->add_option("--hub-b", *hub_b, "Player B is this Hub engine: program and arguments (no shell)");
     m_cmd->add_option("--hub-param-a", *params_a, "A parameter name=value of Hub engine A (repeatable)");
     m_cmd->add_option("--hub-param-b", *params_b, "A parameter name=value of Hub engine B (repeatable)");
-    m_cmd->add_option("--games", m->games, "Number of games (whole pairs)")->required()->check(CLI::Range(2, 100000));
+    m_cmd->add_option("--games", m->games, "Number of games (whole pairs); with --sprt the most played")->required()->check(CLI::Range(2, 100000));
     add_search_options(m_cmd, m->budget, true);
     m_cmd->add_option("--jobs", m->jobs, "Games in parallel, one thread each")->check(CLI::Range(1, 64));
     m_cmd->add_option("--first-opening", m->first_opening, "Index of the first opening")->check(CLI::Range(0, 492));
@@ -368,7 +437,13 @@ cli::RegisterCommand reg([](CLI::App &app) {
         for (const std::string &fen : endgame_starts(*es)) std::printf("%s\n", fen.c_str());
     });
 
-    m_cmd->callback([m, m_starts, hub_a, hub_b, params_a, params_b, eval_a, eval_b] {
+    m_cmd->callback([m, m_starts, hub_a, hub_b, params_a, params_b, eval_a, eval_b, sprt_text, sprt] {
+        if (!sprt_text->empty()) {
+            if (!read_sprt(*sprt_text, *sprt)) return;
+            m->sprt = *sprt;
+        }
+        m->network_file_a = eval_a->network_file;
+        m->network_file_b = eval_b->network_file;
         m->hub_a.command = split_command(*hub_a);
         m->hub_b.command = split_command(*hub_b);
         if (!read_hub_params(*params_a, m->hub_a) || !read_hub_params(*params_b, m->hub_b)) return;

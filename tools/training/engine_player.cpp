@@ -21,9 +21,14 @@ std::vector<GamePosition> reversible_history(const GameLine &line) {
     return history;
 }
 
-// A fixed depth searches without a time limit and without double depth
-// steps; a time per move stops by the clock alone.
+// A fixed depth or node count searches without a time limit and without
+// double depth steps; a time per move stops by the clock alone.
 SearchLimits budget_limits(const SearchBudget &budget) {
+    if (budget.nodes > 0) {
+        SearchLimits l = fixed_depth_limits(0);
+        l.nodes = budget.nodes;
+        return l;
+    }
     if (budget.seconds <= 0) return fixed_depth_limits(budget.depth);
     SearchLimits l;
     l.time_per_move = budget.seconds;

@@ -4,6 +4,7 @@
 // small table, no opening book unless a match gives it one (training games
 // must not depend on the book's random choices).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,8 +14,9 @@
 #include "training/game_rules.h"
 
 struct SearchBudget {
-    int depth = 4;        // fixed depth when seconds is 0
-    double seconds = 0;   // time per move otherwise
+    int depth = 4;             // fixed depth when seconds and nodes are 0
+    double seconds = 0;        // time per move otherwise
+    std::uint64_t nodes = 0;   // or this many nodes a move (counted from depth 5 on), without a clock
 };
 
 struct SearchAnswer {

@@ -44,12 +44,19 @@ struct MatchPlayers {
     MatchPlayer a, b;
 };
 
-constexpr int GAME_FAILED = -1;
+// A finished game: the fields of its record line, and what its progress
+// line and the moves file show.
+struct PlayedGame {
+    RecordedGame game;
+    int result = RESULT_DRAW;  // for Black
+    const char *reason = "";
+    std::string moves;
+};
 
-// Result of one game for A: 0 loss, 1 draw, 2 win; GAME_FAILED with the
-// reason in `error`.
-int play_match_game(int game, const MatchOptions &o, MatchPlayers &players, std::string &moves, std::string &error) {
-    const Opening &opening = match_openings(o)[static_cast<std::size_t>(match_opening(o, game))];
+// Plays game `game`; false with the reason in `error` when a player fails.
+bool play_match_game(int game, const MatchOptions &o, MatchPlayers &players, PlayedGame &played, std::string &error) {
+    const int opening_index = match_opening(o, game);
+    const Opening &opening = match_openings(o)[static_cast<std::size_t>(opening_index)];
     const int a_side = match_a_side(game, opening.side);
     GameLine line;
     line.positions = {opening.position};
@@ -57,22 +64,19 @@ int play_match_game(int game, const MatchOptions &o, MatchPlayers &players, std:
     line.reversible = {0};
     players.a.new_game(static_cast<std::uint32_t>(2 * game + 1));
     players.b.new_game(static_cast<std::uint32_t>(2 * game + 2));
-    const char *reason = "";
     int result;
-    while ((result = game_verdict(line, o.rules, &reason)) == GAME_GOES_ON) {
+    while ((result = game_verdict(line, o.rules, &played.reason)) == GAME_GOES_ON) {
         MatchPlayer &to_move = line.sides.back() == a_side ? players.a : players.b;
         SearchAnswer answer;
-        if (!to_move.answer(line, o.budget, answer, error)) return GAME_FAILED;
+        if (!to_move.answer(line, o.budget, answer, error)) return false;
         const std::string text = hub_move_text(line.positions.back(), static_cast<Colour>(line.sides.back()), answer.move);
-        moves += (moves.empty() ? "" : " ") + text;
+        played.moves += (played.moves.empty() ? "" : " ") + text;
         extend_line(line, answer.move, answer.score);
     }
+    played.result = result;
     const int for_a = a_side == BLACK ? result : RESULT_BLACK_WIN - result;
-    if (o.progress)
-        std::fprintf(stderr, "game %d (%s, A %s): %s, a %s for A after %zu plies (%s)\n", game + 1,
-                     opening.text.c_str(), a_side == BLACK ? "black" : "white", result_notation(result),
-                     for_a == 2 ? "win" : for_a == 1 ? "draw" : "loss", line.positions.size() - 1, reason);
-    return for_a;
+    played.game = RecordedGame{game, opening_index, a_side != BLACK, for_a, static_cast<int>(line.positions.size() - 1)};
+    return true;
 }
 
 // The databases of the two players, opened once and shared by every job
@@ -152,40 +156,116 @@ bool make_player(MatchPlayer &p, const PlayerSetup &setup, const MatchOptions &o
     return false;
 }
 
-// Job `job` of `jobs` plays games job, job + jobs, ... with players of its own.
-bool match_job(int job, int jobs, const MatchOptions &o, const std::shared_ptr<const EvalWeights> &a,
-               const std::shared_ptr<const EvalWeights> &b, const MatchDatabases &db, std::vector<int> &results,
-               std::vector<std::string> &moves, const std::atomic<bool> &failed, std::string &error) {
+constexpr int NOT_PLAYED = -1;
+
+// What the jobs of a match share. The mutex guards the results, the moves,
+// the pairs, the record file and the progress lines.
+struct MatchState {
+    std::vector<int> results;        // for A by game: 0 loss, 1 draw, 2 win, or NOT_PLAYED
+    std::vector<std::string> moves;  // of the games played in this run
+    std::vector<bool> played_now;
+    std::vector<int> todo;           // the games to play, in order
+    PairCounts pairs;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};   // the other jobs stop after their game
+    std::atomic<bool> decided{false};  // the sequential test has decided: no game starts
+    std::mutex mutex;
+};
+
+// The result of a game; when the other game of its pair is finished too,
+// the pair counts.
+void add_result(MatchState &s, int game, int for_a) {
+    s.results[static_cast<std::size_t>(game)] = for_a;
+    const int partner = s.results[static_cast<std::size_t>(game ^ 1)];
+    if (partner != NOT_PLAYED) ++s.pairs.by_half_points[static_cast<std::size_t>(for_a + partner)];
+}
+
+bool test_decided(const MatchOptions &o, const PairCounts &pairs) {
+    return o.sprt && sprt_verdict(sprt_llr(pairs, *o.sprt), sprt_bounds(*o.sprt)) != SprtVerdict::UNDECIDED;
+}
+
+void print_progress(const MatchOptions &o, const MatchState &s, const PlayedGame &p) {
+    const Opening &opening = match_openings(o)[static_cast<std::size_t>(p.game.opening)];
+    const std::string test = o.sprt ? ", " + sprt_progress(s.pairs, *o.sprt) : "";
+    std::fprintf(stderr, "game %d (%s, A %s): %s, a %s for A after %d plies (%s)%s\n", p.game.game + 1,
+                 opening.text.c_str(), p.game.a_white ? "white" : "black", result_notation(p.result),
+                 p.game.for_a == 2 ? "win" : p.game.for_a == 1 ? "draw" : "loss", p.game.plies, p.reason, test.c_str());
+}
+
+// Counts a finished game, appends it to the record and notes whether the
+// test has decided.
+bool finish_game(const MatchOptions &o, MatchState &s, PlayedGame &p, std::string &error) {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto g = static_cast<std::size_t>(p.game.game);
+    add_result(s, p.game.game, p.game.for_a);
+    s.moves[g] = std::move(p.moves);
+    s.played_now[g] = true;
+    if (!o.record.empty() && !append_record_line(o.record, recorded_game_line(p.game), error)) return false;
+    s.decided.store(test_decided(o, s.pairs));
+    if (o.progress) print_progress(o, s, p);
+    return true;
+}
+
+// The players' weights and databases, loaded once for every job.
+struct MatchSetup {
+    std::shared_ptr<const EvalWeights> a, b;
+    MatchDatabases db;
+};
+
+// A job plays the next game not taken yet, with players of its own, until
+// none is left, the test has decided or another job failed.
+bool match_job(const MatchOptions &o, const MatchSetup &setup, MatchState &s, std::string &error) {
     MatchPlayers players;
-    if (!make_player(players.a, PlayerSetup{o.hub_a, a, o.network_a, db.a, o.book_a}, o, error) ||
-        !make_player(players.b, PlayerSetup{o.hub_b, b, o.network_b, db.b, o.book_b}, o, error))
+    if (!make_player(players.a, PlayerSetup{o.hub_a, setup.a, o.network_a, setup.db.a, o.book_a}, o, error) ||
+        !make_player(players.b, PlayerSetup{o.hub_b, setup.b, o.network_b, setup.db.b, o.book_b}, o, error))
         return false;
-    for (int g = job; g < static_cast<int>(results.size()) && !failed.load(); g += jobs) {
-        const int r = play_match_game(g, o, players, moves[static_cast<std::size_t>(g)], error);
-        if (r == GAME_FAILED) return false;
-        results[static_cast<std::size_t>(g)] = r;
+    while (!s.failed.load() && !s.decided.load()) {
+        const std::size_t i = s.next++;
+        if (i >= s.todo.size()) break;
+        PlayedGame p;
+        if (!play_match_game(s.todo[i], o, players, p, error) || !finish_game(o, s, p, error)) return false;
     }
     return true;
 }
 
-// Each game's moves, a line a game: "<game number> <moves>".
-bool write_moves(const std::string &path, const std::vector<std::string> &moves, std::string &error) {
+// The games of this run's moves, a line a game: "<game number> <moves>".
+bool write_moves(const std::string &path, const MatchState &s, std::string &error) {
     if (path.empty()) return true;
     std::ofstream out(path);
-    for (std::size_t g = 0; g < moves.size(); ++g) out << g + 1 << ' ' << moves[g] << '\n';
+    for (std::size_t g = 0; g < s.moves.size(); ++g)
+        if (s.played_now[g]) out << g + 1 << ' ' << s.moves[g] << '\n';
     if (out.flush()) return true;
     error = "cannot write " + path;
     return false;
 }
 
-MatchScore score_of(const std::vector<int> &results) {
+MatchScore score_of(const MatchState &s) {
     MatchScore score;
-    for (int r : results) {
+    for (int r : s.results) {
         if (r == 2) ++score.wins;
         else if (r == 1) ++score.draws;
-        else ++score.losses;
+        else if (r == 0) ++score.losses;
     }
     return score;
+}
+
+// Lays out the games of the record (those within the match) and the games
+// left to play; false when a recorded game does not fit the match's openings.
+bool start_state(const MatchOptions &o, int games, MatchState &s, std::string &error) {
+    s.results.assign(static_cast<std::size_t>(games), NOT_PLAYED);
+    s.moves.assign(s.results.size(), "");
+    s.played_now.assign(s.results.size(), false);
+    for (const RecordedGame &r : o.recorded) {
+        if (r.game >= games) continue;
+        const int side = match_openings(o)[static_cast<std::size_t>(match_opening(o, r.game))].side;
+        if (r.opening != match_opening(o, r.game) || r.a_white != (match_a_side(r.game, side) != BLACK))
+            return error = o.record + ": game " + std::to_string(r.game + 1) + " does not fit the openings", false;
+        add_result(s, r.game, r.for_a);
+    }
+    for (int g = 0; g < games; ++g)
+        if (s.results[static_cast<std::size_t>(g)] == NOT_PLAYED) s.todo.push_back(g);
+    s.decided.store(test_decided(o, s.pairs));
+    return true;
 }
 
 }  // namespace
@@ -203,35 +283,39 @@ int match_opening(const MatchOptions &o, int game) {
 int match_a_side(int game, int side_to_move) { return game % 2 == 0 ? side_to_move : side_to_move ^ 1; }
 
 bool run_match(const MatchOptions &o, MatchScore &score, std::string &error) {
-    std::shared_ptr<const EvalWeights> a, b;
-    if (o.hub_a.command.empty() && !(a = read_normalised_weights(o.a, o.log)))
+    PairCounts pairs;
+    return run_match(o, score, pairs, error);
+}
+
+bool run_match(const MatchOptions &o, MatchScore &score, PairCounts &pairs, std::string &error) {
+    MatchSetup setup;
+    if (o.hub_a.command.empty() && !(setup.a = read_normalised_weights(o.a, o.log)))
         return error = "cannot read the weights " + o.a, false;
-    if (o.hub_b.command.empty() && !(b = read_normalised_weights(o.b, o.log)))
+    if (o.hub_b.command.empty() && !(setup.b = read_normalised_weights(o.b, o.log)))
         return error = "cannot read the weights " + o.b, false;
-    MatchDatabases db;
     if (!check_book(o.book_a, o.log, error) || !check_book(o.book_b, o.log, error)) return false;
-    if (!open_match_database(o.egdb_a, db.a, error) || !open_match_database(o.egdb_b, db.b, error)) return false;
-    const int games = (o.games + 1) / 2 * 2;
-    std::vector<int> results(static_cast<std::size_t>(games), RESULT_DRAW);
-    const int jobs = std::min(o.jobs, games);
-    std::vector<std::string> moves(results.size());
+    if (!open_match_database(o.egdb_a, setup.db.a, error) || !open_match_database(o.egdb_b, setup.db.b, error))
+        return false;
+    MatchState s;
+    if (!start_state(o, (o.games + 1) / 2 * 2, s, error)) return false;
+    const int jobs = std::min(o.jobs, static_cast<int>(s.todo.size()));
     std::mutex error_mutex;
     std::string job_error;
-    std::atomic<bool> failed{false};  // the other jobs stop after their game
-    const auto work = [&](int job) {
+    const auto work = [&](int) {
         std::string why;
-        if (match_job(job, jobs, o, a, b, db, results, moves, failed, why)) return true;
-        failed.store(true);
+        if (match_job(o, setup, s, why)) return true;
+        s.failed.store(true);
         std::lock_guard<std::mutex> lock(error_mutex);
         if (job_error.empty()) job_error = why;
         return false;
     };
-    if (!run_jobs(jobs, work)) {
+    if (!s.decided.load() && jobs > 0 && !run_jobs(jobs, work)) {
         error = job_error.empty() ? "a match job failed (cannot start its engines)" : job_error;
         return false;
     }
-    score = score_of(results);
-    return write_moves(o.moves_out, moves, error);
+    score = score_of(s);
+    pairs = s.pairs;
+    return write_moves(o.moves_out, s, error);
 }
 
 bool read_start_positions(const std::string &path, std::vector<Opening> &starts, std::string &error) {
