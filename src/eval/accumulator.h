@@ -1,9 +1,9 @@
 #pragma once
-// The network's first layer for one position: NETWORK_WIDTH int16 sums per
-// colour's point of view, the bias plus the weights of the active inputs.
-// A child's accumulator is its parent's plus the inputs its move added and
-// less those it removed; sums wrap around as int16 on both code paths, so an
-// update always equals a full computation.
+// The network's first layer for one position: W int16 sums per colour's
+// point of view (W the network's width), the bias plus the weights of the
+// active inputs. A child's accumulator is its parent's plus the inputs its
+// move added and less those it removed; sums wrap around as int16 on both
+// code paths, so an update always equals a full computation.
 
 #include <cstdint>
 
@@ -11,8 +11,10 @@
 #include "eval/network.h"
 #include "eval/simd_level.h"
 
+// Room for the widest network; a narrower one uses the first W sums of each
+// view and leaves the rest as they were.
 struct Accumulator {
-    alignas(32) std::int16_t view[2][NETWORK_WIDTH];  // view[BLACK], view[WHITE]
+    alignas(32) std::int16_t view[2][NETWORK_MAX_WIDTH];  // view[BLACK], view[WHITE]
 };
 
 // Computes both views of `p` from the bias and the active inputs.

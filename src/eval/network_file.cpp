@@ -11,7 +11,6 @@ namespace {
 
 constexpr unsigned char MAGIC[8] = {'T', 'W', 'N', 'E', 'T', '\r', '\n', 0x1a};
 constexpr std::size_t HEADER_SIZE = sizeof MAGIC + 5 * 4;
-constexpr std::uint32_t ARCHITECTURE[4] = {NETWORK_FEATURES, NETWORK_WIDTH, NETWORK_HIDDEN, NETWORK_BUCKETS};
 
 void put_u32(std::vector<unsigned char> &out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -48,18 +47,37 @@ std::string architecture_text(const std::uint32_t a[4]) {
     return std::to_string(a[0]) + "-" + std::to_string(a[1]) + "-" + std::to_string(a[2]) + "-" + std::to_string(a[3]);
 }
 
+std::uint32_t version_of(NetworkSize size) {
+    return size == NETWORK_FIRST_SIZE ? NETWORK_FIRST_FORMAT_VERSION : NETWORK_SIZED_FORMAT_VERSION;
+}
+
+// The sizes of a header's architecture; false with `reason` when this
+// program cannot read them in a file of `version`.
+bool size_of_architecture(std::uint32_t version, const std::uint32_t a[4], NetworkSize &size, std::string &reason) {
+    const bool known = a[0] == NETWORK_FEATURES && a[3] == NETWORK_BUCKETS;
+    size = {static_cast<int>(a[1]), static_cast<int>(a[2])};
+    const bool fits = version == NETWORK_FIRST_FORMAT_VERSION ? size == NETWORK_FIRST_SIZE : network_size_allowed(size);
+    if (known && fits) return true;
+    reason = "network architecture " + architecture_text(a) + ", this program reads " +
+             (version == NETWORK_FIRST_FORMAT_VERSION ? "200-256-32-4 in version 1"
+                                                      : "200-W-H-4 with W 32, 64, 128 or 256 and H 8, 16 or 32");
+    return false;
+}
+
 }  // namespace
 
-std::size_t network_file_size() {
-    const Network n = zero_network();
+std::size_t network_file_size(NetworkSize size) {
+    const Network n = zero_network(size);
     return HEADER_SIZE + 2 * (n.input_bias.size() + n.input_weights.size()) + 4 * n.hidden_bias.size() +
            n.hidden_weights.size() + 4 * n.output_bias.size() + 2 * n.output_weights.size() + 4;
 }
 
 std::vector<unsigned char> network_to_bytes(const Network &net) {
     std::vector<unsigned char> out(MAGIC, MAGIC + sizeof MAGIC);
-    put_u32(out, NETWORK_FORMAT_VERSION);
-    for (std::uint32_t a : ARCHITECTURE) put_u32(out, a);
+    put_u32(out, version_of(net.size));
+    const std::uint32_t architecture[4] = {NETWORK_FEATURES, static_cast<std::uint32_t>(net.size.width),
+                                           static_cast<std::uint32_t>(net.size.hidden), NETWORK_BUCKETS};
+    for (std::uint32_t a : architecture) put_u32(out, a);
     put_all(out, net.input_bias);
     put_all(out, net.input_weights);
     put_all(out, net.hidden_bias);
@@ -80,20 +98,19 @@ bool network_from_bytes(const std::vector<unsigned char> &bytes, Network &net, s
         return false;
     }
     const std::uint32_t version = get_u32(bytes.data() + sizeof MAGIC);
-    if (version != NETWORK_FORMAT_VERSION) {
-        reason = "network format version " + std::to_string(version) + ", this program reads version " +
-                 std::to_string(NETWORK_FORMAT_VERSION);
+    if (version != NETWORK_FIRST_FORMAT_VERSION && version != NETWORK_SIZED_FORMAT_VERSION) {
+        reason = "network format version " + std::to_string(version) + ", this program reads versions " +
+                 std::to_string(NETWORK_FIRST_FORMAT_VERSION) + " and " + std::to_string(NETWORK_SIZED_FORMAT_VERSION);
         return false;
     }
     std::uint32_t architecture[4];
     for (int i = 0; i < 4; ++i) architecture[i] = get_u32(bytes.data() + sizeof MAGIC + 4 + 4 * i);
-    if (std::memcmp(architecture, ARCHITECTURE, sizeof architecture) != 0) {
-        reason = "network architecture " + architecture_text(architecture) + ", this program reads " +
-                 architecture_text(ARCHITECTURE);
-        return false;
-    }
-    if (bytes.size() != network_file_size()) {
-        reason = "has " + std::to_string(bytes.size()) + " bytes, a network file has " + std::to_string(network_file_size());
+    NetworkSize size;
+    if (!size_of_architecture(version, architecture, size, reason)) return false;
+    const std::size_t expected = network_file_size(size);
+    if (bytes.size() != expected) {
+        reason = "has " + std::to_string(bytes.size()) + " bytes, a network file of these sizes has " +
+                 std::to_string(expected);
         return false;
     }
     const std::size_t body = bytes.size() - 4;
@@ -101,7 +118,7 @@ bool network_from_bytes(const std::vector<unsigned char> &bytes, Network &net, s
         reason = "damaged (CRC-32 does not match)";
         return false;
     }
-    Network n = zero_network();
+    Network n = zero_network(size);
     const unsigned char *p = bytes.data() + HEADER_SIZE;
     p = get_all(p, n.input_bias);
     p = get_all(p, n.input_weights);
@@ -115,7 +132,8 @@ bool network_from_bytes(const std::vector<unsigned char> &bytes, Network &net, s
 
 bool read_network(const std::string &path, Network &net, std::string &reason) {
     std::string data;
-    if (!read_regular_file(path, network_file_size() + 1, data, reason)) return false;
+    const std::size_t largest = network_file_size({NETWORK_MAX_WIDTH, NETWORK_MAX_HIDDEN});
+    if (!read_regular_file(path, largest + 1, data, reason)) return false;
     return network_from_bytes(std::vector<unsigned char>(data.begin(), data.end()), net, reason);
 }
 

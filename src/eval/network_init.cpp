@@ -22,9 +22,9 @@ void fill(std::vector<T> &values, Generator &g, int lo, int hi) {
 
 }  // namespace
 
-Network random_network(std::uint64_t seed) {
+Network random_network(std::uint64_t seed, NetworkSize size) {
     Generator g{seed};
-    Network n = zero_network();
+    Network n = zero_network(size);
     // Sized so that the clipped sums spread over 0..127 and scores over a few hundred units.
     fill(n.input_bias, g, 0, 64);
     fill(n.input_weights, g, -24, 24);

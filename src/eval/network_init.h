@@ -7,4 +7,4 @@
 
 #include "eval/network.h"
 
-Network random_network(std::uint64_t seed);
+Network random_network(std::uint64_t seed, NetworkSize size = NETWORK_FIRST_SIZE);

@@ -6,38 +6,47 @@
 
 namespace {
 
-using HeadInput = std::uint8_t[NETWORK_HEAD_INPUTS];
-using Hidden = std::int32_t[NETWORK_HIDDEN];
+using HeadInput = std::uint8_t[2 * NETWORK_MAX_WIDTH];
+using Hidden = std::int32_t[NETWORK_MAX_HIDDEN];
 
 // Sums stay in 64 bits until clipped, so no bias of a file can overflow them.
 int clip(long long v) { return static_cast<int>(std::clamp<long long>(v, 0, NETWORK_CLIP)); }
 
 const std::int8_t *hidden_row(const Network &net, int bucket, int unit) {
-    return net.hidden_weights.data() + (static_cast<std::size_t>(bucket) * NETWORK_HIDDEN + unit) * NETWORK_HEAD_INPUTS;
+    const auto row = static_cast<std::size_t>(bucket) * static_cast<std::size_t>(net.size.hidden) + static_cast<std::size_t>(unit);
+    return net.hidden_weights.data() + row * static_cast<std::size_t>(net.size.head_inputs());
 }
 
-void head_input_plain(const Accumulator &acc, int side, HeadInput &in) {
-    for (int j = 0; j < NETWORK_WIDTH; ++j) {
+int hidden_unit(const Network &net, int bucket, int unit, std::int32_t dot) {
+    const long long bias = net.hidden_bias[static_cast<std::size_t>(bucket * net.size.hidden + unit)];
+    return clip((bias + dot) >> NETWORK_HIDDEN_SHIFT);
+}
+
+void head_input_plain(const Network &net, const Accumulator &acc, int side, HeadInput &in) {
+    const int width = net.size.width;
+    for (int j = 0; j < width; ++j) {
         in[j] = static_cast<std::uint8_t>(clip(acc.view[side][j]));
-        in[NETWORK_WIDTH + j] = static_cast<std::uint8_t>(clip(acc.view[side ^ 1][j]));
+        in[width + j] = static_cast<std::uint8_t>(clip(acc.view[side ^ 1][j]));
     }
 }
 
 void hidden_plain(const Network &net, const HeadInput &in, int bucket, Hidden &out) {
-    for (int u = 0; u < NETWORK_HIDDEN; ++u) {
+    const int inputs = net.size.head_inputs();
+    for (int u = 0; u < net.size.hidden; ++u) {
         const std::int8_t *w = hidden_row(net, bucket, u);
         std::int32_t dot = 0;  // at most 512 * 127 * 128 in size
-        for (int i = 0; i < NETWORK_HEAD_INPUTS; ++i) dot += in[i] * w[i];
-        const long long bias = net.hidden_bias[bucket * NETWORK_HIDDEN + u];
-        out[u] = clip((bias + dot) >> NETWORK_HIDDEN_SHIFT);
+        for (int i = 0; i < inputs; ++i) dot += in[i] * w[i];
+        out[u] = hidden_unit(net, bucket, u, dot);
     }
 }
 
 // Clips one view into bytes, keeping the order of the sums (packus works
 // within 128-bit lanes, so the quarters are put back in order).
+template <int WIDTH>
 __attribute__((target("avx2"))) void clip_view_avx2(const std::int16_t *v, std::uint8_t *out) {
+    static_assert(WIDTH % 32 == 0);
     const __m256i ceiling = _mm256_set1_epi8(NETWORK_CLIP);
-    for (int j = 0; j < NETWORK_WIDTH; j += 32) {
+    for (int j = 0; j < WIDTH; j += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + j));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v + j + 16));
         __m256i packed = _mm256_packus_epi16(a, b);  // saturates to 0..255
@@ -50,17 +59,19 @@ __attribute__((target("avx2"))) void clip_view_avx2(const std::int16_t *v, std::
 // int16, so no sum saturates and the dot products equal the plain loop's.
 // Eight units at a time share each load of the inputs; their eight sums
 // are folded into one register.
+template <int WIDTH, int HIDDEN>
 __attribute__((target("avx2"))) void hidden_avx2(const Network &net, const HeadInput &in, int bucket, Hidden &out) {
-    constexpr int GROUP = 8;
-    static_assert(NETWORK_HIDDEN % GROUP == 0);
+    constexpr int GROUP = 8, INPUTS = 2 * WIDTH;
+    static_assert(HIDDEN % GROUP == 0 && INPUTS % 32 == 0);
     const __m256i ones = _mm256_set1_epi16(1);
-    for (int u0 = 0; u0 < NETWORK_HIDDEN; u0 += GROUP) {
+    const std::int8_t *rows = hidden_row(net, bucket, 0);
+    for (int u0 = 0; u0 < HIDDEN; u0 += GROUP) {
         __m256i sum[GROUP];
         for (__m256i &s : sum) s = _mm256_setzero_si256();
-        for (int i = 0; i < NETWORK_HEAD_INPUTS; i += 32) {
+        for (int i = 0; i < INPUTS; i += 32) {
             const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
             for (int g = 0; g < GROUP; ++g) {
-                const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hidden_row(net, bucket, u0 + g) + i));
+                const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows + (u0 + g) * INPUTS + i));
                 sum[g] = _mm256_add_epi32(sum[g], _mm256_madd_epi16(_mm256_maddubs_epi16(x, y), ones));
             }
         }
@@ -72,19 +83,36 @@ __attribute__((target("avx2"))) void hidden_avx2(const Network &net, const HeadI
                                               _mm256_permute2x128_si256(s0123, s4567, 0x31));
         alignas(32) std::int32_t dot[GROUP];
         _mm256_store_si256(reinterpret_cast<__m256i *>(dot), dots);
-        for (int g = 0; g < GROUP; ++g) {
-            const long long bias = net.hidden_bias[bucket * NETWORK_HIDDEN + u0 + g];
-            out[u0 + g] = clip((bias + dot[g]) >> NETWORK_HIDDEN_SHIFT);
-        }
+        for (int g = 0; g < GROUP; ++g) out[u0 + g] = hidden_unit(net, bucket, u0 + g, dot[g]);
     }
 }
 
+template <int WIDTH, int HIDDEN>
 __attribute__((target("avx2"))) void head_avx2(const Network &net, const Accumulator &acc, int side, int bucket,
                                                 Hidden &out) {
     alignas(32) HeadInput in;
-    clip_view_avx2(acc.view[side], in);
-    clip_view_avx2(acc.view[side ^ 1], in + NETWORK_WIDTH);
-    hidden_avx2(net, in, bucket, out);
+    clip_view_avx2<WIDTH>(acc.view[side], in);
+    clip_view_avx2<WIDTH>(acc.view[side ^ 1], in + WIDTH);
+    hidden_avx2<WIDTH, HIDDEN>(net, in, bucket, out);
+}
+
+template <int WIDTH>
+void head_avx2_of_width(const Network &net, const Accumulator &acc, int side, int bucket, Hidden &out) {
+    switch (net.size.hidden) {
+    case 8: return head_avx2<WIDTH, 8>(net, acc, side, bucket, out);
+    case 16: return head_avx2<WIDTH, 16>(net, acc, side, bucket, out);
+    default: return head_avx2<WIDTH, 32>(net, acc, side, bucket, out);
+    }
+}
+
+// One instance per allowed size (network_size_allowed).
+void head_avx2_of_size(const Network &net, const Accumulator &acc, int side, int bucket, Hidden &out) {
+    switch (net.size.width) {
+    case 32: return head_avx2_of_width<32>(net, acc, side, bucket, out);
+    case 64: return head_avx2_of_width<64>(net, acc, side, bucket, out);
+    case 128: return head_avx2_of_width<128>(net, acc, side, bucket, out);
+    default: return head_avx2_of_width<256>(net, acc, side, bucket, out);
+    }
 }
 
 }  // namespace
@@ -92,15 +120,15 @@ __attribute__((target("avx2"))) void head_avx2(const Network &net, const Accumul
 long long network_raw_output(const Network &net, const Accumulator &acc, int side, int bucket, SimdLevel level) {
     Hidden hidden;
     if (level == SimdLevel::avx2) {
-        head_avx2(net, acc, side, bucket, hidden);
+        head_avx2_of_size(net, acc, side, bucket, hidden);
     } else {
         alignas(32) HeadInput in;
-        head_input_plain(acc, side, in);
+        head_input_plain(net, acc, side, in);
         hidden_plain(net, in, bucket, hidden);
     }
-    long long sum = net.output_bias[bucket];
-    const std::int16_t *w = net.output_weights.data() + bucket * NETWORK_HIDDEN;
-    for (int u = 0; u < NETWORK_HIDDEN; ++u) sum += static_cast<long long>(hidden[u]) * w[u];
+    long long sum = net.output_bias[static_cast<std::size_t>(bucket)];
+    const std::int16_t *w = net.output_weights.data() + bucket * net.size.hidden;
+    for (int u = 0; u < net.size.hidden; ++u) sum += static_cast<long long>(hidden[u]) * w[u];
     return sum;
 }
 

@@ -18,14 +18,14 @@ namespace {
 // subtracts the other side's, the output turns each 4 of it into 25 units:
 // 25 units per man of difference when the side to move is ahead, else 0.
 Network men_difference_network(int bucket) {
-    Network n = zero_network();
+    Network n = zero_network({256, 32});
+    const int width = n.size.width, hidden = n.size.hidden, inputs = n.size.head_inputs();
     for (int view : {BLACK, WHITE})
         for (int square = 0; square < 50; ++square)
-            for (int j = 0; j < NETWORK_WIDTH; ++j)
-                n.input_weights[network_feature(view, view, false, square) * NETWORK_WIDTH + j] = 1;
-    std::int8_t *unit0 = n.hidden_weights.data() + static_cast<std::size_t>(bucket) * NETWORK_HIDDEN * NETWORK_HEAD_INPUTS;
-    for (int i = 0; i < NETWORK_HEAD_INPUTS; ++i) unit0[i] = i < NETWORK_WIDTH ? 1 : -1;
-    n.output_weights[bucket * NETWORK_HIDDEN] = 1600;  // 256 * diff >> 6 = 4 * diff; 4 * diff * 1600 / 256 = 25 * diff
+            for (int j = 0; j < width; ++j) n.input_weights[network_feature(view, view, false, square) * width + j] = 1;
+    std::int8_t *unit0 = n.hidden_weights.data() + static_cast<std::size_t>(bucket * hidden * inputs);
+    for (int i = 0; i < inputs; ++i) unit0[i] = i < width ? 1 : -1;
+    n.output_weights[bucket * hidden] = 1600;  // 256 * diff >> 6 = 4 * diff; 4 * diff * 1600 / 256 = 25 * diff
     return n;
 }
 

@@ -64,9 +64,9 @@ double total_loss(const FloatNetwork<double> &net, const std::vector<NetworkSamp
     return loss;
 }
 
-TEST(FloatNetworkGradient, MatchesFiniteDifferencesInEveryLayer) {
-    // A few positions of every bucket, either side to move, so that every
-    // head and both views' rows carry gradient.
+// A few positions of every bucket, either side to move, so that every
+// head and both views' rows carry gradient.
+std::vector<NetworkSample> samples_of_every_bucket() {
     const SampleSplit split = network_samples(records(), 0, 0.5, 1);
     std::vector<NetworkSample> samples;
     int per_bucket[NETWORK_BUCKETS] = {};
@@ -74,9 +74,13 @@ TEST(FloatNetworkGradient, MatchesFiniteDifferencesInEveryLayer) {
         int &n = per_bucket[network_inputs(s.position, s.side).bucket];
         if (n < 2) samples.push_back(s), ++n;
     }
-    for (int b = 0; b < NETWORK_BUCKETS; ++b) ASSERT_EQ(per_bucket[b], 2) << "bucket " << b;
-    const FloatNetwork<float> start = random_float_network(7);
-    FloatNetwork<double> net;
+    for (int b = 0; b < NETWORK_BUCKETS; ++b) EXPECT_EQ(per_bucket[b], 2) << "bucket " << b;
+    return samples;
+}
+
+void check_gradient(NetworkSize size, const std::vector<NetworkSample> &samples) {
+    const FloatNetwork<float> start = random_float_network(7, size);
+    FloatNetwork<double> net = zero_float_network<double>(size);
     net.p.assign(start.p.begin(), start.p.end());
     std::vector<double> grad(net.p.size(), 0.0);
     total_loss(net, samples, &grad);
@@ -85,10 +89,13 @@ TEST(FloatNetworkGradient, MatchesFiniteDifferencesInEveryLayer) {
         const char *name;
         std::size_t from, to;
     };
-    using namespace float_layout;
-    const Block blocks[] = {{"input bias", INPUT_BIAS, INPUT_WEIGHTS},     {"input weights", INPUT_WEIGHTS, HIDDEN_BIAS},
-                            {"hidden bias", HIDDEN_BIAS, HIDDEN_WEIGHTS}, {"hidden weights", HIDDEN_WEIGHTS, OUTPUT_BIAS},
-                            {"output bias", OUTPUT_BIAS, OUTPUT_WEIGHTS}, {"output weights", OUTPUT_WEIGHTS, SIZE}};
+    const FloatLayout &at = net.at;
+    const Block blocks[] = {{"input bias", at.input_bias, at.input_weights},
+                            {"input weights", at.input_weights, at.hidden_bias},
+                            {"hidden bias", at.hidden_bias, at.hidden_weights},
+                            {"hidden weights", at.hidden_weights, at.output_bias},
+                            {"output bias", at.output_bias, at.output_weights},
+                            {"output weights", at.output_weights, at.size}};
     const double eps = 1e-6;
     for (const Block &b : blocks) {
         int checked = 0;
@@ -107,6 +114,14 @@ TEST(FloatNetworkGradient, MatchesFiniteDifferencesInEveryLayer) {
             ++checked;
         }
         EXPECT_GE(checked, b.to - b.from < 30 ? 2 : 20) << b.name << ": too few parameters carry gradient";
+    }
+}
+
+TEST(FloatNetworkGradient, MatchesFiniteDifferencesInEveryLayerAtEachSize) {
+    const std::vector<NetworkSample> samples = samples_of_every_bucket();
+    for (NetworkSize size : {NetworkSize{256, 32}, NetworkSize{64, 16}, NetworkSize{32, 8}}) {
+        SCOPED_TRACE(network_size_text(size));
+        check_gradient(size, samples);
     }
 }
 
@@ -133,17 +148,23 @@ TEST(NetworkTraining, LowersTheHeldOutLossAndLearnsThatAManIsWorthSomething) {
 // The integer network follows the float one within a few evaluation units:
 // training runs on parameters the file can hold, so what is left is the
 // rounding of the hidden units to 1/127 and the score cut to an even number.
-TEST(NetworkQuantisation, IntegerScoresFollowTheFloatNetworkOfATrainedNetwork) {
-    Network net;
-    NetworkTrainReport report;
-    std::string error;
-    ASSERT_TRUE(train_network(small_options(), records(), net, report, error)) << error;
-    EXPECT_EQ(report.check.positions, report.held_out);
-    EXPECT_LT(report.check.mean_difference, 2.0);
-    EXPECT_LT(report.check.worst_difference, 8.0);
-    EXPECT_NEAR(report.check.loss, report.epochs.back().held_out_loss, 0.005);
-    // Back to floats and again to integers: the same network.
-    EXPECT_EQ(network_to_bytes(quantise_network(dequantise_network(net))), network_to_bytes(net));
+TEST(NetworkQuantisation, IntegerScoresFollowTheFloatNetworkOfATrainedNetworkAtEachSize) {
+    for (NetworkSize size : {NetworkSize{256, 32}, NetworkSize{32, 8}}) {
+        SCOPED_TRACE(network_size_text(size));
+        NetworkTrainOptions o = small_options();
+        o.size = size;
+        Network net;
+        NetworkTrainReport report;
+        std::string error;
+        ASSERT_TRUE(train_network(o, records(), net, report, error)) << error;
+        EXPECT_TRUE(net.size == size);
+        EXPECT_EQ(report.check.positions, report.held_out);
+        EXPECT_LT(report.check.mean_difference, 2.0);
+        EXPECT_LT(report.check.worst_difference, 8.0);
+        EXPECT_NEAR(report.check.loss, report.epochs.back().held_out_loss, 0.005);
+        // Back to floats and again to integers: the same network.
+        EXPECT_EQ(network_to_bytes(quantise_network(dequantise_network(net))), network_to_bytes(net));
+    }
 }
 
 TEST(NetworkTraining, SameSeedSameBytesWhateverTheThreadsAndAnotherSeedOthers) {
@@ -183,6 +204,11 @@ TEST(NetworkTraining, StartsFromAGivenNetworkAndRefusesTooLittleData) {
     const std::vector<TrainingRecord> few(records().begin(), records().begin() + 5);
     EXPECT_FALSE(train_network(o, few, second, report, error));
     EXPECT_NE(error.find("fewer than 10"), std::string::npos);
+
+    // A start of other sizes than those asked for.
+    o.size = {64, 16};
+    EXPECT_FALSE(train_network(o, records(), second, report, error));
+    EXPECT_NE(error.find("sizes are 256/32, not 64/16"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -122,6 +122,20 @@ grep -Eq '^network train: quantised: held-out loss [0-9.]+; .* mean difference [
 "$cli" network train --data one.bin other.bin --out net2.twn --epochs 2 --holdout 0.3 --seed 3 --threads 2 >/dev/null ||
     fail "network train --threads 2"
 cmp -s net1.twn net2.twn || fail "network train output depends on --threads"
+# Smaller sizes: written with them, played with, and carried on by --init
+# unless other sizes are asked for.
+"$cli" network train --data one.bin --out small.twn --epochs 1 --width 64 --hidden 8 >nsmall.txt ||
+    fail "network train --width 64 --hidden 8: $(cat nsmall.txt)"
+grep -q '^network train: wrote small.twn (64/8) in ' nsmall.txt || fail "small network's sizes: $(cat nsmall.txt)"
+"$cli" network train --data one.bin --out small2.twn --epochs 1 --init small.twn >nsmall.txt ||
+    fail "network train --init of a small network: $(cat nsmall.txt)"
+grep -q '(64/8)' nsmall.txt || fail "--init did not keep the small network's sizes: $(cat nsmall.txt)"
+"$cli" network train --data one.bin --out never.twn --epochs 1 --init small.twn --width 128 >err.txt 2>&1
+[ $? -eq 2 ] && grep -q "starting network's sizes are 64/8, not 128/8" err.txt || fail "--init of other sizes: $(cat err.txt)"
+"$cli" network train --data one.bin --out never.twn --width 48 >/dev/null 2>&1 && fail "--width 48 was taken"
+[ ! -e never.twn ] || fail "a refused training still wrote a network"
+"$cli" match --a base.bin --b base.bin --eval-a network --network-a small.twn --games 2 --depth 2 >nmatch.txt ||
+    fail "match with a small network: $(cat nmatch.txt)"
 "$cli" match --a base.bin --b base.bin --games 2 --depth 2 --moves-out pattern.txt >/dev/null || fail "match of the weights"
 "$cli" match --a base.bin --b base.bin --eval-a network --network-a net1.twn --games 2 --depth 2 --moves-out net.txt \
     >nmatch.txt || fail "match with a network for A: $(cat nmatch.txt)"

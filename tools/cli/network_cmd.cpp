@@ -22,24 +22,36 @@ namespace {
 
 struct InitOptions {
     std::uint64_t seed = 1;
+    NetworkSize size;
     std::string out;
     bool force = false;
 };
 
 void init(const InitOptions &o) {
     if (!cli::writable_file("network init", o.out, o.force)) return;
-    if (!write_network(o.out, random_network(o.seed))) {
+    if (!write_network(o.out, random_network(o.seed, o.size))) {
         std::cerr << "network init: cannot write " << o.out << '\n';
         cli::exit_status() = 1;
         return;
     }
-    std::cout << "wrote " << o.out << " (untrained, seed " << o.seed << ")\n";
+    std::cout << "wrote " << o.out << " (untrained, " << network_size_text(o.size) << ", seed " << o.seed << ")\n";
+}
+
+// --width and --hidden: the sums per point of view and the hidden units.
+void add_size_options(CLI::App *cmd, NetworkSize &size, CLI::Option *&width, CLI::Option *&hidden) {
+    width = cmd->add_option("--width", size.width, "First-layer sums per point of view")
+                ->check(CLI::IsMember({32, 64, 128, 256}))
+                ->capture_default_str();
+    hidden = cmd->add_option("--hidden", size.hidden, "Hidden units")
+                 ->check(CLI::IsMember({8, 16, 32}))
+                 ->capture_default_str();
 }
 
 struct TrainCommand {
     NetworkTrainOptions options;
     std::vector<std::string> data;
     std::string init, out, compare;
+    CLI::Option *width = nullptr, *hidden = nullptr;  // given or not
 };
 
 void print_report(const NetworkTrainReport &r) {
@@ -65,6 +77,9 @@ void train(TrainCommand &t) {
     if (!t.init.empty() && !read_network(t.init, init, reason))
         return cli::fail_input(std::string(command) + ": cannot use network " + t.init + ": " + reason);
     t.options.init = t.init.empty() ? nullptr : &init;
+    // A network to start from brings its sizes, unless they are given.
+    if (t.options.init && t.width->count() == 0) t.options.size.width = init.size.width;
+    if (t.options.init && t.hidden->count() == 0) t.options.size.hidden = init.size.hidden;
     cli::init_data();  // the main log, where weights that cannot be read are reported
     std::shared_ptr<const EvalWeights> compare;
     if (!t.compare.empty() && !(compare = read_normalised_weights(t.compare, cli::main_log())))
@@ -95,7 +110,7 @@ void train(TrainCommand &t) {
         return;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("network train: wrote %s in %.1f s\n", t.out.c_str(), seconds);
+    std::printf("network train: wrote %s (%s) in %.1f s\n", t.out.c_str(), network_size_text(net.size).c_str(), seconds);
 }
 
 void add_train(CLI::App *network) {
@@ -105,6 +120,7 @@ void add_train(CLI::App *network) {
     cmd->add_option("--data", t->data, "Training files")->required()->expected(1, -1);
     cmd->add_option("--out", t->out, "Network file to write")->required();
     cmd->add_option("--init", t->init, "Network to start from (default: random parameters from the seed)");
+    add_size_options(cmd, o.size, t->width, t->hidden);
     cmd->add_option("--epochs", o.epochs, "Passes over the data")->check(CLI::Range(1, 1000))->capture_default_str();
     cmd->add_option("--rate", o.rate, "Adam's step size, falling to a tenth over the epochs")
         ->check(cli::number_in(1e-7, 1))
@@ -131,6 +147,8 @@ cli::RegisterCommand reg([](CLI::App &app) {
     auto *init_cmd = network->add_subcommand(
         "init", "Write an untrained network of random parameters (for tests and benchmarks, not for play)");
     init_cmd->add_option("--seed", o->seed, "Seed of the random parameters")->capture_default_str();
+    CLI::Option *width = nullptr, *hidden = nullptr;
+    add_size_options(init_cmd, o->size, width, hidden);
     init_cmd->add_option("--out", o->out, "File to write")->required();
     init_cmd->add_flag("--force", o->force, "Replace the file when it exists");
     init_cmd->callback([o] { init(*o); });

@@ -7,8 +7,6 @@
 
 namespace {
 
-using namespace float_layout;
-
 // The parameter limits of the integer network's types, in float units: an
 // input weight becomes 127 times itself in int16 (41 of them must fit one
 // sum), a hidden weight 64 times itself in int8, an output weight about
@@ -29,12 +27,20 @@ bool passes(T v) {
 }
 
 template <typename T>
-const T *input_row(const FloatNetwork<T> &net, int feature) {
-    return net.p.data() + INPUT_WEIGHTS + static_cast<std::size_t>(feature) * NETWORK_WIDTH;
+std::size_t input_row(const FloatNetwork<T> &net, int feature) {
+    return net.at.input_weights + static_cast<std::size_t>(feature) * static_cast<std::size_t>(net.size.width);
 }
 
-std::size_t hidden_row(int bucket, int unit) {
-    return HIDDEN_WEIGHTS + (static_cast<std::size_t>(bucket) * NETWORK_HIDDEN + unit) * NETWORK_HEAD_INPUTS;
+template <typename T>
+std::size_t hidden_row(const FloatNetwork<T> &net, int bucket, int unit) {
+    const auto row = static_cast<std::size_t>(bucket * net.size.hidden + unit);
+    return net.at.hidden_weights + row * static_cast<std::size_t>(net.size.head_inputs());
+}
+
+// The hidden bias and output weight of a unit share this index in their blocks.
+template <typename T>
+std::size_t unit_index(const FloatNetwork<T> &net, int bucket, int unit) {
+    return static_cast<std::size_t>(bucket * net.size.hidden + unit);
 }
 
 double sigmoid(double x) { return 1.0 / (1.0 + std::exp(-x)); }
@@ -58,6 +64,18 @@ void clip_range(FloatNetwork<float> &net, std::size_t from, std::size_t to, floa
 
 }  // namespace
 
+FloatLayout float_layout(NetworkSize size) {
+    const auto w = static_cast<std::size_t>(size.width), h = static_cast<std::size_t>(size.hidden);
+    FloatLayout l;
+    l.input_weights = l.input_bias + w;
+    l.hidden_bias = l.input_weights + NETWORK_FEATURES * w;
+    l.hidden_weights = l.hidden_bias + NETWORK_BUCKETS * h;
+    l.output_bias = l.hidden_weights + NETWORK_BUCKETS * h * 2 * w;
+    l.output_weights = l.output_bias + NETWORK_BUCKETS;
+    l.size = l.output_weights + NETWORK_BUCKETS * h;
+    return l;
+}
+
 NetworkInputs network_inputs(const Position &p, int side) {
     NetworkInputs in;
     active_features(p, side, in.view[0]);
@@ -68,25 +86,26 @@ NetworkInputs network_inputs(const Position &p, int side) {
 
 template <typename T>
 T float_forward(const FloatNetwork<T> &net, const NetworkInputs &in, FloatPass<T> &pass) {
-    const T *bias = net.p.data() + INPUT_BIAS;
+    const int width = net.size.width, inputs = net.size.head_inputs();
+    const T *bias = net.p.data() + net.at.input_bias;
     for (int v = 0; v < 2; ++v) {
         T *acc = pass.acc[v];
-        std::copy(bias, bias + NETWORK_WIDTH, acc);
+        std::copy(bias, bias + width, acc);
         for (int k = 0; k < in.view[v].count; ++k) {
-            const T *row = input_row(net, in.view[v].index[k]);
-            for (int j = 0; j < NETWORK_WIDTH; ++j) acc[j] += row[j];
+            const T *row = net.p.data() + input_row(net, in.view[v].index[k]);
+            for (int j = 0; j < width; ++j) acc[j] += row[j];
         }
-        for (int j = 0; j < NETWORK_WIDTH; ++j) pass.x[v * NETWORK_WIDTH + j] = clip01(acc[j]);
+        for (int j = 0; j < width; ++j) pass.x[v * width + j] = clip01(acc[j]);
     }
     const int b = in.bucket;
-    T y = net.p[OUTPUT_BIAS + b];
-    for (int u = 0; u < NETWORK_HIDDEN; ++u) {
-        const T *w = net.p.data() + hidden_row(b, u);
-        T z = net.p[HIDDEN_BIAS + static_cast<std::size_t>(b) * NETWORK_HIDDEN + u];
-        for (int i = 0; i < NETWORK_HEAD_INPUTS; ++i) z += pass.x[i] * w[i];
+    T y = net.p[net.at.output_bias + static_cast<std::size_t>(b)];
+    for (int u = 0; u < net.size.hidden; ++u) {
+        const T *w = net.p.data() + hidden_row(net, b, u);
+        T z = net.p[net.at.hidden_bias + unit_index(net, b, u)];
+        for (int i = 0; i < inputs; ++i) z += pass.x[i] * w[i];
         pass.z[u] = z;
         pass.h[u] = clip01(z);
-        y += pass.h[u] * net.p[OUTPUT_WEIGHTS + static_cast<std::size_t>(b) * NETWORK_HIDDEN + u];
+        y += pass.h[u] * net.p[net.at.output_weights + unit_index(net, b, u)];
     }
     pass.y = y;
     return y;
@@ -95,30 +114,30 @@ T float_forward(const FloatNetwork<T> &net, const NetworkInputs &in, FloatPass<T
 template <typename T>
 void float_backward(const FloatNetwork<T> &net, const NetworkInputs &in, const FloatPass<T> &pass, T dy,
                     std::vector<T> &grad) {
-    const int b = in.bucket;
-    grad[OUTPUT_BIAS + b] += dy;
-    T dx[NETWORK_HEAD_INPUTS] = {};
-    for (int u = 0; u < NETWORK_HIDDEN; ++u) {
-        const std::size_t out_at = OUTPUT_WEIGHTS + static_cast<std::size_t>(b) * NETWORK_HIDDEN + u;
+    const int b = in.bucket, width = net.size.width, inputs = net.size.head_inputs();
+    grad[net.at.output_bias + static_cast<std::size_t>(b)] += dy;
+    T dx[2 * NETWORK_MAX_WIDTH] = {};
+    for (int u = 0; u < net.size.hidden; ++u) {
+        const std::size_t out_at = net.at.output_weights + unit_index(net, b, u);
         grad[out_at] += dy * pass.h[u];
         if (!passes(pass.z[u])) continue;
         const T dz = dy * net.p[out_at];
-        grad[HIDDEN_BIAS + static_cast<std::size_t>(b) * NETWORK_HIDDEN + u] += dz;
-        const T *w = net.p.data() + hidden_row(b, u);
-        T *gw = grad.data() + hidden_row(b, u);
-        for (int i = 0; i < NETWORK_HEAD_INPUTS; ++i) {
+        grad[net.at.hidden_bias + unit_index(net, b, u)] += dz;
+        const T *w = net.p.data() + hidden_row(net, b, u);
+        T *gw = grad.data() + hidden_row(net, b, u);
+        for (int i = 0; i < inputs; ++i) {
             gw[i] += dz * pass.x[i];
             dx[i] += dz * w[i];
         }
     }
-    T *gbias = grad.data() + INPUT_BIAS;
+    T *gbias = grad.data() + net.at.input_bias;
     for (int v = 0; v < 2; ++v) {
-        T dacc[NETWORK_WIDTH];
-        for (int j = 0; j < NETWORK_WIDTH; ++j) dacc[j] = passes(pass.acc[v][j]) ? dx[v * NETWORK_WIDTH + j] : T(0);
-        for (int j = 0; j < NETWORK_WIDTH; ++j) gbias[j] += dacc[j];
+        T dacc[NETWORK_MAX_WIDTH];
+        for (int j = 0; j < width; ++j) dacc[j] = passes(pass.acc[v][j]) ? dx[v * width + j] : T(0);
+        for (int j = 0; j < width; ++j) gbias[j] += dacc[j];
         for (int k = 0; k < in.view[v].count; ++k) {
-            T *row = grad.data() + INPUT_WEIGHTS + static_cast<std::size_t>(in.view[v].index[k]) * NETWORK_WIDTH;
-            for (int j = 0; j < NETWORK_WIDTH; ++j) row[j] += dacc[j];
+            T *row = grad.data() + input_row(net, in.view[v].index[k]);
+            for (int j = 0; j < width; ++j) row[j] += dacc[j];
         }
     }
 }
@@ -148,21 +167,24 @@ template double float_sample_loss(const FloatNetwork<float> &, const NetworkInpu
 template double float_sample_loss(const FloatNetwork<double> &, const NetworkInputs &, double, double,
                                   std::vector<double> *);
 
-FloatNetwork<float> random_float_network(std::uint64_t seed) {
-    FloatNetwork<float> net;
+FloatNetwork<float> random_float_network(std::uint64_t seed, NetworkSize size) {
+    FloatNetwork<float> net = zero_float_network<float>(size);
+    const FloatLayout &at = net.at;
     Uniform u{splitmix64(seed ^ 0x4E4554ULL)};
     // About 30 inputs are active: first-layer sums of 0.5 +- 0.3.
-    fill(net, INPUT_BIAS, INPUT_WEIGHTS, u, 0.4, 0.6);
-    fill(net, INPUT_WEIGHTS, HIDDEN_BIAS, u, -0.1, 0.1);
-    // 512 inputs of about 0.5: hidden sums of 0.5 +- 0.3.
-    fill(net, HIDDEN_BIAS, HIDDEN_WEIGHTS, u, 0.4, 0.6);
-    fill(net, HIDDEN_WEIGHTS, OUTPUT_BIAS, u, -0.04, 0.04);
-    fill(net, OUTPUT_WEIGHTS, SIZE, u, -0.1, 0.1);
+    fill(net, at.input_bias, at.input_weights, u, 0.4, 0.6);
+    fill(net, at.input_weights, at.hidden_bias, u, -0.1, 0.1);
+    // 512 inputs of about 0.5: hidden sums of 0.5 +- 0.3; fewer inputs take
+    // larger weights for the same spread.
+    const double spread = 0.04 * std::sqrt(512.0 / size.head_inputs());
+    fill(net, at.hidden_bias, at.hidden_weights, u, 0.4, 0.6);
+    fill(net, at.hidden_weights, at.output_bias, u, -spread, spread);
+    fill(net, at.output_weights, at.size, u, -0.1, 0.1);
     return net;
 }
 
 void clip_to_integer_ranges(FloatNetwork<float> &net) {
-    clip_range(net, INPUT_BIAS, HIDDEN_BIAS, INPUT_LIMIT);
-    clip_range(net, HIDDEN_WEIGHTS, OUTPUT_BIAS, HIDDEN_LIMIT);
-    clip_range(net, OUTPUT_WEIGHTS, SIZE, OUTPUT_LIMIT);
+    clip_range(net, net.at.input_bias, net.at.hidden_bias, INPUT_LIMIT);
+    clip_range(net, net.at.hidden_weights, net.at.output_bias, HIDDEN_LIMIT);
+    clip_range(net, net.at.output_weights, net.at.size, OUTPUT_LIMIT);
 }

@@ -17,24 +17,34 @@
 #include "eval/network_architecture.h"
 #include "eval/network_features.h"
 
-namespace float_layout {
-inline constexpr std::size_t INPUT_BIAS = 0;
-inline constexpr std::size_t INPUT_WEIGHTS = INPUT_BIAS + NETWORK_WIDTH;
-inline constexpr std::size_t HIDDEN_BIAS = INPUT_WEIGHTS + std::size_t{NETWORK_FEATURES} * NETWORK_WIDTH;
-inline constexpr std::size_t HIDDEN_WEIGHTS = HIDDEN_BIAS + std::size_t{NETWORK_BUCKETS} * NETWORK_HIDDEN;
-inline constexpr std::size_t OUTPUT_BIAS =
-    HIDDEN_WEIGHTS + std::size_t{NETWORK_BUCKETS} * NETWORK_HIDDEN * NETWORK_HEAD_INPUTS;
-inline constexpr std::size_t OUTPUT_WEIGHTS = OUTPUT_BIAS + NETWORK_BUCKETS;
-inline constexpr std::size_t SIZE = OUTPUT_WEIGHTS + std::size_t{NETWORK_BUCKETS} * NETWORK_HIDDEN;
-}  // namespace float_layout
+// Where each block of parameters starts in the flat vector of a network of
+// some size, and the vector's length.
+struct FloatLayout {
+    std::size_t input_bias = 0, input_weights = 0, hidden_bias = 0, hidden_weights = 0, output_bias = 0,
+                output_weights = 0, size = 0;
+};
+
+FloatLayout float_layout(NetworkSize size);
 
 // Evaluation units per output unit.
 inline constexpr double FLOAT_OUTPUT_UNITS = 100;
 
 template <typename T>
 struct FloatNetwork {
-    std::vector<T> p = std::vector<T>(float_layout::SIZE, T(0));
+    NetworkSize size = NETWORK_FIRST_SIZE;
+    FloatLayout at = float_layout(NETWORK_FIRST_SIZE);
+    std::vector<T> p = std::vector<T>(at.size, T(0));
 };
+
+// A network of `size` with every parameter 0.
+template <typename T>
+FloatNetwork<T> zero_float_network(NetworkSize size) {
+    FloatNetwork<T> net;
+    net.size = size;
+    net.at = float_layout(size);
+    net.p.assign(net.at.size, T(0));
+    return net;
+}
 
 // A position as the network sees it: the side to move's view first.
 struct NetworkInputs {
@@ -47,10 +57,10 @@ NetworkInputs network_inputs(const Position &p, int side);
 // What a forward pass leaves for the backward pass.
 template <typename T>
 struct FloatPass {
-    T acc[2][NETWORK_WIDTH];   // first-layer sums, before the clip
-    T x[NETWORK_HEAD_INPUTS];  // both views clipped, side to move first
-    T z[NETWORK_HIDDEN];       // hidden sums, before the clip
-    T h[NETWORK_HIDDEN];
+    T acc[2][NETWORK_MAX_WIDTH];   // first-layer sums, before the clip
+    T x[2 * NETWORK_MAX_WIDTH];    // both views clipped, side to move first
+    T z[NETWORK_MAX_HIDDEN];       // hidden sums, before the clip
+    T h[NETWORK_MAX_HIDDEN];
     T y;                       // output, hundreds of evaluation units
 };
 
@@ -71,7 +81,7 @@ double float_sample_loss(const FloatNetwork<T> &net, const NetworkInputs &in, do
 
 // Small random parameters, the same for the same seed on every machine,
 // sized so that both clipped layers start spread over 0..1.
-FloatNetwork<float> random_float_network(std::uint64_t seed);
+FloatNetwork<float> random_float_network(std::uint64_t seed, NetworkSize size = NETWORK_FIRST_SIZE);
 
 // Keeps each parameter within what its integer form can hold.
 void clip_to_integer_ranges(FloatNetwork<float> &net);

@@ -8,8 +8,6 @@
 
 namespace {
 
-using namespace float_layout;
-
 constexpr double INPUT_SCALE = NETWORK_CLIP;
 constexpr double HIDDEN_SCALE = 1 << NETWORK_HIDDEN_SHIFT;
 constexpr double HIDDEN_BIAS_SCALE = INPUT_SCALE * HIDDEN_SCALE;
@@ -36,24 +34,24 @@ double bounded(double units) { return std::clamp(units, double{-NETWORK_SCORE_LI
 }  // namespace
 
 Network quantise_network(const FloatNetwork<float> &net) {
-    Network n = zero_network();
-    quantise(net, INPUT_BIAS, INPUT_SCALE, 0, n.input_bias);
-    quantise(net, INPUT_WEIGHTS, INPUT_SCALE, 0, n.input_weights);
-    quantise(net, HIDDEN_BIAS, HIDDEN_BIAS_SCALE, HIDDEN_ROUNDING, n.hidden_bias);
-    quantise(net, HIDDEN_WEIGHTS, HIDDEN_SCALE, 0, n.hidden_weights);
-    quantise(net, OUTPUT_BIAS, OUTPUT_BIAS_SCALE, 0, n.output_bias);
-    quantise(net, OUTPUT_WEIGHTS, OUTPUT_SCALE, 0, n.output_weights);
+    Network n = zero_network(net.size);
+    quantise(net, net.at.input_bias, INPUT_SCALE, 0, n.input_bias);
+    quantise(net, net.at.input_weights, INPUT_SCALE, 0, n.input_weights);
+    quantise(net, net.at.hidden_bias, HIDDEN_BIAS_SCALE, HIDDEN_ROUNDING, n.hidden_bias);
+    quantise(net, net.at.hidden_weights, HIDDEN_SCALE, 0, n.hidden_weights);
+    quantise(net, net.at.output_bias, OUTPUT_BIAS_SCALE, 0, n.output_bias);
+    quantise(net, net.at.output_weights, OUTPUT_SCALE, 0, n.output_weights);
     return n;
 }
 
 FloatNetwork<float> dequantise_network(const Network &n) {
-    FloatNetwork<float> net;
-    dequantise(n.input_bias, INPUT_SCALE, 0, net, INPUT_BIAS);
-    dequantise(n.input_weights, INPUT_SCALE, 0, net, INPUT_WEIGHTS);
-    dequantise(n.hidden_bias, HIDDEN_BIAS_SCALE, HIDDEN_ROUNDING, net, HIDDEN_BIAS);
-    dequantise(n.hidden_weights, HIDDEN_SCALE, 0, net, HIDDEN_WEIGHTS);
-    dequantise(n.output_bias, OUTPUT_BIAS_SCALE, 0, net, OUTPUT_BIAS);
-    dequantise(n.output_weights, OUTPUT_SCALE, 0, net, OUTPUT_WEIGHTS);
+    FloatNetwork<float> net = zero_float_network<float>(n.size);
+    dequantise(n.input_bias, INPUT_SCALE, 0, net, net.at.input_bias);
+    dequantise(n.input_weights, INPUT_SCALE, 0, net, net.at.input_weights);
+    dequantise(n.hidden_bias, HIDDEN_BIAS_SCALE, HIDDEN_ROUNDING, net, net.at.hidden_bias);
+    dequantise(n.hidden_weights, HIDDEN_SCALE, 0, net, net.at.hidden_weights);
+    dequantise(n.output_bias, OUTPUT_BIAS_SCALE, 0, net, net.at.output_bias);
+    dequantise(n.output_weights, OUTPUT_SCALE, 0, net, net.at.output_weights);
     return net;
 }
 

@@ -19,8 +19,7 @@ constexpr int PARTS = 8;
 constexpr float OUTPUT_RATE = 30;
 
 struct Adam {
-    std::vector<float> m = std::vector<float>(float_layout::SIZE, 0.0f);
-    std::vector<float> v = std::vector<float>(float_layout::SIZE, 0.0f);
+    std::vector<float> m, v;  // as long as the network's parameters
     long steps = 0;
 
     void step(FloatNetwork<float> &net, const std::vector<float> &grad, double rate) {
@@ -30,8 +29,10 @@ struct Adam {
         const double c2 = 1 - std::pow(B2, static_cast<double>(steps));
         const float lr = static_cast<float>(rate * std::sqrt(c2) / c1);
         const float out_lr = lr * OUTPUT_RATE;
+        m.resize(net.p.size(), 0.0f);
+        v.resize(net.p.size(), 0.0f);
         for (std::size_t i = 0; i < net.p.size(); ++i) {
-            const float step_lr = i >= float_layout::OUTPUT_BIAS ? out_lr : lr;
+            const float step_lr = i >= net.at.output_bias ? out_lr : lr;
             m[i] = static_cast<float>(B1 * m[i] + (1 - B1) * grad[i]);
             v[i] = static_cast<float>(B2 * v[i] + (1 - B2) * grad[i] * grad[i]);
             net.p[i] -= step_lr * m[i] / (std::sqrt(v[i]) + static_cast<float>(EPS));
@@ -67,7 +68,7 @@ std::size_t part_edge(std::size_t begin, std::size_t end, int i) { return begin 
 struct Workspace {
     std::vector<std::vector<float>> grads = std::vector<std::vector<float>>(PARTS);
     double losses[PARTS] = {};
-    std::vector<float> total = std::vector<float>(float_layout::SIZE);
+    std::vector<float> total;
 };
 
 // One Adam step over order[begin, end); the loss summed over those positions
@@ -81,7 +82,7 @@ double batch_step(FloatNetwork<float> &net, Adam &adam, Workspace &w, const std:
     const FloatNetwork<float> grid = on_integer_grid(net);
     const bool started = for_parts(threads, [&](int i) {
         std::vector<float> &g = w.grads[static_cast<std::size_t>(i)];
-        g.assign(float_layout::SIZE, 0.0f);
+        g.assign(net.p.size(), 0.0f);
         double loss = 0;
         for (std::size_t k = part_edge(begin, end, i); k < part_edge(begin, end, i + 1); ++k) {
             const NetworkSample &s = samples[order[k]];
@@ -92,7 +93,7 @@ double batch_step(FloatNetwork<float> &net, Adam &adam, Workspace &w, const std:
     if (!started) return -1;
     const float share = 1.0f / static_cast<float>(end - begin);
     double loss = 0;
-    std::fill(w.total.begin(), w.total.end(), 0.0f);
+    w.total.assign(net.p.size(), 0.0f);
     for (int i = 0; i < PARTS; ++i) {
         loss += w.losses[i];
         const std::vector<float> &g = w.grads[static_cast<std::size_t>(i)];
@@ -175,7 +176,11 @@ bool train_network(const NetworkTrainOptions &o, const std::vector<TrainingRecor
     report.held_out = static_cast<long>(split.held_out.size());
     report.scale = split.scale;
     if (split.fitted.size() < 10) return error = "fewer than 10 quiet positions to fit", false;
-    FloatNetwork<float> net = o.init ? dequantise_network(*o.init) : random_float_network(o.seed);
+    if (!network_size_allowed(o.size)) return error = "sizes not allowed: " + network_size_text(o.size), false;
+    if (o.init && !(o.init->size == o.size))
+        return error = "the starting network's sizes are " + network_size_text(o.init->size) + ", not " +
+                       network_size_text(o.size), false;
+    FloatNetwork<float> net = o.init ? dequantise_network(*o.init) : random_float_network(o.seed, o.size);
     report.held_out_loss_before = float_mean_loss(net, split.held_out, split.scale, o.threads);
     Adam adam;
     for (int epoch = 0; epoch < o.epochs; ++epoch) {

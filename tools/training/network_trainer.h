@@ -20,6 +20,7 @@
 #include "training/training_data.h"
 
 struct NetworkTrainOptions {
+    NetworkSize size;               // W and H of the network trained (an --init network's must match)
     const Network *init = nullptr;  // the network to start from; null: random parameters from the seed
     int epochs = 10;
     double rate = 3e-4;       // Adam's step (30 times that for the output layer), falling linearly to a tenth over the epochs
